@@ -1,0 +1,61 @@
+// The viewer's routines, by the part of the program that owns them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ansiview {
+
+// Start-up, menu cycle and the shared drawing pieces (viewer_main.cpp,
+// menu_screen.cpp, gradient_box.cpp, dac.cpp).
+void AnsiviewMain();
+[[noreturn]] void MainScreen();
+void GradientBox(int16_t x, int16_t y, int16_t w, int16_t h, int16_t first, int16_t last, uint8_t ascending);
+void SetDacEntry(int index, int red, int green, int blue);
+[[noreturn]] void RegistrationFailure(const std::string& name);
+void ExitSequence();
+
+// Catalogue and picker (catalogue.cpp, file_grid.cpp).
+void ClearFileList();
+void BuildFileList(const std::string& ext);
+void DrawFileGrid(int16_t x, int16_t y, int16_t first, int16_t count);
+void HighlightEntry(int16_t x, int16_t y, int16_t previous, int16_t current);
+void RebuildList();
+void MoveSelection(uint8_t code);
+void GridClick(int16_t x, int16_t y);
+
+// Escape interpreter (escape_interpreter.cpp).
+void ReadEscape();
+void ExecuteSequence(const std::string& text, uint8_t final);
+void ApplyAttributes(const std::string& text);
+
+// Viewing in the text and 640x480 modes (art_view.cpp).
+void PrepareView(const std::string& name);
+void ViewArt();
+void PutTextChar();
+void PaintCell();
+
+// Overview in the 320x200 mode (overview.cpp).
+void ViewOverview(const std::string& name);
+
+// Screen-mode selector and extension field (settings_widgets.cpp).
+void ShowScreenMode(int16_t x, int16_t y, uint8_t& mode);
+void ShowExtension(int16_t x, int16_t y, const std::string& text);
+void EditExtension(int16_t x, int16_t y, int ink, int paper, std::string& text);
+
+// Mouse (viewer_mouse.cpp).
+void MouseCall(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16_t& dx);
+void MouseReset();
+void MouseShow();
+void MouseHide();
+void MouseStatus(int16_t& x, int16_t& y, bool& left, bool& middle, bool& right);
+bool MouseButtonDown();
+void MouseWaitRelease();
+
+struct HotZone {
+    int16_t x, y, width, height;
+    uint8_t code;
+};
+extern const HotZone ZoneTable[8];
+
+}  // namespace ansiview

@@ -1,0 +1,59 @@
+// The viewer's one global record, read and written by every part of the
+// viewer, and the colour tables they share.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/dos.h"
+
+namespace ansiview {
+
+struct PaletteEntry {
+    int16_t r = 0, g = 0, b = 0;  // DAC units 0..63
+};
+
+constexpr int kFileListSize = 2000;
+constexpr int kSequenceLimit = 255;
+
+struct ViewerStateRecord {
+    // Menu and command loop.
+    std::string Extension;
+    uint8_t ScreenMode = 1;
+    bool TallText = false, GraphicsView = false, OverviewView = false;
+    int16_t ViewDriver = 0, ViewDriverMode = 0;
+    uint8_t LastChar = 0;   // the menu's last key, and the viewer's last character read
+    uint8_t SecondKey = 0;  // an extended key's code in the menu; the pause/stop key while viewing
+    bool Chosen = false;
+    std::array<PaletteEntry, 16> WorkPalette{};
+
+    // Catalogue: entries 1..2000 (entry 0 unused); an empty entry ends the list.
+    std::array<std::string, kFileListSize + 2> FileList{};
+    int16_t FileCount = 0;
+    int16_t TopIndex = 1;
+    int16_t CursorCell = 0;
+    int16_t PreviousCell = 0;
+
+    // Escape interpreter.
+    int16_t CursorX = 0, CursorY = 0;
+    int16_t SavedX = 0, SavedY = 0;
+    uint8_t Foreground = 0, Background = 0, BoldOffset = 0;
+    std::string SequenceText;
+
+    // Viewing.
+    int16_t StripOffset = 0;
+    uint8_t CellWidth = 0, CellHeight = 0;
+    platform::TextFile ArtFile;
+};
+
+extern ViewerStateRecord ViewerState;
+// A fresh record, as at program start.
+void ResetViewerState();
+
+// Attribute -> DAC register of the 16-colour screens.
+extern const std::array<uint8_t, 16> AttributeMap;
+extern const std::array<PaletteEntry, 16> MenuPalette;
+extern const std::array<PaletteEntry, 16> StandardPalette;
+
+}  // namespace ansiview

@@ -1,0 +1,129 @@
+#include "platform/crt.h"
+
+#include "platform/session.h"
+
+namespace platform {
+
+namespace {
+
+constexpr uint8_t kTextPalette[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+
+CrtState& crt() { return Pc().crt; }
+
+void newLine() {
+    Machine& pc = Pc();
+    CrtState& c = pc.crt;
+    c.cursorX = 1;
+    if (c.cursorY < pc.video.textRows()) {
+        ++c.cursorY;
+    } else {
+        pc.video.scrollTextUp(c.textAttr);
+    }
+}
+
+bool inTextMode() {
+    const VideoMode mode = Pc().video.mode();
+    return mode == VideoMode::Text80x25 || mode == VideoMode::Text80x50;
+}
+
+}  // namespace
+
+void TextMode(int mode) {
+    Machine& pc = Pc();
+    pc.video.setMode((mode & Font8x8) ? VideoMode::Text80x50 : VideoMode::Text80x25);
+    for (int i = 0; i < 16; ++i) pc.video.palette[i] = kTextPalette[i];
+    pc.dac.loadStandard64();
+    pc.crt = CrtState{};
+    pc.video.fillText(' ', pc.crt.textAttr);
+}
+
+void ClrScr() {
+    Machine& pc = Pc();
+    pc.video.fillText(' ', pc.crt.textAttr);
+    pc.crt.cursorX = pc.crt.cursorY = 1;
+}
+
+void TextColor(int colour) { crt().textAttr = static_cast<uint8_t>((crt().textAttr & 0x70) | (colour & 15)); }
+void TextBackground(int colour) {
+    crt().textAttr = static_cast<uint8_t>((crt().textAttr & 0x0F) | ((colour & 7) << 4));
+}
+
+void GotoXY(int column, int row) {
+    if (column < 1 || column > 80 || row < 1 || row > Pc().video.textRows()) return;
+    crt().cursorX = column;
+    crt().cursorY = row;
+}
+
+int WhereX() { return crt().cursorX; }
+int WhereY() { return crt().cursorY; }
+int ScreenRows() { return Pc().video.textRows(); }
+
+void WriteChar(uint8_t character) {
+    Machine& pc = Pc();
+    CrtState& c = pc.crt;
+    switch (character) {
+        case 7: return;  // bell
+        case 8:
+            if (c.cursorX > 1) --c.cursorX;
+            return;
+        case 10:
+            if (c.cursorY < pc.video.textRows()) ++c.cursorY;
+            else pc.video.scrollTextUp(c.textAttr);
+            return;
+        case 13:
+            c.cursorX = 1;
+            return;
+        default:
+            break;
+    }
+    pc.video.setTextCell(c.cursorX - 1, c.cursorY - 1, character, c.textAttr);
+    if (++c.cursorX > 80) newLine();
+}
+
+void WriteLineEnd() { newLine(); }
+
+void WriteText(std::string_view text) {
+    for (unsigned char c : text) WriteChar(c);
+}
+
+bool KeyPressed() {
+    Machine& pc = Pc();
+    pc.inputPoll();
+    return !pc.keyboard.empty();
+}
+
+uint8_t ReadKey() {
+    Machine& pc = Pc();
+    pc.inputPoll();
+    pc.waitForKey();
+    return pc.keyboard.takeCode();
+}
+
+void ReadLine() {
+    while (ReadKey() != 13) {
+    }
+}
+
+void Delay(uint32_t milliseconds) { Pc().delay(milliseconds); }
+
+void ConsoleLine(std::string_view text) {
+    if (inTextMode()) {
+        WriteText(text);
+        WriteLineEnd();
+    }
+    ErrorLine(std::string(text));
+}
+
+void SetVideoMode(uint8_t mode) {
+    Machine& pc = Pc();
+    if (mode == 0x13) {
+        pc.video.setMode(VideoMode::Linear320x200);
+        pc.dac.loadStandard64();
+    } else {
+        TextMode(CO80);
+    }
+}
+
+void PortOut(uint16_t port, uint8_t value) { Pc().dac.writePort(port, value); }
+
+}  // namespace platform

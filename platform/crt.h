@@ -1,0 +1,53 @@
+// Text-screen and keyboard services of the viewer, and the BIOS video mode
+// set with the 320x200 window.
+//
+// Text screen: the window is the whole screen; cursor positions are 1-based.
+// Writing into column 80 moves the cursor to the next line, and on the bottom
+// line the screen scrolls up one line, the new line blank in the current
+// colours.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/pc.h"
+
+namespace platform {
+
+constexpr int CO80 = 3;
+constexpr int Font8x8 = 256;
+
+void TextMode(int mode);   // 3: 80x25; 3 + Font8x8: 80x50 (the VGA's 8x8 lines)
+void ClrScr();
+void TextColor(int colour);        // 0..15
+void TextBackground(int colour);   // 0..7
+void GotoXY(int column, int row);  // ignored outside the window
+int WhereX();
+int WhereY();
+int ScreenRows();  // 25 or 50
+void WriteChar(uint8_t character);  // control codes 7, 8, 10, 13 act as on the console
+void WriteLineEnd();
+void WriteText(std::string_view text);
+
+bool KeyPressed();
+uint8_t ReadKey();
+void ReadLine();  // waits for Enter
+void Delay(uint32_t milliseconds);
+
+// A line on the text console; it goes to standard error as well, since the
+// window closes with the program.
+void ConsoleLine(std::string_view text);
+
+// BIOS video service 0.
+void SetVideoMode(uint8_t mode);  // 3 text, 0x13 320x200x256
+// The display window at A000:0000 in the 320x200 mode.
+inline void PokeVideo(uint16_t offset, uint8_t value) {
+    Machine& pc = Pc();
+    pc.video.window()[offset] = value;
+    pc.video.touch();
+}
+inline uint8_t PeekVideo(uint16_t offset) { return Pc().video.window()[offset]; }
+
+void PortOut(uint16_t port, uint8_t value);
+
+}  // namespace platform

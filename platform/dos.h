@@ -1,0 +1,76 @@
+// DOS services of both programs: software interrupts, the directory search,
+// reading art files, the run-time error report and the program end.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/pc.h"
+
+namespace platform {
+
+struct Registers {
+    uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+};
+// Interrupt 0x33 reaches the mouse driver; other interrupts do nothing.
+void Intr(uint8_t interrupt, Registers& regs);
+
+// Directory search. The pattern is "*." followed by an extension in which
+// "*" matches any rest and "?" any one character; letter case is ignored.
+// Ordinary files and links to them match; directories, hidden (dot) files and
+// other kinds do not. Names come sorted case-blind, each as the directory
+// has it. When nothing more matches, `name` keeps its previous value and
+// DosError() is 18.
+struct SearchRec {
+    std::string name;
+    uint8_t attr = 0;
+    // Internal: the matches of the search, and the next one.
+    std::vector<std::string> matches;
+    size_t next = 0;
+};
+void FindFirst(const std::string& pattern, uint8_t attribute, SearchRec& record);
+void FindNext(SearchRec& record);
+int DosError();
+constexpr uint8_t Archive = 0x20;
+
+// "Runtime error N at SSSS:OOOO" on standard error, then the end with status N.
+[[noreturn]] void RunError(int code, uint16_t segment, uint16_t offset);
+// The DOS error number for a system errno (2 file not found, 3 path not
+// found, 4 too many open files, 5 access denied, 100 read fault, ...).
+int DosErrorForErrno(int error, bool reading);
+
+// An art file read one character at a time through a buffer.
+// At the physical end read() gives 26 for ever; eof() is true there and when
+// the next character is 26. A failure to open or read ends the program with
+// the run-time error report.
+class TextFile {
+public:
+    TextFile() = default;
+    ~TextFile();
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+
+    void reset(const std::string& name, size_t bufferSize);
+    uint8_t read() {
+        Pc().paceCharacter();
+        if (pos_ == count_ && !fill()) return 26;
+        return buffer_[pos_++];
+    }
+    bool eof() {
+        if (pos_ == count_ && !fill()) return true;
+        return buffer_[pos_] == 26;
+    }
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+
+private:
+    bool fill();  // false at the physical end
+
+    int fd_ = -1;
+    std::vector<uint8_t> buffer_;
+    size_t pos_ = 0, count_ = 0;
+    bool atEnd_ = false;
+};
+
+}  // namespace platform

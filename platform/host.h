@@ -1,0 +1,66 @@
+// The one seam between the virtual PC and whatever shows it.
+//
+// A host owns real (or virtual) time, the input devices of the desktop and the
+// picture on it. The programs never see a host: they speak to the PC's devices
+// (platform/*.h), and the machine talks to the host at every input poll, wait
+// and delay.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The display as it looks at one moment, composed through the colour
+// registers. Components are 8-bit, already widened from the DAC's 6 bits.
+struct Frame {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;  // width * height * 3, row by row
+};
+
+// What the host reports back into the PC.
+class InputSink {
+public:
+    virtual ~InputSink() = default;
+    virtual void keyTyped(uint8_t character, uint8_t scanCode) = 0;
+    // Pointer position in dots of the 640x480 picture (the host scales).
+    virtual void pointerMoved(int x, int y) = 0;
+    // button: 0 left, 1 right, 2 middle.
+    virtual void buttonChanged(int button, bool down) = 0;
+    // The person closed the window: the program ends at once with status 0.
+    virtual void closeRequested() = 0;
+};
+
+// What the host may read to show the PC. Valid only during the call it is
+// passed to.
+class DisplaySource {
+public:
+    virtual ~DisplaySource() = default;
+    virtual const Frame& frame() = 0;       // composed on demand
+    virtual uint64_t drawSerial() const = 0;  // changes whenever video memory, mode or DAC change
+    virtual bool pointerVisible() const = 0;
+    virtual int pointerX() const = 0;
+    virtual int pointerY() const = 0;
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // The program's clock in microseconds.
+    virtual uint64_t now() = 0;
+    // Let time pass: real sleeping in a window, a jump of the virtual clock
+    // when headless. The display may be presented meanwhile, but the sleep
+    // never becomes longer because of it.
+    virtual void sleep(uint64_t micros, DisplaySource& display, InputSink& input) = 0;
+    // Called at every input poll. `idle` means the program polled, found
+    // nothing, and drew nothing since its previous poll: a host with real
+    // time may then block for a few milliseconds instead of burning a core.
+    virtual void poll(bool idle, DisplaySource& display, InputSink& input) = 0;
+    // Whether the clock is virtual (headless) or real (window).
+    virtual bool virtualClock() const = 0;
+};
+
+}  // namespace platform

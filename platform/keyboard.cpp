@@ -1,0 +1,32 @@
+#include "platform/keyboard.h"
+
+namespace platform {
+
+uint8_t Keyboard::takeCode() {
+    if (pendingScan_) {
+        pendingScan_ = false;
+        return scan_;
+    }
+    if (buffer_.empty()) return 0;
+    KeyStroke key = buffer_.front();
+    buffer_.pop_front();
+    if (key.character == 0) {
+        pendingScan_ = true;
+        scan_ = key.scanCode;
+    }
+    return key.character;
+}
+
+KeyStroke Keyboard::takeKey() {
+    if (pendingScan_) {
+        // Half a key already read through takeCode: hand out its scan code.
+        pendingScan_ = false;
+        return KeyStroke{0, scan_};
+    }
+    if (buffer_.empty()) return KeyStroke{};
+    KeyStroke key = buffer_.front();
+    buffer_.pop_front();
+    return key;
+}
+
+}  // namespace platform

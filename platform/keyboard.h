@@ -1,0 +1,33 @@
+// The BIOS keyboard buffer: (character, scan code) pairs in typing order.
+// An extended key has character 0; the programs read its scan code next.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+namespace platform {
+
+struct KeyStroke {
+    uint8_t character = 0;
+    uint8_t scanCode = 0;
+};
+
+class Keyboard {
+public:
+    void push(KeyStroke key) { buffer_.push_back(key); }
+    bool empty() const { return buffer_.empty() && !pendingScan_; }
+    // One code in the order ReadKey gives them: the character, and for an
+    // extended key the scan code at the next call.
+    bool hasCode() const { return !empty(); }
+    uint8_t takeCode();
+    // The next whole key.
+    KeyStroke takeKey();
+    void clear() { buffer_.clear(); pendingScan_ = false; }
+
+private:
+    std::deque<KeyStroke> buffer_;
+    bool pendingScan_ = false;
+    uint8_t scan_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+#include "platform/pc.h"
+#include "platform/script.h"
+
+namespace platform {
+
+namespace {
+Machine* current = nullptr;
+}  // namespace
+
+Machine& Pc() { return *current; }
+void SetCurrentMachine(Machine* machine) { current = machine; }
+
+void Halt(int status) { throw ProgramExit{status}; }
+
+Machine::Machine(Host& host, DriverState mouseState) : mouse(mouseState), host_(host) {
+    // The PC starts in the 80x25 colour text mode.
+    video.setMode(VideoMode::Text80x25);
+    dac.loadStandard64();
+    static constexpr uint8_t kTextPalette[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+    for (int i = 0; i < 16; ++i) video.palette[i] = kTextPalette[i];
+}
+
+Machine::~Machine() = default;
+
+void Machine::inputPoll(bool blocking) {
+    const uint64_t serial = drawSerial();
+    standing_ = blocking || (keyboard.empty() && serial == serialAtLastPoll_);
+    serialAtLastPoll_ = serial;
+    if (script_) script_->step(*this, standing_);
+    host_.poll(standing_ && keyboard.empty(), *this, *this);
+}
+
+void Machine::waitForKey() {
+    while (keyboard.empty()) inputPoll(true);
+}
+
+void Machine::delay(uint32_t milliseconds) { host_.sleep(uint64_t{milliseconds} * 1000, *this, *this); }
+
+void Machine::pace() {
+    // Sleep in batches of about a millisecond, towards a deadline, so that the
+    // rate holds however long each sleep really took.
+    if (paceBatch_ == 1 && cps_ > 1000) paceBatch_ = cps_ / 1000;
+    const uint64_t now = host_.now();
+    paceDeadline_ += uint64_t{pacedCount_} * 1000000 / cps_;
+    pacedCount_ = 0;
+    if (paceDeadline_ + 100000 < now) paceDeadline_ = now;  // fell behind (a pause): start again
+    if (paceDeadline_ > now) host_.sleep(paceDeadline_ - now, *this, *this);
+}
+
+const Frame& Machine::frame() {
+    const uint64_t serial = drawSerial();
+    if (serial != frameSerial_) {
+        video.compose(dac, frame_);
+        frameSerial_ = serial;
+    }
+    return frame_;
+}
+
+void Machine::keyTyped(uint8_t character, uint8_t scanCode) { keyboard.push(KeyStroke{character, scanCode}); }
+void Machine::pointerMoved(int x, int y) { mouse.move(x, y); }
+void Machine::buttonChanged(int button, bool down) { mouse.setButton(button, down); }
+void Machine::closeRequested() { throw ProgramExit{0}; }
+
+}  // namespace platform

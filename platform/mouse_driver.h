@@ -1,0 +1,62 @@
+// The mouse driver behind software interrupt 0x33, functions 0..3:
+//
+//   AX=0 reset        AX := 0xFFFF when installed (0 when it refuses),
+//                     BX := 3 buttons; pointer hidden (counter -1), centred
+//   AX=1 show         hide counter + 1 (never above 0); shown at 0
+//   AX=2 hide         hide counter - 1
+//   AX=3 status       BX := buttons (bit 0 left, 1 right, 2 middle),
+//                     CX := column 0..639, DX := row 0..479
+//
+// Four driver states model what a PC may have installed; see DriverState.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+enum class DriverState {
+    Present,   // a working driver
+    None,      // interrupt vector 0000:0000
+    Dead,      // vector to an IRET (0xCF) byte
+    Refusing,  // installed, but its reset answers AX 0
+};
+
+struct MouseRegisters {
+    uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+};
+
+class MouseDriver {
+public:
+    explicit MouseDriver(DriverState state = DriverState::Present) : state_(state) {}
+
+    DriverState state() const { return state_; }
+    bool installed() const { return state_ == DriverState::Present || state_ == DriverState::Refusing; }
+
+    // Raise interrupt 0x33. Without an installed driver nothing changes.
+    void interrupt(MouseRegisters& regs);
+
+    // From the host.
+    void move(int x, int y);
+    void setButton(int button, bool down);
+
+    bool visible() const { return hideCounter_ >= 0 && installed(); }
+    int x() const { return x_; }
+    int y() const { return y_; }
+    uint16_t buttons() const { return buttons_; }
+    // Counts status calls that reported a button down (the script's click
+    // releases its button once the program has seen the press).
+    uint64_t pressesSeen() const { return pressesSeen_; }
+    uint64_t statusCalls() const { return statusCalls_; }
+    uint64_t calls() const { return calls_; }
+
+private:
+    DriverState state_;
+    int hideCounter_ = -1;
+    int x_ = 320, y_ = 240;
+    uint16_t buttons_ = 0;
+    uint64_t pressesSeen_ = 0;
+    uint64_t statusCalls_ = 0;
+    uint64_t calls_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,129 @@
+// The virtual PC: every device of the machine in one object.
+//
+// A program runs on the machine that a Session made current (Pc()); the
+// spec-named services (graph.h, crt.h, dos.h, jfio.h) work on it. Nothing
+// of it outlives the session, so a test can build a fresh PC for every run.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/dac.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
+#include "platform/video_card.h"
+
+namespace platform {
+
+class ScriptPlayer;
+
+// The graphics kernel's drawing state.
+struct GraphState {
+    bool active = false;
+    int result = 0;  // GraphResult
+    int colour = 15;
+    int fillColour = 15;
+    int font = 0;          // 0 the 8x8 font, 1 Triplex, 2 Small
+    int charSize = 1;
+    double userScaleX = 0, userScaleY = 0;  // set by SetUserCharSize; 0 = none
+    int cpX = 0, cpY = 0;  // current position
+    VideoMode modeBefore = VideoMode::Text80x25;
+    int failNextInit = 0;  // a test's way to make InitGraph fail
+};
+
+// The text-screen unit's state.
+struct CrtState {
+    uint8_t textAttr = 7;
+    int cursorX = 1, cursorY = 1;  // 1-based
+};
+
+// DOS's own state: the last directory-search error and joinform's file channel.
+struct DosState {
+    int dosError = 0;
+    int channelFd = -1;
+};
+
+// Ends the running program with an exit status. Thrown by Halt and by the
+// host when the window is closed; caught by Session::run.
+struct ProgramExit {
+    int status;
+};
+
+class Machine final : public DisplaySource, public InputSink {
+public:
+    Machine(Host& host, DriverState mouseState);
+    ~Machine() override;
+
+    Dac dac;
+    VideoCard video;
+    Keyboard keyboard;
+    MouseDriver mouse;
+    GraphState graph;
+    CrtState crt;
+    DosState dos;
+
+    Host& host() { return host_; }
+    void attachScript(ScriptPlayer* script) { script_ = script; }
+
+    // Input poll: every KeyPressed, ReadKey, PollKey and mouse status call
+    // comes through here. `blocking` says the program cannot go on without
+    // input (ReadKey with nothing typed).
+    void inputPoll(bool blocking = false);
+    // Wait until a key code is in the buffer.
+    void waitForKey();
+    void delay(uint32_t milliseconds);
+    // Pace the reading of art files (characters per second, 0 = unpaced).
+    void setCharactersPerSecond(uint32_t cps) { cps_ = cps; }
+    void paceCharacter() {
+        if (cps_ != 0 && ++pacedCount_ >= paceBatch_) pace();
+    }
+
+    // Called when the program ends, whatever the way: closes open files.
+    std::function<void()> onExit;
+    // Where the script's `shot FILE` goes.
+    std::function<void(const std::string& file, Machine& pc)> shotHandler;
+    void takeShot(const std::string& file) {
+        if (shotHandler) shotHandler(file, *this);
+    }
+    // Whether the program has stood waiting at its latest poll.
+    bool standing() const { return standing_; }
+
+    // DisplaySource
+    const Frame& frame() override;
+    uint64_t drawSerial() const override { return video.serial() + dac.changes(); }
+    bool pointerVisible() const override { return mouse.visible(); }
+    int pointerX() const override { return mouse.x(); }
+    int pointerY() const override { return mouse.y(); }
+
+    // InputSink
+    void keyTyped(uint8_t character, uint8_t scanCode) override;
+    void pointerMoved(int x, int y) override;
+    void buttonChanged(int button, bool down) override;
+    void closeRequested() override;
+
+private:
+    void pace();
+
+    Host& host_;
+    ScriptPlayer* script_ = nullptr;
+    Frame frame_;
+    uint64_t frameSerial_ = ~0ull;
+    uint64_t serialAtLastPoll_ = ~0ull;
+    bool standing_ = false;
+    uint32_t cps_ = 0;
+    uint32_t pacedCount_ = 0;
+    uint32_t paceBatch_ = 1;
+    uint64_t paceDeadline_ = 0;
+};
+
+// The machine of the running session.
+Machine& Pc();
+void SetCurrentMachine(Machine* machine);
+
+// End the program with `status` (the DOS exit code).
+[[noreturn]] void Halt(int status);
+
+}  // namespace platform

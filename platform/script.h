@@ -1,0 +1,75 @@
+// The input script: a person's keys, pointer moves, clicks, pauses and
+// screenshots, one command a line ("#" starts a comment line).
+//
+//   key K1 K2 ...   keys typed at once (they wait in the buffer together);
+//                   K is one printable character or Enter, Esc, Backspace, Tab,
+//                   Space, Up, Down, Left, Right, Home, End, Delete, F1..F10
+//   type TEXT       the rest of the line, one key at a time
+//   mouse X Y       the pointer to (X, Y) in 640x480 dots
+//   press [right|middle], release [right|middle]   a button (left by default)
+//   click X Y       move, press, and release once the program has seen the press
+//   wait MS         MS milliseconds pass before the next command
+//   shot FILE       the display as it looks now, as a PNG
+//
+// A command is carried out once the program stands waiting for input, or
+// once a second of its clock has passed since the previous command.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/keyboard.h"
+
+namespace platform {
+
+class Machine;
+
+struct ScriptCommand {
+    enum class Kind { Keys, Mouse, Press, Release, Click, Wait, Shot } kind;
+    std::vector<KeyStroke> keys;
+    int x = 0, y = 0;
+    int button = 0;
+    uint32_t milliseconds = 0;
+    std::string file;
+    int line = 0;
+};
+
+struct ScriptError {
+    int line;
+    std::string message;
+};
+
+// Parses a whole script; nullopt and `error` when a line does not parse.
+std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, ScriptError& error);
+// The key of a script name ("Enter", "F3", "a"); nullopt when unknown.
+std::optional<KeyStroke> KeyByName(const std::string& name);
+
+class ScriptPlayer {
+public:
+    explicit ScriptPlayer(std::vector<ScriptCommand> commands, bool endRunWhenDone);
+
+    // Called at every input poll, before the program looks at its input.
+    // `standing`: the program waits for input and drew nothing since its
+    // previous poll. Ends the run (status 124) when the script is done and
+    // the program stands waiting, if so configured.
+    void step(Machine& pc, bool standing);
+    bool done() const { return next_ >= commands_.size() && !pendingRelease_; }
+
+private:
+    void execute(Machine& pc, const ScriptCommand& command);
+
+    std::vector<ScriptCommand> commands_;
+    size_t next_ = 0;
+    bool endRunWhenDone_;
+    uint64_t lastCommandAt_ = 0;
+    bool started_ = false;
+    // A click whose button goes up once the program has seen it down.
+    bool pendingRelease_ = false;
+    int releaseButton_ = 0;
+    uint64_t seenAtPress_ = 0, statusCallsAtPress_ = 0, pressedAt_ = 0;
+    int idlePollsSincePress_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,142 @@
+#include "platform/session.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "platform/pc.h"
+#include "platform/script.h"
+
+namespace platform {
+
+namespace {
+
+std::function<void(const std::string&)> stderrSink;
+
+const char* env(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : nullptr;
+}
+
+}  // namespace
+
+void ErrorLine(const std::string& line) {
+    if (stderrSink) stderrSink(line);
+    else std::cerr << line << std::endl;
+}
+
+std::optional<SessionConfig> ConfigFromEnvironment(const std::string& title, uint32_t windowDefaultCps,
+                                                   std::string& error) {
+    SessionConfig config;
+    config.title = title;
+    if (const char* host = env("VANTO_HOST")) {
+        const std::string value = host;
+        if (value == "window") config.host = HostKind::Window;
+        else if (value == "headless") config.host = HostKind::Headless;
+        else {
+            error = "VANTO_HOST must be window or headless, not '" + value + "'";
+            return std::nullopt;
+        }
+    } else {
+        config.host = HostKind::Window;
+    }
+    if (const char* mouse = env("VANTO_MOUSE")) {
+        const std::string value = mouse;
+        if (value == "present") config.mouse = DriverState::Present;
+        else if (value == "none") config.mouse = DriverState::None;
+        else if (value == "dead") config.mouse = DriverState::Dead;
+        else if (value == "refusing") config.mouse = DriverState::Refusing;
+        else {
+            error = "VANTO_MOUSE must be present, none, dead or refusing, not '" + value + "'";
+            return std::nullopt;
+        }
+    }
+    config.charactersPerSecond = config.host == HostKind::Window ? windowDefaultCps : 0;
+    if (const char* cps = env("VANTO_CPS")) {
+        char* end = nullptr;
+        const unsigned long value = std::strtoul(cps, &end, 10);
+        if (*end != '\0' || cps[0] == '-' || value > 1000000000ul) {
+            error = std::string("VANTO_CPS must be a number of characters per second (0 for no pacing), not '") +
+                    cps + "'";
+            return std::nullopt;
+        }
+        config.charactersPerSecond = static_cast<uint32_t>(value);
+    }
+    if (const char* script = env("VANTO_SCRIPT")) {
+        std::ifstream in(script, std::ios::binary);
+        if (!in) {
+            error = std::string("VANTO_SCRIPT names a file that cannot be read: ") + script;
+            return std::nullopt;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        config.script = text.str();
+        config.scriptName = script;
+        config.hasScript = true;
+    } else if (config.host == HostKind::Headless) {
+        error = "VANTO_SCRIPT must name an input script when VANTO_HOST is headless";
+        return std::nullopt;
+    }
+    return config;
+}
+
+Session::Session(SessionConfig config) : config_(std::move(config)) {}
+
+Session::~Session() {
+    if (machine_ && &Pc() == machine_.get()) SetCurrentMachine(nullptr);
+}
+
+Machine& Session::machine() { return *machine_; }
+
+int Session::run(const std::function<void()>& program) {
+    stderrSink = config_.onStderr;
+    std::vector<ScriptCommand> commands;
+    if (config_.hasScript) {
+        ScriptError error{};
+        auto parsed = ParseScript(config_.script, error);
+        if (!parsed) {
+            ErrorLine("VANTO_SCRIPT " + config_.scriptName + " line " + std::to_string(error.line) + ": " +
+                      error.message);
+            return 2;
+        }
+        commands = std::move(*parsed);
+    }
+    try {
+        host_ = config_.host == HostKind::Headless ? MakeHeadlessHost() : MakeWindowHost(config_.title);
+    } catch (const std::exception& e) {
+        ErrorLine(config_.title + ": cannot open the window: " + e.what());
+        return 1;
+    }
+    machine_ = std::make_unique<Machine>(*host_, config_.mouse);
+    ScriptPlayer player(std::move(commands), config_.host == HostKind::Headless);
+    if (config_.hasScript || config_.host == HostKind::Headless) machine_->attachScript(&player);
+    machine_->setCharactersPerSecond(config_.charactersPerSecond);
+    machine_->shotHandler = config_.onShot ? config_.onShot : [this](const std::string& file, Machine& pc) {
+        if (!WritePng(file, pc.frame())) ErrorLine(config_.title + ": cannot write " + file);
+    };
+    SetCurrentMachine(machine_.get());
+    int status = 0;
+    try {
+        program();
+    } catch (const ProgramExit& exit) {
+        status = exit.status;
+    }
+    if (machine_->onExit) machine_->onExit();
+    machine_->attachScript(nullptr);
+    return status;
+}
+
+int RunMain(const std::string& title, uint32_t windowDefaultCps, const std::function<void()>& program) {
+    std::string error;
+    auto config = ConfigFromEnvironment(title, windowDefaultCps, error);
+    if (!config) {
+        std::cerr << title << ": " << error << std::endl;
+        return 2;
+    }
+    Session session(std::move(*config));
+    return session.run(program);
+}
+
+}  // namespace platform

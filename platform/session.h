@@ -1,0 +1,69 @@
+// Running a program on a fresh virtual PC, shown by a host.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/host.h"
+#include "platform/mouse_driver.h"
+
+namespace platform {
+
+class Machine;
+
+enum class HostKind { Window, Headless };
+
+struct SessionConfig {
+    std::string title;  // window title, program name in messages
+    HostKind host = HostKind::Headless;
+    std::string script;      // the input script's text ("" = none)
+    std::string scriptName;  // for messages
+    bool hasScript = false;
+    DriverState mouse = DriverState::Present;
+    uint32_t charactersPerSecond = 0;
+    // Where `shot FILE` goes; by default a PNG file.
+    std::function<void(const std::string& file, Machine& pc)> onShot;
+    // Where the lines for standard error go; by default stderr.
+    std::function<void(const std::string& line)> onStderr;
+};
+
+// The configuration from VANTO_HOST, VANTO_SCRIPT, VANTO_MOUSE and VANTO_CPS.
+// On a bad value, `error` tells which variable and what it allows.
+std::optional<SessionConfig> ConfigFromEnvironment(const std::string& title, uint32_t windowDefaultCps,
+                                                   std::string& error);
+
+class Session {
+public:
+    explicit Session(SessionConfig config);
+    ~Session();
+    // Runs `program` until it ends; returns its exit status. A script that
+    // does not parse gives 2 before the program starts.
+    int run(const std::function<void()>& program);
+    Machine& machine();
+    const SessionConfig& config() const { return config_; }
+
+private:
+    SessionConfig config_;
+    std::unique_ptr<Host> host_;
+    std::unique_ptr<Machine> machine_;
+};
+
+// A program's main(): configuration from the environment, then run.
+int RunMain(const std::string& title, uint32_t windowDefaultCps, const std::function<void()>& program);
+
+// Standard error of the running session.
+void ErrorLine(const std::string& line);
+
+// The headless host: a virtual clock that moves only by delays, pauses and
+// 10 microseconds at every input poll.
+std::unique_ptr<Host> MakeHeadlessHost();
+// The SDL2 window host.
+std::unique_ptr<Host> MakeWindowHost(const std::string& title);
+
+// PNG of a frame, 8-bit RGB.
+bool WritePng(const std::string& file, const Frame& frame);
+
+}  // namespace platform

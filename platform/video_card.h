@@ -1,0 +1,75 @@
+// The VGA's memory and modes as the programs see them.
+//
+//   text 80x25   9x16 cells shown as 720x400; 80x50 uses 9x8 cells
+//                a cell is character + attribute (fg 0..15, bg 0..7)
+//   640x480x16   one attribute 0..15 per dot; attribute i shows DAC register
+//                palette[i] (the attribute controller's palette registers)
+//   320x200x256  byte 320*y + x of the 64 KB window at A000:0000 is the DAC
+//                register of the dot
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/dac.h"
+#include "platform/host.h"
+
+namespace platform {
+
+enum class VideoMode { Text80x25, Text80x50, Planar640x480, Linear320x200 };
+
+class VideoCard {
+public:
+    static constexpr int kTextColumns = 80;
+    static constexpr int kMaxTextRows = 50;
+    static constexpr int kPlanarWidth = 640, kPlanarHeight = 480;
+    static constexpr int kLinearWidth = 320, kLinearHeight = 200;
+    static constexpr int kWindowBytes = 65536;
+
+    VideoCard();
+
+    // Entering a mode clears its memory. The caller loads the colours.
+    void setMode(VideoMode mode);
+    VideoMode mode() const { return mode_; }
+    int textRows() const { return mode_ == VideoMode::Text80x50 ? 50 : 25; }
+
+    // Attribute controller palette: attribute -> DAC register.
+    std::array<uint8_t, 16> palette{};
+
+    // Text cells, row-major, 80 per row; low byte character, high byte attribute.
+    uint16_t textCell(int column, int row) const { return text_[row * kTextColumns + column]; }
+    void setTextCell(int column, int row, uint8_t character, uint8_t attribute);
+    void scrollTextUp(uint8_t fillAttribute);
+    void fillText(uint8_t character, uint8_t attribute);
+
+    // 640x480: attribute of a dot; writes outside the screen are dropped.
+    uint8_t dot(int x, int y) const { return planar_[y * kPlanarWidth + x]; }
+    void setDot(int x, int y, uint8_t attribute) {
+        if (x < 0 || y < 0 || x >= kPlanarWidth || y >= kPlanarHeight) return;
+        planar_[y * kPlanarWidth + x] = attribute & 15;
+        ++serial_;
+    }
+    void fillPlanar(uint8_t attribute);
+    uint8_t* planarRow(int y) { return &planar_[y * kPlanarWidth]; }
+
+    // 320x200: the 64 KB window. Whoever writes through window() calls touch().
+    uint8_t* window() { return linear_.data(); }
+    const uint8_t* window() const { return linear_.data(); }
+
+    void touch() { ++serial_; }
+    uint64_t serial() const { return serial_; }
+
+    // Compose the picture through the palette and the DAC: 720x400 for the
+    // text modes, 640x480 or 320x200 for the graphics modes.
+    void compose(const Dac& dac, Frame& out) const;
+
+private:
+    VideoMode mode_ = VideoMode::Text80x25;
+    std::vector<uint16_t> text_;
+    std::vector<uint8_t> planar_;
+    std::vector<uint8_t> linear_;
+    uint64_t serial_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,150 @@
+// The four mouse-driver states, and the input script as a person's hands.
+#include <gtest/gtest.h>
+
+#include "platform/crt.h"
+#include "platform/dos.h"
+#include "platform/jfio.h"
+#include "platform/pc.h"
+#include "platform/script.h"
+#include "support/test_support.h"
+
+using namespace platform;
+using testing_support::RunHeadless;
+using testing_support::RunOptions;
+
+TEST(MouseDriver, TheFourStatesAsInterruptAndVectorSeeThem) {
+    struct Case {
+        DriverState state;
+        uint16_t vectorSegment, vectorOffset;
+        int entryByte;  // -1: no entry to look at
+        uint16_t resetAx;
+        bool answersStatus;
+    };
+    const Case cases[] = {
+        {DriverState::Present, 0xC800, 0x0040, 0xEB, 0xFFFF, true},
+        {DriverState::None, 0, 0, -1, 0, false},
+        {DriverState::Dead, 0xF000, 0xFF53, 0xCF, 0, false},
+        {DriverState::Refusing, 0xC800, 0x0040, 0xEB, 0, true},
+    };
+    for (const Case& c : cases) {
+        RunOptions options;
+        options.mouse = c.state;
+        auto result = RunHeadless([&] {
+            const uint16_t offset = PeekByte(0, 0xCC) | PeekByte(0, 0xCD) << 8;
+            const uint16_t segment = PeekByte(0, 0xCE) | PeekByte(0, 0xCF) << 8;
+            EXPECT_EQ(segment, c.vectorSegment);
+            EXPECT_EQ(offset, c.vectorOffset);
+            if (c.entryByte >= 0) {
+                EXPECT_EQ(PeekByte(segment, offset), c.entryByte);
+            }
+            RegsX regs;
+            regs.ax = 0;
+            regs.bx = 0x1234;
+            CallInterrupt(0x33, regs);
+            EXPECT_EQ(regs.ax, c.resetAx) << "reset";
+            EXPECT_EQ(regs.bx, c.answersStatus ? 3 : 0x1234) << "buttons, or untouched";
+            Pc().mouse.move(100, 50);
+            Pc().mouse.setButton(0, true);
+            Pc().mouse.setButton(1, true);
+            Registers status{3, 0, 7, 8};
+            Intr(0x33, status);
+            if (c.answersStatus) {
+                EXPECT_EQ(status.bx, 3);
+                EXPECT_EQ(status.cx, 100);
+                EXPECT_EQ(status.dx, 50);
+            } else {
+                EXPECT_EQ(status.bx, 0) << "no driver: the registers stay";
+                EXPECT_EQ(status.cx, 7);
+            }
+        }, "", options);
+        EXPECT_EQ(result.status, 0);
+    }
+}
+
+TEST(MouseDriver, ShowUndoesOneHideAndTheResetHides) {
+    RunHeadless([] {
+        Machine& pc = Pc();
+        auto call = [](uint16_t f) {
+            Registers r{f, 0, 0, 0};
+            Intr(0x33, r);
+        };
+        call(0);
+        EXPECT_FALSE(pc.mouse.visible());
+        call(1);
+        EXPECT_TRUE(pc.mouse.visible());
+        call(2);
+        call(2);
+        call(1);
+        EXPECT_FALSE(pc.mouse.visible());
+        call(1);
+        call(1);  // a show never goes beyond shown
+        EXPECT_TRUE(pc.mouse.visible());
+        call(2);
+        EXPECT_FALSE(pc.mouse.visible());
+    }, "");
+}
+
+TEST(Script, ALineThatDoesNotParseStopsTheRunWithStatus2) {
+    const char* bad[] = {"key\n", "key Enterr\n", "mouse 1\n", "mouse 640 0\n", "wait -1\n", "press left right\n",
+                         "jump 3\n", "shot\n", "type caf\xc3\xa9\n"};
+    for (const char* script : bad) {
+        bool ran = false;
+        auto result = RunHeadless([&] { ran = true; }, std::string("# a comment\n\n") + script);
+        EXPECT_EQ(result.status, 2) << script;
+        EXPECT_FALSE(ran) << script;
+        EXPECT_NE(result.stderrText.find("line 3"), std::string::npos) << result.stderrText;
+    }
+}
+
+TEST(Script, KeysArriveWhenTheProgramWaitsAndTheRunEndsWith124AfterTheLast) {
+    std::vector<std::string> seen;
+    auto result = RunHeadless([&] {
+        for (;;) {
+            std::string k = PollKey();
+            if (!k.empty()) seen.push_back(k);
+        }
+    }, "key a Enter Up\ntype xy\n");
+    EXPECT_EQ(result.status, 124);
+    EXPECT_EQ(result.stderrText, "script ended while the program waits for input\n");
+    EXPECT_EQ(seen, (std::vector<std::string>{"a", "\r", std::string("\0H", 2), "x", "y"}));
+}
+
+TEST(Script, ClickReleasesOnceTheProgramHasSeenThePress) {
+    std::vector<uint16_t> buttons;
+    RunHeadless([&] {
+        for (;;) {
+            Registers r{3, 0, 0, 0};
+            Intr(0x33, r);
+            if (buttons.empty() || buttons.back() != r.bx) buttons.push_back(r.bx);
+            if (r.bx) {
+                EXPECT_EQ(r.cx, 200);
+            }
+        }
+    }, "click 200 100\n");
+    EXPECT_EQ(buttons, (std::vector<uint16_t>{0, 1, 0}));
+}
+
+TEST(Script, WaitLetsVirtualTimePassAndABusyProgramGetsItsCommandAfterASecond) {
+    uint64_t keyAt = 0;
+    RunHeadless([&] {
+        while (!KeyPressed()) {
+        }
+        keyAt = Pc().host().now();
+    }, "wait 250\nkey a\n");
+    EXPECT_GE(keyAt, 250000u);
+    EXPECT_LT(keyAt, 260000u);
+
+    uint64_t busyKeyAt = 0;
+    RunHeadless([&] {
+        // Draws between every poll: never stands still.
+        for (int i = 0;; ++i) {
+            Pc().video.touch();
+            if (KeyPressed()) {
+                busyKeyAt = Pc().host().now();
+                return;
+            }
+        }
+    }, "key a\n");
+    EXPECT_GE(busyKeyAt, 1000000u);
+    EXPECT_LT(busyKeyAt, 1100000u);
+}

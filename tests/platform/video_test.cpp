@@ -1,0 +1,153 @@
+// The virtual VGA as the programs rely on it: colours after each mode set,
+// the text screen's wrap and scroll, and the clipping of every drawing call.
+#include <gtest/gtest.h>
+
+#include "platform/crt.h"
+#include "platform/graph.h"
+#include "platform/jfio.h"
+#include "platform/pc.h"
+#include "support/test_support.h"
+
+using namespace platform;
+using testing_support::RunHeadless;
+
+namespace {
+
+// Runs `body` on a fresh PC, headless, with nothing scripted.
+void OnFreshPc(const std::function<void(Machine&)>& body) {
+    auto result = RunHeadless([&] { body(Pc()); }, "");
+    ASSERT_EQ(result.status, 0) << result.stderrText;
+}
+
+const uint8_t kAttributeMap[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+
+}  // namespace
+
+TEST(ColourRegisters, EveryModeSetLoadsTheStandardColoursAndMapping) {
+    struct Case {
+        const char* name;
+        std::function<void()> enter;
+        bool viewerMapping;
+    };
+    const Case cases[] = {
+        {"InitGraph", [] { InitGraph(VGA, VGAHi, ""); }, true},
+        {"TextMode 80x25", [] { TextMode(CO80); }, true},
+        {"TextMode 80x50", [] { TextMode(CO80 + Font8x8); }, true},
+        {"EnterGraphicsMode", [] { EnterGraphicsMode(); }, false},
+    };
+    for (const Case& c : cases) {
+        OnFreshPc([&](Machine& pc) {
+            pc.dac.setReg(20, Rgb{1, 2, 3});
+            pc.dac.setReg(9, Rgb{1, 2, 3});
+            c.enter();
+            for (int i = 0; i < 16; ++i) {
+                const int reg = c.viewerMapping ? kAttributeMap[i] : i;
+                EXPECT_EQ(pc.video.palette[i], reg) << c.name << " attribute " << i;
+                EXPECT_EQ(pc.dac.reg(reg), kStandardColours[i]) << c.name << " attribute " << i;
+            }
+        });
+    }
+}
+
+TEST(ColourRegisters, PortsTakeAnIndexThenRedGreenBlueAndMoveOn) {
+    OnFreshPc([](Machine& pc) {
+        PortOut(0x3C8, 200);
+        const uint8_t values[] = {1, 2, 3, 4, 5, 70};  // 70 keeps its low six bits
+        for (uint8_t v : values) PortOut(0x3C9, v);
+        EXPECT_EQ(pc.dac.reg(200), (Rgb{1, 2, 3}));
+        EXPECT_EQ(pc.dac.reg(201), (Rgb{4, 5, 6}));
+    });
+}
+
+TEST(ColourRegisters, AChangeShowsOnDotsAlreadyDrawn) {
+    OnFreshPc([](Machine& pc) {
+        InitGraph(VGA, VGAHi, "");
+        PutPixel(5, 5, 6);
+        PortOut(0x3C8, 20);
+        for (uint8_t v : {63, 0, 63}) PortOut(0x3C9, v);
+        const Frame& f = pc.frame();
+        const uint8_t* p = &f.rgb[(5 * 640 + 5) * 3];
+        EXPECT_EQ(p[0], 255);
+        EXPECT_EQ(p[1], 0);
+        EXPECT_EQ(p[2], 255);
+    });
+}
+
+TEST(TextScreen, WritingIntoColumn80WrapsAndTheBottomLineScrolls) {
+    OnFreshPc([](Machine& pc) {
+        TextMode(CO80);
+        TextColor(14);
+        TextBackground(1);
+        GotoXY(1, 2);
+        for (int i = 0; i < 80; ++i) WriteChar('A');
+        EXPECT_EQ(WhereX(), 1);
+        EXPECT_EQ(WhereY(), 3);
+
+        GotoXY(80, 25);
+        WriteChar('Z');  // the last cell: the screen scrolls at once
+        EXPECT_EQ(WhereY(), 25);
+        EXPECT_EQ(pc.video.textCell(79, 23) & 0xFF, 'Z');
+        EXPECT_EQ(pc.video.textCell(0, 24), ' ' | (0x1E << 8)) << "new line blank in the current colours";
+        EXPECT_EQ(pc.video.textCell(0, 0) & 0xFF, 'A') << "row 2 moved up to row 1";
+    });
+}
+
+TEST(TextScreen, GotoXYOutsideTheWindowIsIgnored) {
+    OnFreshPc([](Machine&) {
+        TextMode(CO80 + Font8x8);
+        EXPECT_EQ(ScreenRows(), 50);
+        GotoXY(10, 40);
+        for (auto [col, row] : {std::pair{0, 5}, {81, 5}, {5, 0}, {5, 51}, {-3, -3}}) {
+            GotoXY(col, row);
+            EXPECT_EQ(WhereX(), 10);
+            EXPECT_EQ(WhereY(), 40);
+        }
+        GotoXY(80, 50);
+        EXPECT_EQ(WhereY(), 50);
+    });
+}
+
+TEST(Drawing, LinesAreClippedForAnyEndPoints) {
+    OnFreshPc([](Machine& pc) {
+        EnterGraphicsMode();
+        DrawLine(-32768, -32768, 32767, 32767, 4);
+        for (int i = 0; i < 480; ++i) EXPECT_EQ(pc.video.dot(i, i), 4) << i;
+        EXPECT_EQ(pc.video.dot(480, 479), 0);
+        DrawLine(700, 10, 700, 10, 5);  // off screen: nothing at all
+        DrawLine(3, 400, 3, 400, 5);    // length 0: one dot
+        EXPECT_EQ(pc.video.dot(3, 400), 5);
+        EXPECT_EQ(pc.video.dot(4, 400), 0);
+    });
+}
+
+TEST(Drawing, BarTakesItsCornersInEitherOrder) {
+    OnFreshPc([](Machine& pc) {
+        InitGraph(VGA, VGAHi, "");
+        SetFillStyle(1, 9);
+        Bar(355, 392, 325, 390);  // the paging arrow's fill, given right to left
+        for (int y = 389; y <= 393; ++y)
+            for (int x = 323; x <= 357; ++x) {
+                const bool inside = x >= 325 && x <= 355 && y >= 390 && y <= 392;
+                EXPECT_EQ(pc.video.dot(x, y), inside ? 9 : 0) << x << "," << y;
+            }
+        Bar(-100, -100, 2, 2);  // clipped
+        EXPECT_EQ(pc.video.dot(0, 0), 9);
+    });
+}
+
+TEST(Drawing, SaveAndRestoreABlockOfTheLargestSize) {
+    OnFreshPc([](Machine& pc) {
+        EnterGraphicsMode();
+        FillBox(148, 100, 490, 329, 3);
+        PutPixel(148, 100, 9);
+        ScreenBlock block;
+        SaveBlock(148, 100, 490, 329, block);
+        EXPECT_EQ(block.width, 343);
+        EXPECT_EQ(block.height, 230);
+        ClearScreen();
+        RestoreBlock(148, 100, block);
+        EXPECT_EQ(pc.video.dot(148, 100), 9);
+        EXPECT_EQ(pc.video.dot(490, 329), 3);
+        EXPECT_EQ(pc.video.dot(491, 329), 0);
+    });
+}

@@ -1,0 +1,86 @@
+#include "support/test_support.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/pc.h"
+#include "platform/session.h"
+
+namespace testing_support {
+
+Snapshot TakeSnapshot(platform::Machine& pc) {
+    Snapshot s;
+    s.frame = pc.frame();
+    for (int i = 0; i < 256; ++i) s.dac[i] = pc.dac.reg(i);
+    s.palette = pc.video.palette;
+    s.mode = static_cast<int>(pc.video.mode());
+    if (pc.video.mode() == platform::VideoMode::Planar640x480) {
+        s.planar.resize(640 * 480);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) s.planar[y * 640 + x] = pc.video.dot(x, y);
+    }
+    s.window.assign(pc.video.window(), pc.video.window() + platform::VideoCard::kWindowBytes);
+    s.text.resize(80 * 50);
+    for (int row = 0; row < pc.video.textRows(); ++row)
+        for (int col = 0; col < 80; ++col) s.text[row * 80 + col] = pc.video.textCell(col, row);
+    return s;
+}
+
+RunResult RunHeadless(const std::function<void()>& program, const std::string& script, const RunOptions& options) {
+    RunResult result;
+    platform::SessionConfig config;
+    config.title = "test";
+    config.host = platform::HostKind::Headless;
+    config.script = script;
+    config.scriptName = "(test)";
+    config.hasScript = true;
+    config.mouse = options.mouse;
+    config.charactersPerSecond = options.charactersPerSecond;
+    const char* shotFolder = std::getenv("VANTO_TEST_SHOTS");
+    config.onShot = [&result, shotFolder](const std::string& name, platform::Machine& pc) {
+        result.shots[name] = TakeSnapshot(pc);
+        if (shotFolder) platform::WritePng(std::string(shotFolder) + "/" + name + ".png", pc.frame());
+    };
+    config.onStderr = [&result](const std::string& line) { result.stderrText += line + "\n"; };
+    platform::Session session(config);
+    result.status = session.run([&] {
+        if (options.before) options.before(platform::Pc());
+        program();
+    });
+    if (options.after) options.after(session.machine());
+    return result;
+}
+
+ScratchDirectory::ScratchDirectory() {
+    char pattern[] = "/tmp/vanto-test-XXXXXX";
+    if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(path_);
+}
+
+ScratchDirectory::~ScratchDirectory() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void ScratchDirectory::write(const std::string& name, const std::string& bytes) const {
+    std::ofstream out(path_ + "/" + name, std::ios::binary);
+    out << bytes;
+}
+
+std::string ScratchDirectory::read(const std::string& name) const {
+    std::ifstream in(path_ + "/" + name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace testing_support

@@ -1,0 +1,69 @@
+// Running a program on a fresh virtual PC in the test process.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/dac.h"
+#include "platform/host.h"
+#include "platform/mouse_driver.h"
+
+namespace platform {
+class Machine;
+}
+
+namespace testing_support {
+
+// What the machine looked like at a `shot NAME` of the script.
+struct Snapshot {
+    platform::Frame frame;
+    std::array<platform::Rgb, 256> dac;
+    std::array<uint8_t, 16> palette;
+    std::vector<uint8_t> planar;  // 640x480 attributes, when in that mode
+    std::vector<uint8_t> window;  // the 64 KB window
+    std::vector<uint16_t> text;   // 80x50 cells
+    int mode = 0;
+    uint8_t dot(int x, int y) const { return planar[y * 640 + x]; }
+};
+
+struct RunResult {
+    int status = -1;
+    std::string stderrText;
+    std::map<std::string, Snapshot> shots;
+};
+
+struct RunOptions {
+    platform::DriverState mouse = platform::DriverState::Present;
+    uint32_t charactersPerSecond = 0;
+    // Runs inside the session, before the program: to set up the machine.
+    std::function<void(platform::Machine&)> before;
+    // Runs after the program ended, while its machine still exists.
+    std::function<void(platform::Machine&)> after;
+};
+
+// Runs `program` headless with `script`; every `shot NAME` becomes a snapshot
+// under NAME. When VANTO_TEST_SHOTS names a folder, the shots are also
+// written there as PNG files, for a person to look at.
+RunResult RunHeadless(const std::function<void()>& program, const std::string& script,
+                      const RunOptions& options = {});
+
+Snapshot TakeSnapshot(platform::Machine& pc);
+
+// A scratch directory made for one test and removed after it; the process
+// works inside it while the object lives.
+class ScratchDirectory {
+public:
+    ScratchDirectory();
+    ~ScratchDirectory();
+    const std::string& path() const { return path_; }
+    void write(const std::string& name, const std::string& bytes) const;
+    std::string read(const std::string& name) const;
+
+private:
+    std::string path_;
+    std::string previous_;
+};
+
+}  // namespace testing_support
