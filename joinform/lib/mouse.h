@@ -1,0 +1,23 @@
+// joinform's mouse, through interrupt 0x33. Whether a driver is present is
+// decided once, at the first call; without one every routine does nothing.
+#pragma once
+
+#include <cstdint>
+
+namespace joinform {
+
+struct MouseModuleState {
+    int16_t MouseChecked = 0;
+    int16_t MousePresent = 0;
+    uint16_t statusAx = 0, statusBx = 0;  // the status words; BX keeps the last button word
+};
+extern MouseModuleState MouseModule;
+void ResetMouseModule();
+
+void MouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx);
+void MouseReset();
+void MouseShow();
+void MouseHide();
+void MouseStatus(int16_t& x, int16_t& y, int16_t& left, int16_t& middle, int16_t& right);
+
+}  // namespace joinform

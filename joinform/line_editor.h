@@ -1,0 +1,16 @@
+// Editing one answer field in place.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace joinform {
+
+// Set to 1 by EditLine when a mouse press ended the editing; the form engine
+// tests it and sets it back to 0.
+extern int16_t ClickFlag;
+
+void EditLine(std::string& text, int16_t& x, const int16_t& y, const int16_t& size, const int16_t& weight,
+              const int16_t& colour, const int16_t& maxLength, std::string& endKey);
+
+}  // namespace joinform
