@@ -1,0 +1,9 @@
+#include "ansiview/viewer.h"
+
+namespace ansiview {
+
+void ReadEscape() {}
+void ExecuteSequence(const std::string&, uint8_t) {}
+void ApplyAttributes(const std::string&) {}
+
+}  // namespace ansiview

@@ -1,0 +1,7 @@
+#include "ansiview/viewer.h"
+
+namespace ansiview {
+
+void ViewOverview(const std::string&) {}
+
+}  // namespace ansiview
