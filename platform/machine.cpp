@@ -34,7 +34,10 @@ void Machine::waitForKey() {
     while (keyboard.empty()) inputPoll(true);
 }
 
-void Machine::delay(uint32_t milliseconds) { host_.sleep(uint64_t{milliseconds} * 1000, *this, *this); }
+void Machine::delay(uint32_t milliseconds) {
+    host_.sleep(uint64_t{milliseconds} * 1000, *this, *this);
+    if (delayObserver) delayObserver(*this);
+}
 
 void Machine::pace() {
     // Sleep in batches of about a millisecond, towards a deadline, so that the

@@ -88,6 +88,8 @@ public:
     void takeShot(const std::string& file) {
         if (shotHandler) shotHandler(file, *this);
     }
+    // Called after every Delay: lets a test watch a fade step by step.
+    std::function<void(Machine& pc)> delayObserver;
     // Whether the program has stood waiting at its latest poll.
     bool standing() const { return standing_; }
 
