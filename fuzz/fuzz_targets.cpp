@@ -1,0 +1,114 @@
+// libFuzzer targets for every reader of outside bytes. One source, built once
+// per target with FUZZ_TARGET naming which reader the bytes go to.
+//
+// The viewer's and the stroke interpreter's normal ends (the final wait for a
+// key, which the empty input script answers with status 124; the fatal error
+// of an invalid stroke string) are outcomes, not findings.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "ansiview/viewer.h"
+#include "ansiview/viewer_state.h"
+#include "joinform/lib/stroke_interpreter.h"
+#include "platform/graph.h"
+#include "platform/jfio.h"
+#include "platform/pc.h"
+#include "platform/script.h"
+#include "platform/session.h"
+
+namespace {
+
+enum class Target { ViewText25, ViewText50, ViewVga640, ViewOverview, Escape, Strokes, Script };
+constexpr Target kTarget = Target::FUZZ_TARGET;
+
+const std::string& artFile() {
+    static const std::string name = [] {
+        char pattern[] = "/tmp/vanto-fuzz-XXXXXX";
+        if (!mkdtemp(pattern)) std::abort();
+        return std::string(pattern) + "/FUZZ.ANS";
+    }();
+    return name;
+}
+
+void writeArt(const uint8_t* data, size_t size) {
+    FILE* f = std::fopen(artFile().c_str(), "wb");
+    if (!f) std::abort();
+    if (size) std::fwrite(data, 1, size, f);
+    std::fclose(f);
+}
+
+// Runs `body` on a fresh headless PC with an empty input script.
+template <typename Body>
+void onFreshPc(Body body) {
+    platform::SessionConfig config;
+    config.title = "fuzz";
+    config.host = platform::HostKind::Headless;
+    config.hasScript = true;
+    config.onStderr = [](const std::string&) {};
+    config.onShot = [](const std::string&, platform::Machine&) {};
+    platform::Session session(config);
+    session.run(body);
+}
+
+void view(uint8_t screenMode) {
+    using namespace ansiview;
+    onFreshPc([screenMode] {
+        ResetViewerState();
+        ViewerStateRecord& s = ViewerState;
+        s.ScreenMode = screenMode;
+        s.TallText = screenMode == 2;
+        s.GraphicsView = screenMode >= 3;
+        s.OverviewView = screenMode == 4;
+        s.ViewDriver = screenMode == 3 ? 9 : screenMode == 4 ? 20 : 0;
+        s.ViewDriverMode = screenMode == 3 ? 2 : screenMode == 4 ? 20 : 0;
+        s.LastChar = 13;
+        platform::InitGraph(9, 2, "");
+        if (s.OverviewView) {
+            ViewOverview(artFile());
+        } else {
+            PrepareView(artFile());
+            s.CellWidth = 2;
+            s.CellHeight = 3;
+            ViewArt();
+        }
+    });
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    switch (kTarget) {
+        case Target::ViewText25: writeArt(data, size); view(1); break;
+        case Target::ViewText50: writeArt(data, size); view(2); break;
+        case Target::ViewVga640: writeArt(data, size); view(3); break;
+        case Target::ViewOverview: writeArt(data, size); view(4); break;
+        case Target::Escape:
+            writeArt(data, size);
+            onFreshPc([] {
+                using namespace ansiview;
+                ResetViewerState();
+                ViewerState.ArtFile.reset(artFile(), 25000);
+                while (!ViewerState.ArtFile.eof())
+                    if (ViewerState.ArtFile.read() == 27) ReadEscape();
+                ViewerState.ArtFile.close();
+            });
+            break;
+        case Target::Strokes:
+            onFreshPc([&] {
+                joinform::ResetStrokeState();
+                platform::EnterGraphicsMode();
+                joinform::MovePen(320, 240);
+                joinform::DrawStrokes(std::string(reinterpret_cast<const char*>(data), size));
+            });
+            break;
+        case Target::Script: {
+            platform::ScriptError error{};
+            platform::ParseScript(std::string(reinterpret_cast<const char*>(data), size), error);
+            break;
+        }
+    }
+    return 0;
+}
