@@ -1,7 +1,133 @@
+// The overview: a file shown in the 320x200 mode, one dot wide and two dots
+// high per character, in a strip x 120..199 that scrolls up like a terminal.
+// Shade characters are drawn as mixed colours from the overview palette.
+#include <array>
+
+#include "ansiview/overview_palette.h"
 #include "ansiview/viewer.h"
+#include "ansiview/viewer_state.h"
+#include "platform/crt.h"
 
 namespace ansiview {
 
-void ViewOverview(const std::string&) {}
+using namespace platform;
+
+namespace {
+
+ViewerStateRecord& S = ViewerState;
+
+constexpr int kScreenWidth = 320, kScreenHeight = 200;
+constexpr int kStripLeft = 120, kStripRight = 199;
+constexpr int kBottomRow = 99;  // text rows of two dots: 100 rows, the last 99
+
+void loadOverviewPalette(int first) {
+    for (int i = first; i < 256; ++i) SetDacEntry(i, OverviewPalette[i].r, OverviewPalette[i].g, OverviewPalette[i].b);
+}
+
+// Rows 2..199 of the strip move to rows 0..197; the two rows left at the
+// bottom become colour 0.
+void scrollStrip() {
+    uint8_t* window = Pc().video.window();
+    for (int y = 0; y < kScreenHeight; ++y) {
+        uint8_t* row = window + y * kScreenWidth;
+        for (int x = kStripLeft; x <= kStripRight; ++x) row[x] = y + 2 < kScreenHeight ? row[x + 2 * kScreenWidth] : 0;
+    }
+    Pc().video.touch();
+}
+
+// Space to 174, the shades, box lines and blocks 176..223 kept, every other
+// printable code to 175.
+uint8_t foldCode(uint8_t character) {
+    if (character == ' ') return 174;
+    if (character >= 176 && character <= 223) return character;
+    return 175;
+}
+
+int shadeColumn(uint8_t code, uint8_t background) {
+    switch (code) {
+        case 176: return kLightColumn + background;
+        case 177: return kMediumColumn + background;
+        case 178: return kDarkColumn + background;
+        default: return kSolidColumn;
+    }
+}
+
+// A dot off the screen (a cursor row above 0 or below 99, or a column pushed
+// far to the side) is not drawn.
+void plot(int x, int y, uint8_t entry) {
+    if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return;
+    PokeVideo(static_cast<uint16_t>(y * kScreenWidth + x), entry);
+}
+
+void drawCell() {
+    const uint8_t code = foldCode(S.LastChar);
+    const CellDots dots = CellPattern1x2[code - kFirstCellCode];
+    const uint8_t ink = BlendTable[S.Foreground & 15][shadeColumn(code, S.Background & 7)];
+    const uint8_t paper = BlendTable[S.Background & 7][kSolidColumn];
+    const int x = 119 + S.CursorX;
+    const int y = 2 * S.CursorY;
+    plot(x, y, dots.upper ? ink : paper);
+    plot(x, y + 1, dots.lower ? ink : paper);
+}
+
+// A waiting key is the stop key when it is ESC; any other pauses until the
+// next key, which stops when it is ESC.
+void pollKeys() {
+    if (!KeyPressed()) return;
+    S.SecondKey = ReadKey();
+    if (S.SecondKey != 27) S.SecondKey = ReadKey();
+}
+
+void fadeOut() {
+    std::array<PaletteEntry, 256> working = OverviewPalette;
+    for (int step = 0; step < 63; ++step) {
+        for (int i = 0; i < 256; ++i) {
+            PaletteEntry& p = working[i];
+            if (p.r > 0) --p.r;
+            if (p.g > 0) --p.g;
+            if (p.b > 0) --p.b;
+            SetDacEntry(i, p.r, p.g, p.b);
+        }
+        Delay(5);
+    }
+}
+
+}  // namespace
+
+void ClearOverviewScreen() {
+    SetVideoMode(0x13);
+    loadOverviewPalette(1);
+}
+
+void ViewOverview(const std::string& name) {
+    S.ArtFile.reset(name, 25000);
+    S.CursorX = 0;
+    S.CursorY = kBottomRow;
+    SetVideoMode(0x13);
+    loadOverviewPalette(0);
+    S.Foreground = 7;
+    S.Background = 0;
+    do {
+        if (S.LastChar == 13 || S.CursorX >= 80) {
+            ++S.CursorY;
+            if (S.CursorY > kBottomRow) {
+                scrollStrip();
+                S.CursorY = kBottomRow;
+            }
+            S.CursorX = 0;
+        }
+        S.LastChar = S.ArtFile.read();
+        if (S.LastChar == 27) {
+            ReadEscape();
+        } else if (S.LastChar > 31) {
+            ++S.CursorX;
+            drawCell();
+        }
+        pollKeys();
+    } while (!S.ArtFile.eof() && S.SecondKey != 27);
+    if (S.ArtFile.eof()) ReadKey();
+    fadeOut();
+    S.ArtFile.close();
+}
 
 }  // namespace ansiview

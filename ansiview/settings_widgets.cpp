@@ -1,4 +1,6 @@
 // The screen-mode selector and the extension field of the menu.
+#include <string_view>
+
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
 #include "platform/crt.h"
@@ -50,6 +52,46 @@ void ShowExtension(int16_t x, int16_t y, const std::string& text) {
     MouseShow();
 }
 
-void EditExtension(int16_t, int16_t, int, int, std::string&) {}
+// The field has been painted empty. ESC ends the editing like Enter and keeps
+// the text; every other code but Backspace is a character, the two codes of
+// an extended key included, up to three of them.
+void EditExtension(int16_t x, int16_t y, int ink, int paper, std::string& text) {
+    auto at = [x](int position) { return static_cast<int16_t>(x + 8 * position); };
+    text.clear();
+    int p = 0;
+    do {
+        MouseHide();
+        SetColor(ink);
+        OutTextXY(at(p), y, "_");
+        MouseShow();
+        ViewerState.LastChar = ReadKey();
+        MouseHide();
+        SetColor(paper);
+        OutTextXY(at(p), y, "_");
+        const uint8_t key = ViewerState.LastChar;
+        if (key == 27 || key == 13) {
+            ViewerState.LastChar = 13;
+        } else if (key == 8) {
+            if (p > 0) {
+                SetColor(paper);
+                OutTextXY(at(p - 1), y, "\xDB");  // a full block over the last character
+                --p;
+                SetColor(ink);
+                text.resize(p);
+            }
+        } else if (p < 3) {
+            ++p;
+            SetColor(ink);
+            const char character = static_cast<char>(key);
+            OutTextXY(at(p - 1), y, std::string_view(&character, 1));
+            text += character;
+        }
+        MouseShow();
+    } while (ViewerState.LastChar != 13);
+    MouseHide();
+    SetColor(paper);
+    OutTextXY(at(p), y, "_");
+    MouseShow();
+}
 
 }  // namespace ansiview

@@ -37,6 +37,12 @@ void PaintCell();
 
 // Overview in the 320x200 mode (overview.cpp).
 void ViewOverview(const std::string& name);
+// The overview's screen clear, for the "J" and "h" sequences: the 320x200
+// mode set again and palette entries 1..255 reloaded.
+void ClearOverviewScreen();
+// The escape interpreter's screen clear in this mode: the mode set again and
+// palette entries 1..255 reloaded.
+void ClearOverviewScreen();
 
 // Screen-mode selector and extension field (settings_widgets.cpp).
 void ShowScreenMode(int16_t x, int16_t y, uint8_t& mode);

@@ -30,8 +30,10 @@ void MouseReset() { call(0); }
 void MouseShow() { call(1); }
 void MouseHide() { call(2); }
 
+// The registers go in holding the caller's values and a button state no
+// driver gives, so that without a driver nothing changes.
 void MouseStatus(int16_t& x, int16_t& y, bool& left, bool& middle, bool& right) {
-    uint16_t ax = 3, bx = 0, cx = 0, dx = 0;
+    uint16_t ax = 3, bx = 0xFFFF, cx = static_cast<uint16_t>(x), dx = static_cast<uint16_t>(y);
     MouseCall(ax, bx, cx, dx);
     x = static_cast<int16_t>(cx);
     y = static_cast<int16_t>(dx);
