@@ -1,0 +1,41 @@
+// APPLY.TXT, the application file: one section per answer page, written when
+// the page is left. The general-information section starts the file anew;
+// every later section is appended. The file is open only while a section is
+// being written.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/jfio.h"
+
+namespace joinform {
+
+inline constexpr const char* kApplicationFileName = "APPLY.TXT";
+
+// One line of a section: the literal text, followed by answer `answer`
+// (counting from 1) when that is not 0.
+struct SectionLine {
+    std::string text;
+    int16_t answer = 0;
+};
+
+struct Section {
+    platform::FileMode mode = platform::FileMode::Append;
+    std::vector<SectionLine> lines;
+};
+
+const Section& GeneralInformationSection();
+const Section& ArtistSection();
+const Section& MusicSection();
+const Section& ProgrammerSection();
+const Section& DistroSection();
+const Section& ParagraphSection();
+
+// Opens the file in the section's mode, writes every line with the answers
+// exactly as typed, and closes it. A failure is the platform's fatal error:
+// the program ends, and what earlier sections wrote stays in the file.
+void WriteSection(const Section& section, const std::vector<std::string>& answers);
+
+}  // namespace joinform
