@@ -30,6 +30,8 @@ constexpr uint64_t kFrameInterval = 16000;    // about 60 frames a second
 constexpr uint64_t kIdleGrace = 10000;        // standing this long before polls wait
 constexpr int kIdleWaitMs = 5;
 constexpr int kSleepSliceMs = 4;
+constexpr uint64_t kOverrunLifetime = 20000;  // a later sleep is not part of the same series
+constexpr uint64_t kMaxOverrun = 100000;
 
 // Our pointer: a white arrow with a black outline, tip at the top-left dot.
 constexpr int kArrowWidth = 11;
@@ -202,7 +204,8 @@ private:
     bool presented_ = false;
     bool dirty_ = true;  // resized, exposed or toggled: show again
     uint64_t lastPresent_ = 0;
-    uint64_t presentCost_ = 0;
+    uint64_t overrun_ = 0;  // past the deadlines of recent sleeps
+    uint64_t lastSleepEnd_ = 0;
     uint64_t shownSerial_ = 0;
     bool shownPointerVisible_ = false;
     int shownPointerX_ = -1, shownPointerY_ = -1;
@@ -262,28 +265,38 @@ void WindowHost::poll(bool idle, DisplaySource& display, InputSink& input) {
     } else if (t - idleSince_ >= kIdleGrace) {
         waiting_ = true;
     }
-    bool gotEvent = false;
-    if (waiting_ || t - lastPump_ >= kPumpInterval) gotEvent = pumpEvents(display, input);
+    if (!waiting_) {
+        if (t - lastPump_ >= kPumpInterval) pumpEvents(display, input);
+        presentIfDue(display);
+        return;
+    }
+    // Standing: show what changed, then wait for an event (the wait pumps).
     presentIfDue(display);
-    if (waiting_ && !gotEvent) {
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, kIdleWaitMs)) {
-            handle(event, display, input);
-            pumpEvents(display, input);
-        }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, kIdleWaitMs)) {
+        handle(event, display, input);
+        pumpEvents(display, input);
+    } else {
+        lastPump_ = now();
     }
 }
 
 void WindowHost::sleep(uint64_t micros, DisplaySource& display, InputSink& input) {
-    const uint64_t deadline = now() + micros;
+    // A present may run past the deadline; the overrun is taken off the
+    // sleeps that follow at once, so that a series of delays (a fade) lasts
+    // as long as its delays add up to, with frames shown along the way.
+    uint64_t start = now();
+    if (start - lastSleepEnd_ > kOverrunLifetime) overrun_ = 0;
+    const uint64_t credit = std::min(overrun_, micros);
+    overrun_ -= credit;
+    const uint64_t deadline = start + micros - credit;
     for (;;) {
         uint64_t t = now();
-        if (t >= deadline) return;
+        if (t >= deadline) break;
         if (t - lastPump_ >= kPumpInterval) pumpEvents(display, input);
-        // Present only when it fits in the time left.
-        if (deadline - t > presentCost_) presentIfDue(display);
+        presentIfDue(display);
         t = now();
-        if (t >= deadline) return;
+        if (t >= deadline) break;
         const uint64_t left = deadline - t;
         if (left >= 2000) {
             SDL_Event event;
@@ -293,6 +306,8 @@ void WindowHost::sleep(uint64_t micros, DisplaySource& display, InputSink& input
             std::this_thread::sleep_for(std::chrono::microseconds(left));
         }
     }
+    lastSleepEnd_ = now();
+    overrun_ = std::min(overrun_ + (lastSleepEnd_ - deadline), kMaxOverrun);
 }
 
 bool WindowHost::pumpEvents(DisplaySource& display, InputSink& input) {
@@ -430,7 +445,6 @@ void WindowHost::presentIfDue(DisplaySource& display) {
     if (presented_ && !dirty_ && !pointerChanged && display.drawSerial() == shownSerial_) return;
     present(display);
     lastPresent_ = t;
-    presentCost_ = now() - t;
 }
 
 void WindowHost::present(DisplaySource& display) {
