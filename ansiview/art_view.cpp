@@ -1,10 +1,184 @@
+// Viewing an art file in 80x25 or 80x43/50 text, or in the 640x480 mode
+// where every character becomes a 2x3-dot cell and an 80-column line a strip
+// 160 dots wide, four strips side by side.
+//
+// The loop does a handful of operations per character and allocates nothing:
+// a long file must scroll by as fast as the machine reads it.
+#include <cstdint>
+
 #include "ansiview/viewer.h"
+#include "ansiview/viewer_state.h"
+#include "platform/crt.h"
+#include "platform/graph.h"
 
 namespace ansiview {
 
-void PrepareView(const std::string&) {}
-void ViewArt() {}
-void PutTextChar() {}
-void PaintCell() {}
+using namespace platform;
+
+namespace {
+
+ViewerStateRecord& S = ViewerState;
+
+constexpr size_t kArtBuffer = 25000;
+constexpr uint8_t kEsc = 27, kCr = 13;
+
+constexpr uint8_t kFirstCellCode = 174, kLastCellCode = 223;
+
+// "10 00 01": top-left, top-right, middle-left, middle-right, bottom-left,
+// bottom-right; bit j of the mask is dot j.
+constexpr uint8_t dotMask(const char* rows) {
+    uint8_t mask = 0;
+    int j = 0;
+    for (const char* p = rows; *p; ++p) {
+        if (*p == ' ') continue;
+        if (*p == '1') mask = static_cast<uint8_t>(mask | (1u << j));
+        ++j;
+    }
+    return mask;
+}
+
+// The 2x3 cells of the folded codes 174..223: 174 the space, 175 every
+// printable code without a shape of its own (one lit dot, middle-right),
+// then the shades, box lines and blocks.
+constexpr uint8_t CellPattern2x3[kLastCellCode - kFirstCellCode + 1] = {
+    dotMask("00 00 00"), dotMask("00 01 00"), dotMask("10 00 01"), dotMask("10 01 10"), dotMask("01 11 10"),  // 174
+    dotMask("10 10 10"), dotMask("10 10 10"), dotMask("10 10 10"), dotMask("10 10 10"), dotMask("00 10 10"),  // 179
+    dotMask("00 10 10"), dotMask("10 10 10"), dotMask("10 10 10"), dotMask("00 10 10"), dotMask("10 10 00"),  // 184
+    dotMask("10 10 00"), dotMask("10 10 00"), dotMask("00 10 10"), dotMask("10 11 00"), dotMask("10 11 00"),  // 189
+    dotMask("00 11 10"), dotMask("10 11 10"), dotMask("00 11 00"), dotMask("10 11 10"), dotMask("10 11 10"),  // 194
+    dotMask("10 11 10"), dotMask("10 11 00"), dotMask("00 11 10"), dotMask("10 11 00"), dotMask("00 11 10"),  // 199
+    dotMask("10 11 10"), dotMask("00 11 00"), dotMask("10 11 10"), dotMask("10 11 00"), dotMask("10 11 00"),  // 204
+    dotMask("00 11 10"), dotMask("00 11 10"), dotMask("10 11 00"), dotMask("10 11 00"), dotMask("00 11 10"),  // 209
+    dotMask("00 11 10"), dotMask("10 11 10"), dotMask("10 11 10"), dotMask("10 10 00"), dotMask("00 11 10"),  // 214
+    dotMask("11 11 11"), dotMask("00 11 11"), dotMask("10 10 10"), dotMask("01 01 01"), dotMask("11 00 00"),  // 219
+};
+
+uint8_t foldCode(uint8_t character) {
+    if (character == ' ') return 174;
+    if (character >= 176 && character <= 223) return character;
+    return 175;
+}
+
+void graphicsError(int result) {
+    ConsoleLine("Graphics Error:" + GraphErrorMsg(result));
+    ReadLine();
+    Halt(1);
+}
+
+// Any key but ESC pauses; the next key resumes, or stops when it is ESC.
+void pollKeys() {
+    if (!KeyPressed()) return;
+    S.SecondKey = ReadKey();
+    if (S.SecondKey != kEsc) S.SecondKey = ReadKey();
+}
+
+void fadeOut() {
+    S.WorkPalette = StandardPalette;
+    for (int step = 0; step < 63; ++step) {
+        for (int i = 0; i < 16; ++i) {
+            PaletteEntry& p = S.WorkPalette[i];
+            if (p.r > 0) --p.r;
+            if (p.g > 0) --p.g;
+            if (p.b > 0) --p.b;
+            SetDacEntry(AttributeMap[i], p.r, p.g, p.b);
+        }
+        Delay(15);
+    }
+}
+
+}  // namespace
+
+void PrepareView(const std::string& name) {
+    S.CursorX = 0;
+    S.CursorY = 1;
+    S.StripOffset = 0;
+    S.SavedX = 0;
+    S.SavedY = 0;
+    S.Foreground = 7;
+    S.Background = 0;
+    if (S.GraphicsView) {
+        CloseGraph();
+        InitGraph(S.ViewDriver, S.ViewDriverMode, "");
+        const int result = GraphResult();
+        if (result != grOk) graphicsError(result);
+    } else {
+        TextMode(S.TallText ? CO80 + Font8x8 : CO80);
+        TextBackground(0);
+        ClrScr();
+    }
+    S.ArtFile.reset(name, kArtBuffer);
+}
+
+void ViewArt() {
+    TextFile& file = S.ArtFile;
+    const bool graphics = S.GraphicsView;
+    do {
+        // The CR of the Enter or double click that opened the file is still
+        // in LastChar: text before any cursor sequence starts on row 2.
+        if (S.LastChar == kCr || S.CursorX >= 80) {
+            ++S.CursorY;
+            S.CursorX = 0;
+        }
+        S.LastChar = file.read();
+        if (S.LastChar == kEsc) {
+            ReadEscape();
+        } else {
+            const bool printable = S.LastChar > 31;
+            if (printable) ++S.CursorX;
+            if (graphics) {
+                if (S.CellHeight * S.CursorY > GetMaxY() - S.CellHeight) {
+                    S.StripOffset = static_cast<int16_t>(S.StripOffset + S.CellWidth * 80);
+                    S.CursorX = 0;
+                    S.CursorY = 1;
+                }
+                if (printable) PaintCell();
+            } else {
+                PutTextChar();
+            }
+        }
+        pollKeys();
+    } while (!file.eof() && S.SecondKey != kEsc);
+    if (file.eof()) ReadKey();
+    fadeOut();
+    file.close();
+}
+
+void PutTextChar() {
+    const int rows = ScreenRows();
+    if (S.CursorY > rows) {
+        // One line scrolled in, black, per character: a cursor far below the
+        // screen comes back one row at a time.
+        TextColor(0);
+        TextBackground(0);
+        GotoXY(80, rows);
+        WriteLineEnd();
+        --S.SavedY;
+        --S.CursorY;
+    }
+    if (S.LastChar <= 31) return;
+    TextColor(S.Foreground);
+    TextBackground(S.Background);
+    GotoXY(S.CursorX, S.CursorY);  // ignored outside the screen: the character goes where the cursor stands
+    WriteChar(S.LastChar);
+    // Writing into column 80 of the bottom line scrolled the screen.
+    if (S.CursorX >= 80 && S.CursorY >= rows) --S.CursorY;
+}
+
+void PaintCell() {
+    const uint8_t mask = CellPattern2x3[foldCode(S.LastChar) - kFirstCellCode];
+    // In full-width arithmetic: a cell far off the screen stays off it.
+    const int px = S.CellWidth * S.CursorX + S.StripOffset;
+    const int py = S.CellHeight * S.CursorY;
+    int j = 0;
+    for (int row = 0; row < S.CellHeight; ++row) {
+        const int y = py + row;
+        for (int column = 1; column <= S.CellWidth; ++column, ++j) {
+            const int x = px + column;
+            if (x < 0 || x > 639 || y < 0 || y > 479) continue;
+            const bool lit = j < 6 && ((mask >> j) & 1);
+            PutPixel(static_cast<int16_t>(x), static_cast<int16_t>(y), lit ? S.Foreground : S.Background);
+        }
+    }
+}
 
 }  // namespace ansiview

@@ -37,9 +37,6 @@ void PaintCell();
 
 // Overview in the 320x200 mode (overview.cpp).
 void ViewOverview(const std::string& name);
-// The overview's screen clear, for the "J" and "h" sequences: the 320x200
-// mode set again and palette entries 1..255 reloaded.
-void ClearOverviewScreen();
 // The escape interpreter's screen clear in this mode: the mode set again and
 // palette entries 1..255 reloaded.
 void ClearOverviewScreen();

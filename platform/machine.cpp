@@ -24,8 +24,12 @@ Machine::~Machine() = default;
 
 void Machine::inputPoll(bool blocking) {
     const uint64_t serial = drawSerial();
-    standing_ = blocking || (keyboard.empty() && serial == serialAtLastPoll_);
+    // Reading an art file is work too: a viewer whose last character drew
+    // nothing (a line end, a colour sequence) is not standing waiting.
+    const bool worked = serial != serialAtLastPoll_ || charactersRead_ != readsAtLastPoll_;
+    standing_ = blocking || (keyboard.empty() && !worked);
     serialAtLastPoll_ = serial;
+    readsAtLastPoll_ = charactersRead_;
     if (script_) script_->step(*this, standing_);
     host_.poll(standing_ && keyboard.empty(), *this, *this);
 }

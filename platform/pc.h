@@ -77,7 +77,9 @@ public:
     void delay(uint32_t milliseconds);
     // Pace the reading of art files (characters per second, 0 = unpaced).
     void setCharactersPerSecond(uint32_t cps) { cps_ = cps; }
+    // Every character read from an art file comes through here.
     void paceCharacter() {
+        ++charactersRead_;
         if (cps_ != 0 && ++pacedCount_ >= paceBatch_) pace();
     }
 
@@ -115,6 +117,8 @@ private:
     uint64_t frameSerial_ = ~0ull;
     uint64_t serialAtLastPoll_ = ~0ull;
     bool standing_ = false;
+    uint64_t charactersRead_ = 0;
+    uint64_t readsAtLastPoll_ = 0;
     uint32_t cps_ = 0;
     uint32_t pacedCount_ = 0;
     uint32_t paceBatch_ = 1;
