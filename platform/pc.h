@@ -98,7 +98,11 @@ public:
     // DisplaySource
     const Frame& frame() override;
     uint64_t drawSerial() const override { return video.serial() + dac.changes(); }
-    bool pointerVisible() const override { return mouse.visible(); }
+    // The arrow belongs to the 640x480 screens, where the programs use the
+    // mouse; over art in the other modes it is not drawn.
+    bool pointerVisible() const override {
+        return mouse.visible() && video.mode() == VideoMode::Planar640x480;
+    }
     int pointerX() const override { return mouse.x(); }
     int pointerY() const override { return mouse.y(); }
 

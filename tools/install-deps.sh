@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config python3
-  libsdl2-dev libpng-dev zlib1g-dev
+  libsdl2-dev libx11-dev libpng-dev zlib1g-dev
   libgtest-dev libbenchmark-dev
   console-data console-setup-linux hershey-fonts-data
   xvfb xauth xdotool x11-apps imagemagick

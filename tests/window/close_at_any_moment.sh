@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Closing the window at any moment ends the program at once with status 0,
+# and APPLY.TXT holds exactly the sections of the pages already left.
+# Usage: close_at_any_moment.sh BIN-DIR X-CLOSE-WINDOW ART-DIR   (under Xvfb)
+set -u
+bin=$1 close=$2 art=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# case NAME PROGRAM SECONDS-BEFORE-CLOSE EXPECTED-APPLY-BYTES SCRIPT [ENV...]
+case_() {
+  local name=$1 program=$2 after=$3 bytes=$4 script=$5
+  shift 5
+  local dir="$work/$name"
+  mkdir -p "$dir"
+  cp "$art"/* "$dir"/ 2>/dev/null
+  printf '%b' "$script" > "$dir/script"
+  (cd "$dir" && exec env VANTO_HOST=window VANTO_SCRIPT="$dir/script" "$@" "$bin/$program") &
+  local pid=$!
+  sleep "$after"
+  if ! kill -0 "$pid" 2>/dev/null; then
+    echo "FAIL $name: the program had ended before the window was closed"
+    failures=$((failures + 1))
+    return
+  fi
+  "$close" "$program" || echo "note $name: no window named $program found"
+  local waited=0
+  while kill -0 "$pid" 2>/dev/null && [ $waited -lt 50 ]; do sleep 0.1; waited=$((waited + 1)); done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "FAIL $name: still running 5 s after the close"
+    kill -9 "$pid"
+    failures=$((failures + 1))
+    return
+  fi
+  wait "$pid"
+  local status=$?
+  if [ $status -ne 0 ]; then
+    echo "FAIL $name: status $status"
+    failures=$((failures + 1))
+    return
+  fi
+  if [ "$bytes" != "-" ]; then
+    local got=absent
+    [ -e "$dir/APPLY.TXT" ] && got=$(stat -c %s "$dir/APPLY.TXT")
+    if [ "$got" != "$bytes" ]; then
+      echo "FAIL $name: APPLY.TXT is $got bytes, not $bytes"
+      failures=$((failures + 1))
+      return
+    fi
+  fi
+  echo "ok   $name (closed after ${after}s, status 0)"
+}
+
+enters() { local n=$1 s=""; for _ in $(seq "$n"); do s+="key Enter\n"; done; printf '%s' "$s"; }
+
+# The viewer: a long file keeps it busy while it is viewed.
+python3 -c "
+import sys
+line = ''.join('\x1b[1;%dm%s' % (31 + i % 7, chr(0xb0 + i % 4) * 10) for i in range(8)) + '\r\n'
+sys.stdout.buffer.write((line * 20000).encode('latin-1'))" > "$work/long.ans"
+mkdir -p "$work/art"; cp "$work/long.ans" "$work/art/AAAA.ANS"; art="$work/art"
+
+case_ viewer-fade-in   ansiview 0.15 - ""
+case_ viewer-menu      ansiview 1.5  - ""
+case_ viewer-viewing   ansiview 2    - "key Enter\n" VANTO_CPS=5000
+case_ viewer-pause     ansiview 2.5  - "key Enter\nwait 800\nkey a\n" VANTO_CPS=5000
+case_ viewer-overview  ansiview 2.5  - "key s s s\nkey Enter\n" VANTO_CPS=5000
+case_ viewer-exit-fade ansiview 1.5  - "wait 1000\nkey Esc\n"
+
+# joinform: tick the artist position, then APPLY (Up from the first item).
+apply="key Space\nkey Up\nkey Enter\n"
+case_ form-title       joinform 0.3  absent ""
+case_ form-menu        joinform 2    absent ""
+case_ form-general     joinform 2.5  absent "$apply"
+case_ form-artist      joinform 4    280 "$apply$(enters 15)"
+case_ form-paragraph   joinform 5    634 "$apply$(enters 15)$(enters 8)"
+case_ form-closing     joinform 6    855 "$apply$(enters 15)$(enters 8)$(enters 11)"
+
+[ $failures -eq 0 ] && echo "every close ended its program with status 0" && exit 0
+exit 1
