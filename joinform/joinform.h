@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace joinform {
 
@@ -15,7 +16,13 @@ void InfoScreen();
 void GeneralInformation(const int16_t& artist, const int16_t& music, const int16_t& programmer,
                         const int16_t& distro);
 void ClosingScreen();
-// Resets every piece of joinform's state, so that a test can run it afresh.
+// Test seam: when set, APPLY calls this with the four tick flags instead of
+// GeneralInformation. ResetJoinformState leaves it alone; a test that sets it
+// clears it again.
+extern std::function<void(int16_t artist, int16_t music, int16_t programmer, int16_t distro)>
+    ApplicationRunForTests;
+// Resets every piece of joinform's state, so that a test can run it afresh;
+// TitleScreen calls it first.
 void ResetJoinformState();
 
 }  // namespace joinform
