@@ -25,8 +25,7 @@ struct ClosingLine {
 
 }  // namespace
 
-void GeneralInformation(const int16_t& artist, const int16_t& music, const int16_t& programmer,
-                        const int16_t& distro) {
+void GeneralInformation(const int16_t& artist, const int16_t& music, const int16_t& programmer, const int16_t& distro) {
     // The positions follow the menu's order, whatever order they were ticked in.
     FormEngine(GeneralInformationForm());
     if (artist == 1) FormEngine(ArtistForm());

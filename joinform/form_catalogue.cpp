@@ -40,11 +40,12 @@ const FormDescription& GeneralInformationForm() {
     static const FormDescription form = [] {
         FormDescription f;
         f.title = "GENERAL INFORMATION";
-        for (int16_t i = 0; i < 14; ++i) f.items.push_back({135, static_cast<int16_t>(140 + 20 * i), 365, kFieldHeight});
+        for (int16_t i = 0; i < 14; ++i)
+            f.items.push_back({135, static_cast<int16_t>(140 + 20 * i), 365, kFieldHeight});
         f.items.push_back(kContinueItem);
 
         // Fields 1..8: a label box left of the field, on its row.
-        const char* const labels[] = {"HANDLE", "REAL NAME", "AGE",     "VOICE #",
+        const char* const labels[] = {"HANDLE",  "REAL NAME",  "AGE",     "VOICE #",
                                       "ADDRESS", "CITY/STATE", "COUNTRY", "YEARS BBSING"};
         for (int16_t i = 0; i < 8; ++i) {
             const FormItem& field = f.items[static_cast<size_t>(i)];
@@ -69,12 +70,12 @@ const FormDescription& GeneralInformationForm() {
 }
 
 const FormDescription& ArtistForm() {
-    static const FormDescription form = questionsAbove(
-        "ARTIST APPLICATION",
-        {"WHICH POSITION ARE YOU APPLYING FOR ANSI/VGA?", "HOW LONG HAVE YOU BEEN DRAWING ANSI/VGA?",
-         "WHAT SOFTWARE DO YOU USE TO DRAW?", "PAST/PRESENT AFFILS", "HOW MANY CAN YOU DRAW IN 1 MONTH?",
-         "HOW LONG APPROX. DOES IT TAKE YOU TO DRAW ONE?", "PLEASE RATE YOUR WORK [1-10] [1=WORST]"},
-        ArtistSection());
+    static const FormDescription form =
+        questionsAbove("ARTIST APPLICATION",
+                       {"WHICH POSITION ARE YOU APPLYING FOR ANSI/VGA?", "HOW LONG HAVE YOU BEEN DRAWING ANSI/VGA?",
+                        "WHAT SOFTWARE DO YOU USE TO DRAW?", "PAST/PRESENT AFFILS", "HOW MANY CAN YOU DRAW IN 1 MONTH?",
+                        "HOW LONG APPROX. DOES IT TAKE YOU TO DRAW ONE?", "PLEASE RATE YOUR WORK [1-10] [1=WORST]"},
+                       ArtistSection());
     return form;
 }
 
@@ -106,8 +107,9 @@ const FormDescription& DistroForm() {
         f.clearWidth = 260;
         // The frames are narrower than on the other forms while answers may
         // still be 58 characters long: a full answer runs 18 dots past the frame.
-        const char* const labels[] = {"NAME OF YOUR BBS", "NUMBER", "NUP",          "SIZE OF YOUR HD[S]", "MODEM SPEED/TYPE",
-                                      "BBS SOFTWARE",     "PAST/PRESENT AFFILS", "NETS", "USERS"};
+        const char* const labels[] = {
+            "NAME OF YOUR BBS",    "NUMBER", "NUP",  "SIZE OF YOUR HD[S]", "MODEM SPEED/TYPE", "BBS SOFTWARE",
+            "PAST/PRESENT AFFILS", "NETS",   "USERS"};
         for (int16_t i = 0; i < 9; ++i) {
             const FormItem field{165, static_cast<int16_t>(140 + 20 * i), 335, kFieldHeight};
             f.items.push_back(field);

@@ -21,7 +21,9 @@ constexpr int16_t kResting = 0, kOpen = 0, kFilled = 1, kUpright = 0;
 class FormPage {
 public:
     explicit FormPage(const FormDescription& description)
-        : d_(description), fields_(description.fieldCount()), last_(static_cast<int16_t>(fields_ + 1)),
+        : d_(description),
+          fields_(description.fieldCount()),
+          last_(static_cast<int16_t>(fields_ + 1)),
           answers_(static_cast<size_t>(fields_)) {}
 
     void run() {
@@ -48,7 +50,8 @@ private:
                 StrokeText(decoration.x1, decoration.y1, textSize, textWeight, decoration.text, kDarkGrey, kUpright);
         }
         const FormItem& button = item(last_);
-        const int16_t right = static_cast<int16_t>(button.x + button.w), bottom = static_cast<int16_t>(button.y + button.h);
+        const int16_t right = static_cast<int16_t>(button.x + button.w),
+                      bottom = static_cast<int16_t>(button.y + button.h);
         BevelBox(button.x, button.y, right, bottom, kResting, kFilled);
         const int16_t textX = static_cast<int16_t>(button.x + 5), textY = static_cast<int16_t>(button.y + 11);
         StrokeText(textX, textY, textSize, textWeight, "CONTINUE", kDarkGrey, kUpright);

@@ -21,9 +21,7 @@ struct Decoration {
     int16_t x1, y1, x2, y2;
     std::string text;
 
-    static Decoration box(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-        return {Kind::Box, x1, y1, x2, y2, {}};
-    }
+    static Decoration box(int16_t x1, int16_t y1, int16_t x2, int16_t y2) { return {Kind::Box, x1, y1, x2, y2, {}}; }
     static Decoration label(int16_t x, int16_t y, std::string text) {
         return {Kind::Text, x, y, 0, 0, std::move(text)};
     }
@@ -36,8 +34,8 @@ struct FormDescription {
     std::vector<FormItem> items;
     // Label boxes, field frames and texts, in drawing order.
     std::vector<Decoration> decorations;
-    int16_t maxLength = 58;  // characters per answer
-    Section section;         // written when the page is left
+    int16_t maxLength = 58;    // characters per answer
+    Section section;           // written when the page is left
     int16_t clearWidth = 250;  // right edge of the title's clearing at page end
 
     int16_t fieldCount() const { return static_cast<int16_t>(items.size() - 1); }

@@ -34,7 +34,8 @@ TEST(ClosingScreen, EnterOrALeftPressInsideTheInnerDoneBoxEndsIt) {
         {"just right of the inner box", "click 361 430\n", false},
         {"right and middle buttons inside", "mouse 330 427\npress right\nrelease right\npress middle\nrelease middle\n",
          false},
-        {"held down outside, then moved inside", "mouse 100 100\npress\nmouse 200 427\nmouse 330 427\n" + kSettle, true},
+        {"held down outside, then moved inside", "mouse 100 100\npress\nmouse 200 427\nmouse 330 427\n" + kSettle,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -44,8 +44,8 @@ const std::vector<Rect> kParagraphRects = Column(70, 499, 200, 20, 10);
     } probes[] = {{x1, my, 8}, {x1, y2, 8}, {mx, y2, 8}, {x1, y1, 15}, {mx, y1, 15}, {x2, my, 15}, {x2, y2, 15}};
     for (const auto& p : probes)
         if (s.dot(p.x, p.y) != p.colour)
-            return ::testing::AssertionFailure() << "dot (" << p.x << "," << p.y << ") is " << int(s.dot(p.x, p.y))
-                                                 << ", not " << p.colour;
+            return ::testing::AssertionFailure()
+                   << "dot (" << p.x << "," << p.y << ") is " << int(s.dot(p.x, p.y)) << ", not " << p.colour;
     return ::testing::AssertionSuccess();
 }
 
@@ -55,7 +55,8 @@ const std::vector<Rect> kParagraphRects = Column(70, 499, 200, 20, 10);
 
 ::testing::AssertionResult Unframed(const Snapshot& s, const Rect& r) {
     const int x1 = r.x - 2, y1 = r.y - 2, x2 = r.x + r.w + 2, y2 = r.y + r.h + 2;
-    for (const auto& [x, y] : {std::pair{x1, y1}, {x1, y2}, {x2, y1}, {x2, y2}, {(x1 + x2) / 2, y1}, {x1, (y1 + y2) / 2}})
+    for (const auto& [x, y] :
+         {std::pair{x1, y1}, {x1, y2}, {x2, y1}, {x2, y2}, {(x1 + x2) / 2, y1}, {x1, (y1 + y2) / 2}})
         if (s.dot(x, y) != 7) return ::testing::AssertionFailure() << "frame dot (" << x << "," << y << ") is left";
     return ::testing::AssertionSuccess();
 }
@@ -81,11 +82,11 @@ const std::string kPointerOnContinue = "mouse 470 447\n";
 
 TEST(FormPages, EveryPageDrawsItsFramesAndButtonAndStartsOnTheFirstField) {
     ScratchDirectory dir;
-    const auto result = RunJoinform(ApplyWith({1, 2, 3, 4}) + "shot general\n" + EmptyPage(kGeneralRects.size()) +
-                                    "shot artist\n" + EmptyPage(kArtistRects.size()) + "shot music\n" +
-                                    EmptyPage(kMusicRects.size()) + "shot programmer\n" + EmptyPage(6) +
-                                    "shot distro\n" + EmptyPage(kDistroRects.size()) + "shot paragraph\n" +
-                                    EmptyPage(kParagraphRects.size()) + "shot closing\n");
+    const auto result =
+        RunJoinform(ApplyWith({1, 2, 3, 4}) + "shot general\n" + EmptyPage(kGeneralRects.size()) + "shot artist\n" +
+                    EmptyPage(kArtistRects.size()) + "shot music\n" + EmptyPage(kMusicRects.size()) +
+                    "shot programmer\n" + EmptyPage(6) + "shot distro\n" + EmptyPage(kDistroRects.size()) +
+                    "shot paragraph\n" + EmptyPage(kParagraphRects.size()) + "shot closing\n");
     ASSERT_EQ(result.status, 124);
     const struct {
         const char* shot;
@@ -144,11 +145,12 @@ TEST(FormPages, TheKeyPolledBetweenTwoEditorCallsIsLost) {
 
 TEST(FormPages, AClickMovesTheFocusAndTheEditorGoesOnAfterTheText) {
     ScratchDirectory dir;
-    const auto result = RunJoinform(ApplyWith({1}) + "type ab\nclick 300 187\nshot onAge\ntype x\n" +
-                                    "click 135 140\ntype c\n" +            // the frame's corner counts
-                                    "click 600 300\n" + kSettle + "click 137 420\n" + kSettle + "type d\n" +  // outside every item
-                                    kPointerOnContinue + "press right\nrelease right\npress middle\n" +
-                                    "release middle\ntype e\nshot stillGeneral\n" + "click 500 455\nshot artist\n");
+    const auto result =
+        RunJoinform(ApplyWith({1}) + "type ab\nclick 300 187\nshot onAge\ntype x\n" +
+                    "click 135 140\ntype c\n" +  // the frame's corner counts
+                    "click 600 300\n" + kSettle + "click 137 420\n" + kSettle + "type d\n" +  // outside every item
+                    kPointerOnContinue + "press right\nrelease right\npress middle\n" +
+                    "release middle\ntype e\nshot stillGeneral\n" + "click 500 455\nshot artist\n");
     ASSERT_EQ(result.status, 124);
     EXPECT_EQ(FocusedItem(result.shots.at("onAge"), kGeneralRects), 3);
     EXPECT_EQ(FocusedItem(result.shots.at("stillGeneral"), kGeneralRects), 1);
@@ -177,8 +179,7 @@ TEST(FormPages, APressOnContinueEndsThePageWithoutWaitingForTheRelease) {
 
 TEST(FormPages, AClickThatEndedAPageIsNotSeenByTheNext) {
     ScratchDirectory dir;
-    const auto result =
-        RunJoinform(ApplyWith({1}) + "click 470 447\ntype x\nkey Enter\nshot artist\n");
+    const auto result = RunJoinform(ApplyWith({1}) + "click 470 447\ntype x\nkey Enter\nshot artist\n");
     ASSERT_EQ(result.status, 124);
     EXPECT_EQ(FocusedItem(result.shots.at("artist"), kArtistRects), 2) << "the pointer still rests on CONTINUE";
     EXPECT_EQ(CrLfLines(dir.read("APPLY.TXT")).size(), 18u);
@@ -205,9 +206,10 @@ TEST(FormPages, TheDistroFocusSkipsTheLabelRowAndLongAnswersRunPastTheFrame) {
 
 TEST(FormPages, OnTheParagraphPageContinueIgnoresTypingAndTheLinesWrapAround) {
     ScratchDirectory dir;
-    const auto result = RunJoinform(ApplyWith({3}) + EmptyPage(14) + EmptyPage(6) + Enters(10) + "shot before\n" +
-                                    "type ab\n" + ContinueKey("c") + "shot after\n" + ContinueKey("Down") + "shot line1\nkey Up\n" + ContinueKey("Up") +
-                                    "shot line10\nkey Down\n" + ContinueKey("Enter") + "shot closing\n");
+    const auto result =
+        RunJoinform(ApplyWith({3}) + EmptyPage(14) + EmptyPage(6) + Enters(10) + "shot before\n" + "type ab\n" +
+                    ContinueKey("c") + "shot after\n" + ContinueKey("Down") + "shot line1\nkey Up\n" +
+                    ContinueKey("Up") + "shot line10\nkey Down\n" + ContinueKey("Enter") + "shot closing\n");
     ASSERT_EQ(result.status, 124);
     EXPECT_EQ(FocusedItem(result.shots.at("before"), kParagraphRects), 11);
     EXPECT_EQ(result.shots.at("before").planar, result.shots.at("after").planar) << "nothing drawn";

@@ -58,8 +58,8 @@ TEST(ApplicationFileFailure, AFullDiskKeepsTheSectionsBefore) {
         const rlimit limit{size, size};
         setrlimit(RLIMIT_FSIZE, &limit);
     });
-    const auto outcome = RunInChild(kUntilArtistPage + kLeaveArtistPage, options, /*asNobody=*/false,
-                                    [] { signal(SIGXFSZ, SIG_IGN); });
+    const auto outcome =
+        RunInChild(kUntilArtistPage + kLeaveArtistPage, options, /*asNobody=*/false, [] { signal(SIGXFSZ, SIG_IGN); });
     ASSERT_TRUE(outcome.exited);
     ExpectFatal(outcome.status, outcome.stderrText, "Disk full");
     const std::string bytes = dir.read("APPLY.TXT");

@@ -112,8 +112,10 @@ inline RunOptions AtShot(const std::string& name, std::function<void()> action) 
     options.before = [name, action](platform::Machine& pc) {
         auto picture = pc.shotHandler;
         pc.shotHandler = [name, action, picture](const std::string& file, platform::Machine& m) {
-            if (file == name) action();
-            else if (picture) picture(file, m);
+            if (file == name)
+                action();
+            else if (picture)
+                picture(file, m);
         };
     };
     return options;
