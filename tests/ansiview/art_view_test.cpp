@@ -1,0 +1,360 @@
+// Viewing an art file end to end: the menu opens the only art file with
+// Enter, in 80x25 text, 80x50 text or the 640x480 strips; the screen is read
+// at the final wait, before the fade-out.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ansiview/viewer.h"
+#include "ansiview/viewer_state.h"
+#include "platform/graph.h"
+#include "platform/pc.h"
+#include "support/test_support.h"
+
+using namespace platform;
+using testing_support::RunHeadless;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::ScratchDirectory;
+using testing_support::Snapshot;
+
+namespace {
+
+const std::string E = "\x1b";
+const std::string kSeeAndLeave = "key Enter\nshot view\nkey Esc\nkey Esc\n";
+
+enum Mode { Text25 = 1, Text50 = 2, Strips = 3 };
+
+// "A.ANS" holding `art`, shown from the menu in `mode`; `script` opens it.
+RunResult View(const std::string& art, Mode mode = Text25, const std::string& script = kSeeAndLeave,
+               const RunOptions& options = {}) {
+    ScratchDirectory dir;
+    dir.write("A.ANS", art);
+    std::string modeKeys;
+    for (int i = 1; i < mode; ++i) modeKeys += "key s\n";
+    return RunHeadless(ansiview::AnsiviewMain, modeKeys + script, options);
+}
+
+// The shot of a run that ended normally.
+Snapshot Shot(const RunResult& run, const std::string& name = "view") {
+    EXPECT_EQ(run.status, 0) << run.stderrText;
+    const auto it = run.shots.find(name);
+    EXPECT_NE(it, run.shots.end()) << "no shot " << name;
+    return it == run.shots.end() ? Snapshot{} : it->second;
+}
+
+// Text row (from 1) of a text-mode shot, without trailing blanks.
+std::string Row(const Snapshot& s, int row) {
+    if (s.text.empty()) return "";
+    std::string text;
+    for (int col = 0; col < 80; ++col) text += static_cast<char>(s.text[(row - 1) * 80 + col] & 0xFF);
+    const size_t end = text.find_last_not_of(' ');
+    return end == std::string::npos ? "" : text.substr(0, end + 1);
+}
+uint8_t Attribute(const Snapshot& s, int column, int row) { return s.text[(row - 1) * 80 + column - 1] >> 8; }
+
+std::string Lines(int count, const std::string& prefix = "L", const std::string& end = "\r\n") {
+    std::string art;
+    for (int i = 1; i <= count; ++i) art += prefix + std::to_string(i) + end;
+    return art;
+}
+
+// Every dot of a 640x480 shot that is not attribute 0.
+std::vector<std::pair<int, int>> LitDots(const Snapshot& s) {
+    std::vector<std::pair<int, int>> lit;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (s.dot(x, y) != 0) lit.emplace_back(x, y);
+    return lit;
+}
+
+// The lit dot of a letter (folded to 175: middle-right) at a cursor column
+// and row of a strip.
+std::pair<int, int> LetterDot(int column, int row, int strip = 0) {
+    return {160 * strip + 2 * column + 2, 3 * row + 1};
+}
+
+}  // namespace
+
+// ---- Text modes ----------------------------------------------------------
+
+TEST(TextView, TextBeforeAnyCursorSequenceStartsOnRow2) {
+    const Snapshot s = Shot(View("AB"));
+    EXPECT_EQ(s.mode, static_cast<int>(VideoMode::Text80x25));
+    EXPECT_EQ(Row(s, 1), "");
+    EXPECT_EQ(Row(s, 2), "AB");
+    EXPECT_EQ(Attribute(s, 1, 2), 0x07);
+}
+
+TEST(TextView, ColoursAndPositionsPlaceCharacters) {
+    const Snapshot s = Shot(View(E + "[5;10H" + E + "[1;31;44mR" + E + "[0mx"));
+    EXPECT_EQ(Row(s, 5), std::string(9, ' ') + "Rx");
+    EXPECT_EQ(Attribute(s, 10, 5), 0x1C) << "bright red on blue";
+    EXPECT_EQ(Attribute(s, 11, 5), 0x07);
+}
+
+TEST(TextView, AnEightyColumnLineWithCrLfIsFollowedByAnEmptyLine) {
+    const Snapshot s = Shot(View(std::string(80, 'X') + "\r\nY\r\n"));
+    EXPECT_EQ(Row(s, 2), std::string(80, 'X'));
+    EXPECT_EQ(Row(s, 3), "");
+    EXPECT_EQ(Row(s, 4), "Y");
+}
+
+TEST(TextView, LfOnlyLineEndsRunTogetherWrappedAtEightyColumns) {
+    const Snapshot s = Shot(View("AAA\nBBB\n" + std::string(50, 'C') + "\n" + std::string(50, 'D') + "\n"));
+    EXPECT_EQ(Row(s, 2), "AAABBB" + std::string(50, 'C') + std::string(24, 'D'));
+    EXPECT_EQ(Row(s, 3), std::string(26, 'D'));
+}
+
+TEST(TextView, LinesBelowTheBottomScrollTheScreen) {
+    // Lines k = 1..30 start on row k + 1; lines 25..30 and the last line end
+    // each scroll once, so line k ends on row k - 6.
+    const Snapshot s = Shot(View(Lines(30)));
+    EXPECT_EQ(Row(s, 1), "L7");
+    EXPECT_EQ(Row(s, 24), "L30");
+    EXPECT_EQ(Row(s, 25), "");
+    EXPECT_EQ(Attribute(s, 1, 25), 0x00) << "the scrolled-in line is black";
+
+    const Snapshot tall = Shot(View(Lines(60), Text50));
+    EXPECT_EQ(tall.mode, static_cast<int>(VideoMode::Text80x50));
+    EXPECT_EQ(Row(tall, 1), "L12");
+    EXPECT_EQ(Row(tall, 49), "L60");
+}
+
+TEST(TextView, ACursorFarBelowTheScreenComesBackOneRowPerCharacter) {
+    // Each character scrolls once; while the cursor is below the screen it
+    // is written where the screen cursor stands after the scroll (the start
+    // of the bottom line). The fifth is back on row 25, in its own column.
+    const Snapshot s = Shot(View("top" + E + "[30;1HABCDE"));
+    EXPECT_EQ(Row(s, 21), "A");
+    EXPECT_EQ(Row(s, 24), "D");
+    EXPECT_EQ(Row(s, 25), "    E");
+    EXPECT_EQ(Row(s, 1), "") << "'top' scrolled away from row 2";
+}
+
+TEST(TextView, WritingIntoColumn80OfTheBottomLineScrollsAndTheViewerFollows) {
+    const Snapshot s = Shot(View(E + "[25;80HQZ"));
+    EXPECT_EQ(Row(s, 24), std::string(79, ' ') + "Q");
+    EXPECT_EQ(Row(s, 25), "Z");
+}
+
+TEST(TextView, ClearScreenRestartsAtTheTop) {
+    const Snapshot s = Shot(View("AAA\r\n" + E + "[2JBBB"));
+    EXPECT_EQ(Row(s, 1), "BBB");
+    EXPECT_EQ(Row(s, 2), "");
+}
+
+TEST(TextView, EqualsFiftyHSwitchesTo50Lines) {
+    const Snapshot s = Shot(View("AAA" + E + "[=50hB\r\n" + Lines(40)));
+    EXPECT_EQ(s.mode, static_cast<int>(VideoMode::Text80x50));
+    EXPECT_EQ(Row(s, 1), "B");
+    EXPECT_EQ(Row(s, 41), "L40");
+}
+
+TEST(TextView, NothingAfterASubIsShown) {
+    const Snapshot s = Shot(View("AB\x1a\r\nHIDDEN " + E + "[2J"));
+    EXPECT_EQ(Row(s, 2), "AB");
+    EXPECT_EQ(Row(s, 3), "");
+}
+
+// ---- 640x480 strips ------------------------------------------------------
+
+TEST(StripView, ALetterIsOneDotAndShapesFollowTheirPattern) {
+    // Row 2, columns 1..7, bright yellow on blue.
+    const Snapshot s = Shot(View(E + "[1;33;44mA\xDB\xB0\xDF\xDE \xDC", Strips));
+    EXPECT_EQ(s.mode, static_cast<int>(VideoMode::Planar640x480));
+    const char* cells[] = {"00 01 00", "11 11 11", "10 00 01", "11 00 00", "01 01 01", "00 00 00", "00 11 11"};
+    for (int column = 1; column <= 7; ++column) {
+        const std::string pattern = cells[column - 1];
+        for (int j = 0; j < 6; ++j) {
+            const int x = 2 * column + 1 + j % 2, y = 6 + j / 2;
+            const bool lit = pattern[(j / 2) * 3 + j % 2] == '1';
+            EXPECT_EQ(s.dot(x, y), lit ? 14 : 1) << "column " << column << " dot " << j;
+        }
+    }
+    EXPECT_EQ(s.dot(2, 7), 0) << "nothing left of column 1";
+    EXPECT_EQ(s.dot(17, 7), 0) << "nothing right of column 7";
+}
+
+TEST(StripView, Row159OpensTheNextStripAtCursorColumn0) {
+    // CR-only line ends: lines 1..157 fill rows 2..158; line 158 opens
+    // strip 2 on row 1, its first character at cursor column 0, one cell
+    // left of the strip's column 1 (x 161..162).
+    const Snapshot s = Shot(View(Lines(158, "A", "\r") + "Z", Strips));
+    EXPECT_EQ(s.dot(LetterDot(1, 2).first, LetterDot(1, 2).second), 7);
+    EXPECT_EQ(s.dot(4, 475), 7) << "line 157 on row 158, y 474..476";
+    EXPECT_EQ(s.dot(LetterDot(0, 1, 1).first, LetterDot(0, 1, 1).second), 7) << "line 158 from column 0";
+    EXPECT_EQ(s.dot(LetterDot(1, 2, 1).first, LetterDot(1, 2, 1).second), 7) << "the Z on row 2";
+    for (auto [x, y] : LitDots(s)) EXPECT_LT(y, 477) << "no dot below row 158";
+
+    // With CR LF the strip opens at the LF, which paints nothing: the line
+    // then starts in column 1.
+    const Snapshot crlf = Shot(View(Lines(158, "A"), Strips));
+    EXPECT_EQ(crlf.dot(LetterDot(0, 1, 1).first, LetterDot(0, 1, 1).second), 0);
+    EXPECT_EQ(crlf.dot(LetterDot(1, 1, 1).first, LetterDot(1, 1, 1).second), 7);
+}
+
+TEST(StripView, AFifthStripLiesBeyondTheScreen) {
+    // 157 lines in the first strip, 158 in each further one.
+    const int fourStrips = 157 + 3 * 158;
+    const Snapshot four = Shot(View(Lines(fourStrips, "A"), Strips));
+    const Snapshot five = Shot(View(Lines(fourStrips + 200, "A"), Strips));
+    EXPECT_EQ(four.dot(LetterDot(1, 158, 3).first, LetterDot(1, 158, 3).second), 7) << "strip 4 is full";
+    EXPECT_EQ(four.planar, five.planar) << "nothing of the fifth strip shows";
+}
+
+TEST(StripView, ClearScreenClearsButDrawingStaysInTheCurrentStrip) {
+    const Snapshot s = Shot(View(Lines(200, "A") + E + "[2JB", Strips));
+    const std::vector<std::pair<int, int>> only = {LetterDot(1, 1, 1)};
+    EXPECT_EQ(LitDots(s), only);
+}
+
+TEST(StripView, NothingAfterASubIsShown) {
+    const Snapshot s = Shot(View("AB\x1a" "CD\r\nEF", Strips));
+    const std::vector<std::pair<int, int>> two = {LetterDot(1, 2), LetterDot(2, 2)};
+    EXPECT_EQ(LitDots(s), two);
+}
+
+// ---- Every mode ------------------------------------------------------------
+
+TEST(Viewing, CursorPositionsFarOffTheScreenAreSafe) {
+    std::string art;
+    for (const char* move : {"[-5;-5H", "[99;999H", "[999B", "[999A", "[999A", "[999A", "[-999C", "[999C",
+                             "[$FFB", "[s", "[99;99H", "[u", "[D", "[D"})
+        art += E + move + "\xDB\xB1 x" + std::string(90, 'W') + "\r\n";
+    for (int i = 0; i < 40; ++i) art += E + "[999B" + E + "[999B" + E + "[999B" + "far";
+    for (Mode mode : {Text25, Text50, Strips}) {
+        SCOPED_TRACE(mode);
+        const RunResult run = View(art, mode);
+        EXPECT_EQ(run.status, 0) << run.stderrText;
+        EXPECT_TRUE(run.shots.count("view"));
+    }
+}
+
+// A key of the script comes once the program stands waiting, or a second of
+// its clock after the previous command: read at 1000 characters a second, a
+// thousand characters into the file.
+TEST(Viewing, AnyKeyPausesTheNextResumesAndEscStopsWithoutTheFinalWait) {
+    RunOptions paced;
+    paced.charactersPerSecond = 1000;
+    const std::string art = Lines(2000, "LINE ");
+    const RunResult run = View(art, Text25,
+                               "key Enter\nkey a\nshot paused\nwait 500\nshot still\nkey b\nkey Esc\n"
+                               "shot menu\nkey Esc\n",
+                               paced);
+    const Snapshot paused = Shot(run, "paused");
+    EXPECT_EQ(paused.text, Shot(run, "still").text) << "nothing read while paused";
+    EXPECT_EQ(Row(paused, 1).rfind("LINE ", 0), 0u) << "a screen full of lines";
+    EXPECT_EQ(Row(paused, 25).rfind("LINE ", 0), 0u) << "a screen full of lines";
+    EXPECT_EQ(Shot(run, "menu").mode, static_cast<int>(VideoMode::Planar640x480)) << "no final wait after Esc";
+}
+
+TEST(Viewing, AnArrowKeyPausesAndResumesAtOnce) {
+    RunOptions paced;
+    paced.charactersPerSecond = 1000;
+    const std::string art = Lines(2000, "LINE ");
+    // The arrow is waiting when the viewing starts; "a" pauses a second later.
+    const RunResult arrow = View(art, Text25, "key Enter Right\nkey a\nshot later\nkey Esc\nkey Esc\n", paced);
+    const RunResult plain = View(art, Text25, "key Enter\nkey a\nshot later\nkey Esc\nkey Esc\n", paced);
+    EXPECT_EQ(Shot(arrow, "later").text, Shot(plain, "later").text) << "the arrow cost no reading time";
+}
+
+TEST(Viewing, AnEmptyFileWaitsForAKeyThenFadesOutToTheMenu) {
+    const RunResult run = View("", Text25, "key Enter\nshot view\nkey x\nshot menu\nkey Esc\n");
+    EXPECT_EQ(Row(Shot(run), 2), "");
+    EXPECT_EQ(Shot(run, "menu").mode, static_cast<int>(VideoMode::Planar640x480));
+}
+
+TEST(Viewing, TheEndFadesTheStandardColoursOutIn63Steps) {
+    for (Mode mode : {Text25, Strips}) {
+        SCOPED_TRACE(mode);
+        std::vector<std::vector<Rgb>> steps;
+        RunOptions options;
+        options.before = [&](Machine& pc) {
+            pc.delayObserver = [&](Machine& m) {
+                std::vector<Rgb> colours;
+                for (uint8_t reg : ansiview::AttributeMap) colours.push_back(m.dac.reg(reg));
+                steps.push_back(colours);
+            };
+        };
+        const RunResult run = View("X", mode, "key Enter\nshot view\nkey x\nshot menu\nkey Esc\n", options);
+        EXPECT_EQ(run.status, 0);
+        // Delays: the menu's fade-in (63) and grid (42), then the viewing's
+        // fade-out (63).
+        ASSERT_GE(steps.size(), 105u + 63u);
+        auto down = [](int16_t v) { return static_cast<uint8_t>(v > 0 ? v - 1 : 0); };
+        for (int i = 0; i < 16; ++i) {
+            const ansiview::PaletteEntry& p = ansiview::StandardPalette[i];
+            EXPECT_EQ(steps[105][i], (Rgb{down(p.r), down(p.g), down(p.b)})) << "attribute " << i;
+            EXPECT_EQ(steps[105 + 62][i], (Rgb{})) << "attribute " << i;
+        }
+        EXPECT_EQ(steps[105 + 61][15], (Rgb{1, 1, 1})) << "white reaches black only at the last step";
+    }
+}
+
+TEST(Viewing, TheMenuComesBackWithTheSameListAndHighlight) {
+    ScratchDirectory dir;
+    for (const char* name : {"A.ANS", "B.ANS", "C.ANS"}) dir.write(name, name);
+    // "wait 0" is taken while the menu throws away keys typed after an arrow.
+    const RunResult run = RunHeadless(ansiview::AnsiviewMain,
+                                      "key Down\nwait 0\nkey Down\nwait 0\nshot before\nkey Enter\nshot view\n"
+                                      "key x\nshot after\nkey Esc\n");
+    EXPECT_EQ(Row(Shot(run), 2), "C.ANS");
+    EXPECT_EQ(Shot(run, "before").planar, Shot(run, "after").planar);
+}
+
+// ---- Failures --------------------------------------------------------------
+
+TEST(Viewing, AGraphicsModeThatCannotBeEnteredIsReportedAndEndsAfterEnter) {
+    auto failViewingInit = [](RunOptions& options) {
+        // The menu's InitGraph has run when its fade-in starts.
+        options.before = [](Machine& pc) {
+            pc.delayObserver = [](Machine& m) {
+                FailNextInitGraph(grNotDetected);
+                m.delayObserver = nullptr;
+            };
+        };
+    };
+    RunOptions options;
+    failViewingInit(options);
+    const RunResult run = View("X", Strips, "key Enter\nshot error\nkey Enter\n", options);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.stderrText, "Graphics Error:Graphics hardware not detected\n");
+    EXPECT_EQ(Row(run.shots.at("error"), 1), "Graphics Error:Graphics hardware not detected");
+
+    const RunResult waiting = View("X", Strips, "key Enter\nkey x\n", options);
+    EXPECT_EQ(waiting.status, 124) << "only Enter ends the wait";
+}
+
+TEST(Viewing, AFileGoneAfterTheListWasBuiltEndsWithRuntimeError2) {
+    ScratchDirectory dir;
+    dir.write("A.ANS", "X");
+    RunOptions options;
+    options.before = [](Machine& pc) {
+        pc.delayObserver = [](Machine& m) {
+            std::filesystem::remove("A.ANS");
+            m.delayObserver = nullptr;
+        };
+    };
+    const RunResult run = RunHeadless(ansiview::AnsiviewMain, "key Enter\nkey Esc\n", options);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.stderrText.rfind("Runtime error 2 at ", 0), 0u) << run.stderrText;
+}
+
+TEST(Viewing, AFileThatMayNotBeReadEndsWithRuntimeError5) {
+    ScratchDirectory dir;
+    dir.write("A.ANS", "X");
+    RunOptions options;
+    options.before = [](Machine& pc) {
+        pc.delayObserver = [](Machine& m) {
+            std::filesystem::remove("A.ANS");
+            std::filesystem::create_directory("A.ANS");
+            m.delayObserver = nullptr;
+        };
+    };
+    const RunResult run = RunHeadless(ansiview::AnsiviewMain, "key Enter\nkey Esc\n", options);
+    EXPECT_EQ(run.status, 5);
+    EXPECT_EQ(run.stderrText.rfind("Runtime error 5 at ", 0), 0u) << run.stderrText;
+}
