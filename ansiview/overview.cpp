@@ -52,8 +52,8 @@ int shadeColumn(uint8_t code, uint8_t background) {
     }
 }
 
-// A dot off the screen (a cursor row above 0 or below 99, or a column pushed
-// far to the side) is not drawn.
+// A dot off the screen (a cursor row before 0 or past 99, or a column pushed
+// off the side) is not drawn, so nothing lands beyond the screen's bytes.
 void plot(int x, int y, uint8_t entry) {
     if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return;
     PokeVideo(static_cast<uint16_t>(y * kScreenWidth + x), entry);

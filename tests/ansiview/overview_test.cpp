@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -257,4 +258,19 @@ TEST(Overview, TheMenuComesBackInTheSameModeAndFile) {
     EXPECT_EQ(run.result.shots.at("menu").mode, static_cast<int>(VideoMode::Planar640x480));
     EXPECT_EQ(ansiview::ViewerState.ScreenMode, 4);
     EXPECT_TRUE(ansiview::ViewerState.OverviewView);
+}
+
+TEST(Overview, AFileGoneSinceTheListWasBuiltEndsWithTheRunTimeErrorAndTheMenuLeftAsItWas) {
+    ScratchDirectory dir;
+    dir.write("A.ANS", "X");
+    RunOptions options;
+    options.before = [&](Machine& pc) {
+        pc.delayObserver = [&](Machine&) { std::remove((dir.path() + "/A.ANS").c_str()); };
+    };
+    VideoMode mode = VideoMode::Text80x25;
+    options.after = [&](Machine& pc) { mode = pc.video.mode(); };
+    auto result = RunHeadless(ansiview::AnsiviewMain, "key S S S\nkey Enter\n", options);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.stderrText.find("Runtime error 2 at "), std::string::npos) << result.stderrText;
+    EXPECT_EQ(mode, VideoMode::Planar640x480);
 }
