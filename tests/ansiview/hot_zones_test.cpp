@@ -140,3 +140,41 @@ TEST(HotZones, WithoutAWorkingDriverClicksDoNothingAndKeysStillWork) {
         EXPECT_EQ(RunMenu("key Esc\n", options).status, 0);
     }
 }
+
+TEST(ViewerMouse, StatusGivesThePositionAndTheThreeButtons) {
+    int16_t x = 0, y = 0;
+    bool left = true, middle = true, right = false;
+    RunHeadless(
+        [&] {
+            for (int i = 0; i < 100 && !right; ++i) ansiview::MouseStatus(x, y, left, middle, right);
+        },
+        "mouse 100 50\npress right\n");
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 50);
+    EXPECT_TRUE(right);
+    EXPECT_FALSE(left);
+    EXPECT_FALSE(middle);
+}
+
+TEST(ViewerMouse, WithoutADriverEveryCallLeavesItsValuesAlone) {
+    int16_t x = 5, y = 7;
+    bool left = true, middle = false, right = true, down = true;
+    RunOptions options;
+    options.mouse = DriverState::None;
+    RunHeadless(
+        [&] {
+            ansiview::MouseReset();
+            ansiview::MouseShow();
+            ansiview::MouseHide();
+            ansiview::MouseStatus(x, y, left, middle, right);
+            down = ansiview::MouseButtonDown();
+            ansiview::MouseWaitRelease();
+        },
+        "press\n", options);
+    EXPECT_EQ(x, 5);
+    EXPECT_EQ(y, 7);
+    EXPECT_TRUE(left);
+    EXPECT_FALSE(middle);
+    EXPECT_TRUE(right);
+    EXPECT_FALSE(down);
+}
