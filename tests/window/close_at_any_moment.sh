@@ -9,6 +9,7 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 
 # case NAME PROGRAM SECONDS-BEFORE-CLOSE EXPECTED-APPLY-BYTES SCRIPT [ENV...]
+# (with a byte count, the close waits until the file has reached it)
 case_() {
   local name=$1 program=$2 after=$3 bytes=$4 script=$5
   shift 5
@@ -19,6 +20,14 @@ case_() {
   (cd "$dir" && exec env VANTO_HOST=window VANTO_SCRIPT="$dir/script" "$@" "$bin/$program") &
   local pid=$!
   sleep "$after"
+  # A page is reached once the sections before it are in the file.
+  if [ "$bytes" != "-" ] && [ "$bytes" != "absent" ]; then
+    local tries=0
+    while [ "$(stat -c %s "$dir/APPLY.TXT" 2>/dev/null)" != "$bytes" ] && [ $tries -lt 200 ]; do
+      sleep 0.1; tries=$((tries + 1))
+    done
+    sleep 0.3
+  fi
   if ! kill -0 "$pid" 2>/dev/null; then
     echo "FAIL $name: the program had ended before the window was closed"
     failures=$((failures + 1))
@@ -52,7 +61,8 @@ case_() {
   echo "ok   $name (closed after ${after}s, status 0)"
 }
 
-enters() { local n=$1 s=""; for _ in $(seq "$n"); do s+="key Enter\n"; done; printf '%s' "$s"; }
+# One Enter at a time, each given a moment to be acted on.
+enters() { local n=$1 s=""; for _ in $(seq "$n"); do s+="key Enter\nwait 30\n"; done; printf '%s' "$s"; }
 
 # The viewer: a long file keeps it busy while it is viewed.
 python3 -c "
@@ -69,7 +79,7 @@ case_ viewer-overview  ansiview 2.5  - "key s s s\nkey Enter\n" VANTO_CPS=5000
 case_ viewer-exit-fade ansiview 1.5  - "wait 1000\nkey Esc\n"
 
 # joinform: tick the artist position, then APPLY (Up from the first item).
-apply="key Space\nkey Up\nkey Enter\n"
+apply="key Space\nwait 30\nkey Up\nwait 30\nkey Enter\nwait 30\n"
 case_ form-title       joinform 0.3  absent ""
 case_ form-menu        joinform 2    absent ""
 case_ form-general     joinform 2.5  absent "$apply"
