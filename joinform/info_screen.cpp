@@ -15,7 +15,7 @@ struct InfoText {
     int16_t x, y, size, colour;
 };
 
-const char* const kTitle = "   VANTO APPLICATION GENERATOR   ";
+constexpr const char* kTitle = "   VANTO APPLICATION GENERATOR   ";
 
 // Three grey layers, each a dot lower and further right, under a white face.
 constexpr InfoText kTexts[] = {
