@@ -8,6 +8,8 @@
 // nothing; rows read from two characters; no position ever clamped), so it is
 // kept exactly.
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
@@ -25,15 +27,12 @@ ViewerStateRecord& S = ViewerState;
 // ANSI colour digit -> screen attribute.
 constexpr uint8_t ColourMap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-bool isFinal(uint8_t c) {
-    switch (c) {
-        case 'm': case 'A': case 'B': case 'C': case 'D': case 'H': case 'J':
-        case 'K': case 'f': case 'h': case 'l': case 'p': case 's': case 'u':
-            return true;
-        default:
-            return false;
-    }
-}
+// The fourteen characters that end a sequence.
+constexpr auto kFinal = [] {
+    std::array<bool, 256> table{};
+    for (unsigned char c : std::string_view("mABCDHJKfhlpsu")) table[c] = true;
+    return table;
+}();
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -69,13 +68,34 @@ bool readNumber(const std::string& text, size_t position, size_t count, int& val
     return true;
 }
 
-// The colour digit right after the first occurrence of `pattern`.
-bool digitAfter(const std::string& text, const char* pattern, int& digit) {
-    const size_t at = text.find(pattern);
-    return at != std::string::npos && readNumber(text, at + 3, 1, digit);
-}
+// Where each two-character pattern ("[" or ";", then "0", "1", "3" or "4")
+// first occurs in a sequence text, found in one pass.
+struct Patterns {
+    static constexpr size_t kNone = ~size_t{0};
+    size_t at[2][5];  // [bracket 0 / semicolon 1][digit 0..4]; digit 2 unused
 
-bool contains(const std::string& text, const char* pattern) { return text.find(pattern) != std::string::npos; }
+    explicit Patterns(const std::string& text) {
+        for (auto& row : at)
+            for (size_t& a : row) a = kNone;
+        for (size_t i = 0; i + 1 < text.size(); ++i) {
+            const char lead = text[i], digit = text[i + 1];
+            if ((lead != '[' && lead != ';') || digit < '0' || digit > '4') continue;
+            size_t& first = at[lead == ';'][digit - '0'];
+            if (first == kNone) first = i;
+        }
+    }
+    bool has(char digit) const { return at[0][digit - '0'] != kNone || at[1][digit - '0'] != kNone; }
+    // The character after the pattern, when it is a digit (a one-character
+    // number reads only then).
+    bool digitAfter(const std::string& text, char lead, char digit, int& d) const {
+        const size_t first = at[lead == ';'][digit - '0'];
+        if (first == kNone || first + 2 >= text.size()) return false;
+        const char c = text[first + 2];
+        if (c < '0' || c > '9') return false;
+        d = c - '0';
+        return true;
+    }
+};
 
 int16_t add(int16_t value, int delta) { return static_cast<int16_t>(value + delta); }
 
@@ -107,24 +127,34 @@ void cursorPosition(const std::string& text) {
 
 void ReadEscape() {
     TextFile& file = S.ArtFile;
-    S.LastChar = file.read();
-    if (S.LastChar != '[') return;
-    std::string& text = S.SequenceText;
-    text.clear();
+    uint8_t c = file.read();
+    S.LastChar = c;
+    if (c != '[') return;
+    // Collected locally and stored once: the loop runs for every character
+    // of every sequence.
+    char text[kSequenceLimit];
+    size_t length = 0;
     do {
-        if (text.size() < kSequenceLimit) text.push_back(static_cast<char>(S.LastChar));
+        if (length < kSequenceLimit) text[length++] = static_cast<char>(c);
         // A sequence still open where the file ends (its physical end or a
         // SUB) ends there and is dropped: nothing after the end is read.
-        if (file.eof()) return;
-        S.LastChar = file.read();
-    } while (!isFinal(S.LastChar));
-    ExecuteSequence(text, S.LastChar);
+        if (file.eof()) {
+            S.LastChar = c;
+            S.SequenceText.assign(text, length);
+            return;
+        }
+        c = file.read();
+    } while (!kFinal[c]);
+    S.LastChar = c;
+    S.SequenceText.assign(text, length);
+    ExecuteSequence(S.SequenceText, c);
 }
 
 void ExecuteSequence(const std::string& text, uint8_t final) {
+    // n: the number of the (up to) three characters after "[".
     int n = 0;
-    const bool reads = readNumber(text, 2, 3, n);
-    const bool bare = text == "[";
+    const bool reads = final >= 'A' && final <= 'D' && readNumber(text, 2, 3, n);
+    const bool bare = text.size() == 1 && text[0] == '[';
     switch (final) {
         case 'm':
             ApplyAttributes(text);
@@ -185,17 +215,18 @@ void ExecuteSequence(const std::string& text, uint8_t final) {
 void ApplyAttributes(const std::string& text) {
     // Each pattern counts at its first occurrence only. A colour digit of 8
     // or 9 has no entry in the colour map and changes nothing.
+    const Patterns p(text);
     int d = 0;
-    if (contains(text, "[0") || contains(text, ";0")) {
+    if (p.has('0')) {
         S.Foreground = 7;
         S.Background = 0;
         S.BoldOffset = 0;
     }
-    if (digitAfter(text, "[3", d) && d <= 7) S.Foreground = static_cast<uint8_t>(S.BoldOffset + ColourMap[d]);
-    if (digitAfter(text, ";3", d) && d <= 7) S.Foreground = static_cast<uint8_t>(S.BoldOffset + ColourMap[d]);
-    if (digitAfter(text, "[4", d) && d <= 7) S.Background = ColourMap[d];
-    if (digitAfter(text, ";4", d) && d <= 7) S.Background = ColourMap[d];
-    if (contains(text, "[1") || contains(text, ";1")) S.BoldOffset = 8;
+    if (p.digitAfter(text, '[', '3', d) && d <= 7) S.Foreground = static_cast<uint8_t>(S.BoldOffset + ColourMap[d]);
+    if (p.digitAfter(text, ';', '3', d) && d <= 7) S.Foreground = static_cast<uint8_t>(S.BoldOffset + ColourMap[d]);
+    if (p.digitAfter(text, '[', '4', d) && d <= 7) S.Background = ColourMap[d];
+    if (p.digitAfter(text, ';', '4', d) && d <= 7) S.Background = ColourMap[d];
+    if (p.has('1')) S.BoldOffset = 8;
     if (S.Foreground < 8 && S.BoldOffset == 8) S.Foreground = static_cast<uint8_t>(S.Foreground + 8);
 }
 

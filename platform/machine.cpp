@@ -3,13 +3,6 @@
 
 namespace platform {
 
-namespace {
-Machine* current = nullptr;
-}  // namespace
-
-Machine& Pc() { return *current; }
-void SetCurrentMachine(Machine* machine) { current = machine; }
-
 void Halt(int status) { throw ProgramExit{status}; }
 
 Machine::Machine(Host& host, DriverState mouseState) : mouse(mouseState), host_(host) {

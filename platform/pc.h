@@ -129,9 +129,13 @@ private:
     uint64_t paceDeadline_ = 0;
 };
 
-// The machine of the running session.
-Machine& Pc();
-void SetCurrentMachine(Machine* machine);
+// The machine of the running session. Inline: every service and the
+// viewer's per-character loop reach the machine through it.
+namespace detail {
+inline Machine* currentMachine = nullptr;
+}  // namespace detail
+inline Machine& Pc() { return *detail::currentMachine; }
+inline void SetCurrentMachine(Machine* machine) { detail::currentMachine = machine; }
 
 // End the program with `status` (the DOS exit code).
 [[noreturn]] void Halt(int status);

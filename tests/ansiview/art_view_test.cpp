@@ -297,9 +297,10 @@ TEST(Viewing, TheEndFadesTheStandardColoursOutIn63Steps) {
 TEST(Viewing, TheMenuComesBackWithTheSameListAndHighlight) {
     ScratchDirectory dir;
     for (const char* name : {"A.ANS", "B.ANS", "C.ANS"}) dir.write(name, name);
-    // "wait 0" is taken while the menu throws away keys typed after an arrow.
+    // The shot after an arrow may be taken while the menu throws away keys
+    // typed after it: no key goes there.
     const RunResult run = RunHeadless(ansiview::AnsiviewMain,
-                                      "key Down\nwait 0\nkey Down\nwait 0\nshot before\nkey Enter\nshot view\n"
+                                      "key Down\nshot a\nkey Down\nshot b\nshot before\nkey Enter\nshot view\n"
                                       "key x\nshot after\nkey Esc\n");
     EXPECT_EQ(Row(Shot(run), 2), "C.ANS");
     EXPECT_EQ(Shot(run, "before").planar, Shot(run, "after").planar);
