@@ -23,7 +23,7 @@ void Machine::inputPoll(bool blocking) {
     standing_ = blocking || (keyboard.empty() && !worked);
     serialAtLastPoll_ = serial;
     readsAtLastPoll_ = charactersRead_;
-    if (script_) script_->step(*this, standing_);
+    if (script_ && (standing_ || script_->mayActWhileBusy(host_.now()))) script_->step(*this, standing_);
     host_.poll(standing_ && keyboard.empty(), *this, *this);
 }
 

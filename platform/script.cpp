@@ -11,8 +11,6 @@ namespace platform {
 
 namespace {
 
-constexpr uint64_t kPatience = 1000000;  // a second of the program's clock
-
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;

@@ -56,6 +56,14 @@ public:
     // the program stands waiting, if so configured.
     void step(Machine& pc, bool standing);
     bool done() const { return next_ >= commands_.size() && !pendingRelease_; }
+    // Whether step() could do anything at a poll where the program is busy:
+    // lets the machine skip the call on the hot path of a viewing.
+    bool mayActWhileBusy(uint64_t now) const {
+        if (pendingRelease_ || !started_) return true;
+        if (next_ >= commands_.size()) return false;
+        return commands_[next_].kind == ScriptCommand::Kind::Wait || now - lastCommandAt_ >= kPatience;
+    }
+    static constexpr uint64_t kPatience = 1000000;  // a second of the program's clock
 
 private:
     void execute(Machine& pc, const ScriptCommand& command);
