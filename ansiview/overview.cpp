@@ -2,6 +2,7 @@
 // high per character, in a strip x 120..199 that scrolls up like a terminal.
 // Shade characters are drawn as mixed colours from the overview palette.
 #include <array>
+#include <cstring>
 
 #include "ansiview/overview_palette.h"
 #include "ansiview/viewer.h"
@@ -28,10 +29,12 @@ void loadOverviewPalette(int first) {
 // bottom become colour 0.
 void scrollStrip() {
     uint8_t* window = Pc().video.window();
-    for (int y = 0; y < kScreenHeight; ++y) {
-        uint8_t* row = window + y * kScreenWidth;
-        for (int x = kStripLeft; x <= kStripRight; ++x) row[x] = y + 2 < kScreenHeight ? row[x + 2 * kScreenWidth] : 0;
+    constexpr int width = kStripRight - kStripLeft + 1;
+    for (int y = 0; y + 2 < kScreenHeight; ++y) {
+        uint8_t* row = window + y * kScreenWidth + kStripLeft;
+        std::memcpy(row, row + 2 * kScreenWidth, width);
     }
+    for (int y = kScreenHeight - 2; y < kScreenHeight; ++y) std::memset(window + y * kScreenWidth + kStripLeft, 0, width);
     Pc().video.touch();
 }
 
