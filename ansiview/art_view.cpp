@@ -166,17 +166,19 @@ void PutTextChar() {
 
 void PaintCell() {
     const uint8_t mask = CellPattern2x3[foldCode(S.LastChar) - kFirstCellCode];
+    const int width = S.CellWidth, height = S.CellHeight;
+    const int ink = S.Foreground, paper = S.Background;
     // In full-width arithmetic: a cell far off the screen stays off it.
-    const int px = S.CellWidth * S.CursorX + S.StripOffset;
-    const int py = S.CellHeight * S.CursorY;
+    const int px = width * S.CursorX + S.StripOffset;
+    const int py = height * S.CursorY;
     int j = 0;
-    for (int row = 0; row < S.CellHeight; ++row) {
+    for (int row = 0; row < height; ++row) {
         const int y = py + row;
-        for (int column = 1; column <= S.CellWidth; ++column, ++j) {
+        for (int column = 1; column <= width; ++column, ++j) {
             const int x = px + column;
             if (x < 0 || x > 639 || y < 0 || y > 479) continue;
             const bool lit = j < 6 && ((mask >> j) & 1);
-            PutPixel(static_cast<int16_t>(x), static_cast<int16_t>(y), lit ? S.Foreground : S.Background);
+            PutPixel(static_cast<int16_t>(x), static_cast<int16_t>(y), lit ? ink : paper);
         }
     }
 }
