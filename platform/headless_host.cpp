@@ -11,11 +11,11 @@ class HeadlessHost final : public Host {
 public:
     uint64_t now() override { return clock_; }
     void sleep(uint64_t micros, DisplaySource&, InputSink&) override { clock_ += micros; }
-    void poll(bool, DisplaySource&, InputSink&) override { clock_ += kPollCost; }
+    void poll(bool, DisplaySource&, InputSink&) override { clock_ += kPollMicros; }
     bool virtualClock() const override { return true; }
+    uint64_t* pollClock() override { return &clock_; }
 
 private:
-    static constexpr uint64_t kPollCost = 10;
     uint64_t clock_ = 0;
 };
 

@@ -61,6 +61,11 @@ public:
     virtual void poll(bool idle, DisplaySource& display, InputSink& input) = 0;
     // Whether the clock is virtual (headless) or real (window).
     virtual bool virtualClock() const = 0;
+    // A virtual clock that every poll moves by kPollMicros, which the machine
+    // may move itself on its hot path instead of calling poll(); null when
+    // the host must see every poll.
+    virtual uint64_t* pollClock() { return nullptr; }
+    static constexpr uint64_t kPollMicros = 10;
 };
 
 }  // namespace platform

@@ -5,7 +5,7 @@ namespace platform {
 
 void Halt(int status) { throw ProgramExit{status}; }
 
-Machine::Machine(Host& host, DriverState mouseState) : mouse(mouseState), host_(host) {
+Machine::Machine(Host& host, DriverState mouseState) : mouse(mouseState), host_(host), pollClock_(host.pollClock()) {
     // The PC starts in the 80x25 colour text mode.
     video.setMode(VideoMode::Text80x25);
     dac.loadStandard64();
@@ -15,7 +15,9 @@ Machine::Machine(Host& host, DriverState mouseState) : mouse(mouseState), host_(
 
 Machine::~Machine() = default;
 
-void Machine::inputPoll(bool blocking) {
+uint64_t Machine::scriptBusyActAt() const { return script_->busyActAt(); }
+
+void Machine::fullInputPoll(bool blocking) {
     const uint64_t serial = drawSerial();
     // Reading an art file is work too: a viewer whose last character drew
     // nothing (a line end, a colour sequence) is not standing waiting.

@@ -71,7 +71,22 @@ public:
     // Input poll: every KeyPressed, ReadKey, PollKey and mouse status call
     // comes through here. `blocking` says the program cannot go on without
     // input (ReadKey with nothing typed).
-    void inputPoll(bool blocking = false);
+    void inputPoll(bool blocking = false) {
+        // The hot path of a busy program on a virtual clock: nothing for the
+        // script to do, so only the clock moves.
+        if (pollClock_ && !blocking) {
+            const uint64_t serial = drawSerial();
+            if ((serial != serialAtLastPoll_ || charactersRead_ != readsAtLastPoll_) &&
+                (!script_ || *pollClock_ < scriptBusyActAt())) {
+                serialAtLastPoll_ = serial;
+                readsAtLastPoll_ = charactersRead_;
+                standing_ = false;
+                *pollClock_ += Host::kPollMicros;
+                return;
+            }
+        }
+        fullInputPoll(blocking);
+    }
     // Wait until a key code is in the buffer.
     void waitForKey();
     void delay(uint32_t milliseconds);
@@ -113,9 +128,12 @@ public:
     void closeRequested() override;
 
 private:
+    void fullInputPoll(bool blocking);
+    uint64_t scriptBusyActAt() const;
     void pace();
 
     Host& host_;
+    uint64_t* pollClock_ = nullptr;
     ScriptPlayer* script_ = nullptr;
     Frame frame_;
     uint64_t frameSerial_ = ~0ull;

@@ -58,10 +58,13 @@ public:
     bool done() const { return next_ >= commands_.size() && !pendingRelease_; }
     // Whether step() could do anything at a poll where the program is busy:
     // lets the machine skip the call on the hot path of a viewing.
-    bool mayActWhileBusy(uint64_t now) const {
-        if (pendingRelease_ || !started_) return true;
-        if (next_ >= commands_.size()) return false;
-        return commands_[next_].kind == ScriptCommand::Kind::Wait || now - lastCommandAt_ >= kPatience;
+    bool mayActWhileBusy(uint64_t now) const { return now >= busyActAt(); }
+    // The earliest time at which step() could act while the program is busy.
+    uint64_t busyActAt() const {
+        if (pendingRelease_ || !started_) return 0;
+        if (next_ >= commands_.size()) return ~uint64_t{0};
+        if (commands_[next_].kind == ScriptCommand::Kind::Wait) return 0;
+        return lastCommandAt_ + kPatience;
     }
     static constexpr uint64_t kPatience = 1000000;  // a second of the program's clock
 
