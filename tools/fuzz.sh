@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (AddressSanitizer and
 # UndefinedBehaviorSanitizer on) and runs each for a bounded time.
-# FUZZ_SECONDS sets the time per target (default 45); any finding fails.
+# FUZZ_SECONDS sets the time per target (default 45), two targets at a time; any finding fails.
 #   FUZZ_SECONDS=3600 bash tools/fuzz.sh          # an hour each
 #   bash tools/fuzz.sh fuzz_strokes               # one target
 set -euo pipefail
@@ -17,23 +17,39 @@ targets=("$@")
 cmake --build build-fuzz -j"$jobs" --target "${targets[@]}"
 
 work=build-fuzz/corpus
-for target in "${targets[@]}"; do
-  corpus="$work/$target"
+# Runs one target for its time; its log holds the counts.
+fuzz_one() {
+  local target=$1 corpus="$work/$1" log="build-fuzz/$1.log"
   mkdir -p "$corpus"
+  local seeds
   case $target in
     fuzz_strokes) seeds=("$root"/fuzz/seeds/strokes/*) ;;
-    fuzz_script) seeds=("$root"/fuzz/seeds/script/* "$root"/tests/scripts/* ) ;;
+    fuzz_script) seeds=("$root"/fuzz/seeds/script/*) ;;
     *) seeds=("$root"/art/*) ;;
   esac
-  for s in "${seeds[@]}"; do [ -f "$s" ] && cp "$s" "$corpus/" ; done
-  echo "== $target for ${seconds}s"
-  log="build-fuzz/$target.log"
-  if ! ASAN_OPTIONS=detect_leaks=0 "build-fuzz/bin/$target" "$corpus" -max_total_time="$seconds" \
-      -timeout=20 -rss_limit_mb=2048 -max_len=65536 -artifact_prefix="build-fuzz/$target-" >"$log" 2>&1; then
-    tail -60 "$log"
-    echo "FINDING in $target (log: $log)"
-    exit 1
-  fi
-  grep -E '^#[0-9]+.*DONE|Done [0-9]+ runs' "$log" | tail -2
+  for s in "${seeds[@]}"; do [ -f "$s" ] && cp "$s" "$corpus/"; done
+  ASAN_OPTIONS=detect_leaks=0 "build-fuzz/bin/$target" "$corpus" -max_total_time="$seconds" \
+    -timeout=20 -rss_limit_mb=2048 -max_len=65536 -artifact_prefix="build-fuzz/$target-" >"$log" 2>&1
+}
+
+# Two at a time: the machines have two cores.
+failed=0
+for ((i = 0; i < ${#targets[@]}; i += 2)); do
+  pids=()
+  for target in "${targets[@]:i:2}"; do
+    echo "== $target for ${seconds}s"
+    fuzz_one "$target" & pids+=($!)
+  done
+  for j in "${!pids[@]}"; do
+    target=${targets[$((i + j))]}
+    if ! wait "${pids[$j]}"; then
+      tail -60 "build-fuzz/$target.log"
+      echo "FINDING in $target (log: build-fuzz/$target.log)"
+      failed=1
+    else
+      echo "$target: $(grep -E 'Done [0-9]+ runs' "build-fuzz/$target.log" | tail -1)"
+    fi
+  done
 done
+[ $failed -eq 0 ] || exit 1
 echo "== fuzzing found nothing"

@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libx11-dev libpng-dev zlib1g-dev
   libgtest-dev libbenchmark-dev
   console-data console-setup-linux hershey-fonts-data
-  xvfb xauth xdotool x11-apps imagemagick
+  xvfb xauth xdotool
   clang libclang-rt-14-dev
 )
 
