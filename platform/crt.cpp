@@ -8,8 +8,6 @@ namespace {
 
 constexpr uint8_t kTextPalette[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 
-CrtState& crt() { return Pc().crt; }
-
 void newLine() {
     Machine& pc = Pc();
     CrtState& c = pc.crt;
@@ -43,20 +41,6 @@ void ClrScr() {
     pc.crt.cursorX = pc.crt.cursorY = 1;
 }
 
-void TextColor(int colour) { crt().textAttr = static_cast<uint8_t>((crt().textAttr & 0x70) | (colour & 15)); }
-void TextBackground(int colour) {
-    crt().textAttr = static_cast<uint8_t>((crt().textAttr & 0x0F) | ((colour & 7) << 4));
-}
-
-void GotoXY(int column, int row) {
-    if (column < 1 || column > 80 || row < 1 || row > Pc().video.textRows()) return;
-    crt().cursorX = column;
-    crt().cursorY = row;
-}
-
-int WhereX() { return crt().cursorX; }
-int WhereY() { return crt().cursorY; }
-int ScreenRows() { return Pc().video.textRows(); }
 
 void WriteChar(uint8_t character) {
     Machine& pc = Pc();
@@ -84,12 +68,6 @@ void WriteLineEnd() { newLine(); }
 
 void WriteText(std::string_view text) {
     for (unsigned char c : text) WriteChar(c);
-}
-
-bool KeyPressed() {
-    Machine& pc = Pc();
-    pc.inputPoll();
-    return !pc.keyboard.empty();
 }
 
 uint8_t ReadKey() {

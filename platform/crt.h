@@ -19,17 +19,33 @@ constexpr int Font8x8 = 256;
 
 void TextMode(int mode);   // 3: 80x25; 3 + Font8x8: 80x50 (the VGA's 8x8 lines)
 void ClrScr();
-void TextColor(int colour);        // 0..15
-void TextBackground(int colour);   // 0..7
-void GotoXY(int column, int row);  // ignored outside the window
-int WhereX();
-int WhereY();
-int ScreenRows();  // 25 or 50
+// These run for every character of a viewing, so they live here, inline.
+inline void TextColor(int colour) {  // 0..15
+    CrtState& c = Pc().crt;
+    c.textAttr = static_cast<uint8_t>((c.textAttr & 0x70) | (colour & 15));
+}
+inline void TextBackground(int colour) {  // 0..7
+    CrtState& c = Pc().crt;
+    c.textAttr = static_cast<uint8_t>((c.textAttr & 0x0F) | ((colour & 7) << 4));
+}
+inline int ScreenRows() { return Pc().video.textRows(); }  // 25 or 50
+inline void GotoXY(int column, int row) {  // ignored outside the window
+    Machine& pc = Pc();
+    if (column < 1 || column > 80 || row < 1 || row > pc.video.textRows()) return;
+    pc.crt.cursorX = column;
+    pc.crt.cursorY = row;
+}
+inline int WhereX() { return Pc().crt.cursorX; }
+inline int WhereY() { return Pc().crt.cursorY; }
 void WriteChar(uint8_t character);  // control codes 7, 8, 10, 13 act as on the console
 void WriteLineEnd();
 void WriteText(std::string_view text);
 
-bool KeyPressed();
+inline bool KeyPressed() {
+    Machine& pc = Pc();
+    pc.inputPoll();
+    return !pc.keyboard.empty();
+}
 uint8_t ReadKey();
 void ReadLine();  // waits for Enter
 void Delay(uint32_t milliseconds);

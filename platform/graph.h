@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/pc.h"
+
 namespace platform {
 
 // GraphResult codes.
@@ -51,7 +53,8 @@ void SetColor(int colour);
 void SetFillStyle(int pattern, int colour);
 void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
-void PutPixel(int16_t x, int16_t y, int colour);
+// The single-dot write runs for every dot of a viewing: inline.
+inline void PutPixel(int16_t x, int16_t y, int colour) { Pc().video.setDot(x, y, static_cast<uint8_t>(colour)); }
 int GetPixel(int16_t x, int16_t y);
 
 // Fonts: 0 the 8x8 font, 1 Triplex, 2 Small. Direction 0 only.

@@ -15,8 +15,6 @@ Machine::Machine(Host& host, DriverState mouseState) : mouse(mouseState), host_(
 
 Machine::~Machine() = default;
 
-uint64_t Machine::scriptBusyActAt() const { return script_->busyActAt(); }
-
 void Machine::fullInputPoll(bool blocking) {
     const uint64_t serial = drawSerial();
     // Reading an art file is work too: a viewer whose last character drew
@@ -26,6 +24,7 @@ void Machine::fullInputPoll(bool blocking) {
     serialAtLastPoll_ = serial;
     readsAtLastPoll_ = charactersRead_;
     if (script_ && (standing_ || script_->mayActWhileBusy(host_.now()))) script_->step(*this, standing_);
+    scriptBusyActAt_ = script_ ? script_->busyActAt() : ~uint64_t{0};
     host_.poll(standing_ && keyboard.empty(), *this, *this);
 }
 

@@ -66,7 +66,10 @@ public:
     DosState dos;
 
     Host& host() { return host_; }
-    void attachScript(ScriptPlayer* script) { script_ = script; }
+    void attachScript(ScriptPlayer* script) {
+        script_ = script;
+        scriptBusyActAt_ = script ? 0 : ~uint64_t{0};
+    }
 
     // Input poll: every KeyPressed, ReadKey, PollKey and mouse status call
     // comes through here. `blocking` says the program cannot go on without
@@ -77,7 +80,7 @@ public:
         if (pollClock_ && !blocking) {
             const uint64_t serial = drawSerial();
             if ((serial != serialAtLastPoll_ || charactersRead_ != readsAtLastPoll_) &&
-                (!script_ || *pollClock_ < scriptBusyActAt())) {
+                *pollClock_ < scriptBusyActAt_) {
                 serialAtLastPoll_ = serial;
                 readsAtLastPoll_ = charactersRead_;
                 standing_ = false;
@@ -129,12 +132,14 @@ public:
 
 private:
     void fullInputPoll(bool blocking);
-    uint64_t scriptBusyActAt() const;
     void pace();
 
     Host& host_;
     uint64_t* pollClock_ = nullptr;
     ScriptPlayer* script_ = nullptr;
+    // When the script could next act on a busy program (refreshed at every
+    // full poll, the only place where the script changes).
+    uint64_t scriptBusyActAt_ = 0;
     Frame frame_;
     uint64_t frameSerial_ = ~0ull;
     uint64_t serialAtLastPoll_ = ~0ull;

@@ -38,12 +38,6 @@ void VideoCard::setMode(VideoMode mode) {
     ++serial_;
 }
 
-void VideoCard::setTextCell(int column, int row, uint8_t character, uint8_t attribute) {
-    if (column < 0 || row < 0 || column >= kTextColumns || row >= textRows()) return;
-    text_[row * kTextColumns + column] = static_cast<uint16_t>(character | (attribute << 8));
-    ++serial_;
-}
-
 void VideoCard::scrollTextUp(uint8_t fillAttribute) {
     const int rows = textRows();
     std::copy(text_.begin() + kTextColumns, text_.begin() + rows * kTextColumns, text_.begin());

@@ -39,7 +39,11 @@ public:
 
     // Text cells, row-major, 80 per row; low byte character, high byte attribute.
     uint16_t textCell(int column, int row) const { return text_[row * kTextColumns + column]; }
-    void setTextCell(int column, int row, uint8_t character, uint8_t attribute);
+    void setTextCell(int column, int row, uint8_t character, uint8_t attribute) {
+        if (column < 0 || row < 0 || column >= kTextColumns || row >= textRows()) return;
+        text_[row * kTextColumns + column] = static_cast<uint16_t>(character | (attribute << 8));
+        ++serial_;
+    }
     void scrollTextUp(uint8_t fillAttribute);
     void fillText(uint8_t character, uint8_t attribute);
 
