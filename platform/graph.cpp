@@ -44,22 +44,7 @@ void scales(double& sx, double& sy) {
 void dot(int x, int y, int colour) { Pc().video.setDot(x, y, static_cast<uint8_t>(colour)); }
 
 void line(int x1, int y1, int x2, int y2, int colour) {
-    const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
-    const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
-    int err = dx + dy;
-    for (;;) {
-        dot(x1, y1, colour);
-        if (x1 == x2 && y1 == y2) break;
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x1 += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y1 += sy;
-        }
-    }
+    Pc().video.drawLine(x1, y1, x2, y2, static_cast<uint8_t>(colour));
 }
 
 void enterTextMode(VideoMode mode) {

@@ -24,8 +24,6 @@ constexpr uint16_t kOpenOffset = 0x0C41, kWriteOffset = 0x0D17, kCloseOffset = 0
 constexpr uint16_t kDriverSegment = 0xC800, kDriverOffset = 0x0040;
 constexpr uint16_t kIretSegment = 0xF000, kIretOffset = 0xFF53;
 
-void dot(int x, int y, int colour) { Pc().video.setDot(x, y, static_cast<uint8_t>(colour)); }
-
 [[noreturn]] void fileError(int error, uint16_t offset) {
     FatalError(FileErrorMessage(error), "JOINFORM", kFileSegment, offset);
 }
@@ -46,24 +44,7 @@ void SetPaletteEntry(int attribute, int red, int green, int blue) {
 }
 
 void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int colour) {
-    // Bresenham over the whole 16-bit range; dots off the screen are dropped.
-    int x = x1, y = y1;
-    const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
-    const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
-    int err = dx + dy;
-    for (;;) {
-        dot(x, y, colour);
-        if (x == x2 && y == y2) break;
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
-    }
+    Pc().video.drawLine(x1, y1, x2, y2, static_cast<uint8_t>(colour));
 }
 
 void DrawBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int colour) {

@@ -1,6 +1,7 @@
 #include "platform/video_card.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/glyphs.h"
 
@@ -54,6 +55,25 @@ void VideoCard::fillText(uint8_t character, uint8_t attribute) {
 void VideoCard::fillPlanar(uint8_t attribute) {
     std::fill(planar_.begin(), planar_.end(), static_cast<uint8_t>(attribute & 15));
     ++serial_;
+}
+
+void VideoCard::drawLine(int x1, int y1, int x2, int y2, uint8_t attribute) {
+    const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
+    const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        setDot(x1, y1, attribute);
+        if (x1 == x2 && y1 == y2) break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x1 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y1 += sy;
+        }
+    }
 }
 
 void VideoCard::compose(const Dac& dac, Frame& out) const {

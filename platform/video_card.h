@@ -55,6 +55,9 @@ public:
         ++serial_;
     }
     void fillPlanar(uint8_t attribute);
+    // A one-dot line, both ends included, for any end points; the dots off
+    // the screen are dropped.
+    void drawLine(int x1, int y1, int x2, int y2, uint8_t attribute);
     uint8_t* planarRow(int y) { return &planar_[y * kPlanarWidth]; }
 
     // 320x200: the 64 KB window. Whoever writes through window() calls touch().
