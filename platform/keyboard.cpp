@@ -3,6 +3,7 @@
 namespace platform {
 
 uint8_t Keyboard::takeCode() {
+    ++taken_;
     if (pendingScan_) {
         pendingScan_ = false;
         return scan_;
@@ -18,6 +19,7 @@ uint8_t Keyboard::takeCode() {
 }
 
 KeyStroke Keyboard::takeKey() {
+    ++taken_;
     if (pendingScan_) {
         // Half a key already read through takeCode: hand out its scan code.
         pendingScan_ = false;

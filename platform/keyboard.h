@@ -23,11 +23,14 @@ public:
     // The next whole key.
     KeyStroke takeKey();
     void clear() { buffer_.clear(); pendingScan_ = false; }
+    // Counts the codes handed out, so a poll can tell the program just read one.
+    uint64_t taken() const { return taken_; }
 
 private:
     std::deque<KeyStroke> buffer_;
     bool pendingScan_ = false;
     uint8_t scan_ = 0;
+    uint64_t taken_ = 0;
 };
 
 }  // namespace platform

@@ -25,6 +25,8 @@ void MouseDriver::interrupt(MouseRegisters& regs) {
             regs.cx = static_cast<uint16_t>(x_);
             regs.dx = static_cast<uint16_t>(y_);
             if (buttons_ != 0) ++pressesSeen_;
+            if (buttons_ != lastReported_) ++changesSeen_;
+            lastReported_ = buttons_;
             break;
         default:
             break;

@@ -47,6 +47,9 @@ public:
     // releases its button once the program has seen the press).
     uint64_t pressesSeen() const { return pressesSeen_; }
     uint64_t statusCalls() const { return statusCalls_; }
+    // Counts status calls whose buttons differed from the previous one: the
+    // program has just seen a press or a release and has yet to act on it.
+    uint64_t changesSeen() const { return changesSeen_; }
     uint64_t calls() const { return calls_; }
 
 private:
@@ -57,6 +60,8 @@ private:
     uint64_t pressesSeen_ = 0;
     uint64_t statusCalls_ = 0;
     uint64_t calls_ = 0;
+    uint64_t changesSeen_ = 0;
+    uint16_t lastReported_ = 0;
 };
 
 }  // namespace platform

@@ -79,11 +79,15 @@ public:
         // script to do, so only the clock moves.
         if (pollClock_ && !blocking) {
             const uint64_t serial = drawSerial();
-            if ((serial != serialAtLastPoll_ || charactersRead_ != readsAtLastPoll_) &&
+            if ((serial != serialAtLastPoll_ || charactersRead_ != readsAtLastPoll_ ||
+                 keyboard.taken() != keysAtLastPoll_ || mouse.changesSeen() != mouseChangesAtLastPoll_) &&
                 *pollClock_ < scriptBusyActAt_) {
                 serialAtLastPoll_ = serial;
                 readsAtLastPoll_ = charactersRead_;
+                keysAtLastPoll_ = keyboard.taken();
+                mouseChangesAtLastPoll_ = mouse.changesSeen();
                 standing_ = false;
+                quietPolls_ = 0;
                 *pollClock_ += Host::kPollMicros;
                 return;
             }
@@ -146,6 +150,10 @@ private:
     bool standing_ = false;
     uint64_t charactersRead_ = 0;
     uint64_t readsAtLastPoll_ = 0;
+    uint64_t keysAtLastPoll_ = 0;
+    uint64_t mouseChangesAtLastPoll_ = 0;
+    int quietPolls_ = 0;
+    static constexpr int kQuietPolls = 3;
     uint32_t cps_ = 0;
     uint32_t pacedCount_ = 0;
     uint32_t paceBatch_ = 1;

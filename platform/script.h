@@ -11,8 +11,9 @@
 //   wait MS         MS milliseconds pass before the next command
 //   shot FILE       the display as it looks now, as a PNG
 //
-// A command is carried out once the program stands waiting for input, or
-// once a second of its clock has passed since the previous command.
+// A command is carried out once the program stands waiting for input (a
+// blocking wait, or a few polls in a row that found nothing to do), or once
+// a second of its clock has passed since the previous command.
 #pragma once
 
 #include <cstdint>

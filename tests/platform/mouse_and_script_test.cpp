@@ -148,3 +148,23 @@ TEST(Script, WaitLetsVirtualTimePassAndABusyProgramGetsItsCommandAfterASecond) {
     EXPECT_GE(busyKeyAt, 1000000u);
     EXPECT_LT(busyKeyAt, 1100000u);
 }
+
+TEST(Script, AProgramThatJustReadAKeyOrSawAPressIsNotYetWaiting) {
+    // The program polls once more between reading its input and acting on
+    // it; the next command must wait until it has acted.
+    auto result = RunHeadless([] {
+        EnterGraphicsMode();
+        for (int acted = 0;;) {
+            Registers status{3, 0, 0, 0};
+            Intr(0x33, status);
+            const bool input = !PollKey().empty() || status.bx != 0;
+            if (input) {
+                PollKey();  // one more poll before the program acts
+                DrawLine(0, 0, 0, 0, ++acted);
+            }
+        }
+    }, "key a\nshot after-key\nclick 5 5\nshot after-click\n");
+    EXPECT_EQ(result.status, 124);
+    EXPECT_EQ(result.shots.at("after-key").dot(0, 0), 1);
+    EXPECT_EQ(result.shots.at("after-click").dot(0, 0), 2);
+}
