@@ -4,6 +4,9 @@
 # Usage: close_at_any_moment.sh BIN-DIR X-CLOSE-WINDOW ART-DIR   (under Xvfb)
 set -u
 bin=$1 close=$2 art=$3
+# In a sanitizer build the programs run here through the system's window,
+# GL and D-Bus libraries, whose own leaks are not ours to report.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -33,7 +36,13 @@ case_() {
     failures=$((failures + 1))
     return
   fi
-  "$close" "$program" || echo "note $name: no window named $program found"
+  # The window may still be opening (a sanitizer build starts slowly).
+  local tries=0
+  until "$close" "$program"; do
+    tries=$((tries + 1))
+    [ $tries -ge 50 ] && { echo "note $name: no window named $program found"; break; }
+    sleep 0.1
+  done
   local waited=0
   while kill -0 "$pid" 2>/dev/null && [ $waited -lt 50 ]; do sleep 0.1; waited=$((waited + 1)); done
   if kill -0 "$pid" 2>/dev/null; then
