@@ -73,3 +73,11 @@ TEST(ApplicationFileFailure, AFileOnAFullDeviceEndsTheFirstPage) {
     const auto result = RunJoinform(kUntilArtistPage + "key Enter\n");
     ExpectFatal(result.status, result.stderrText, "Disk full");
 }
+
+TEST(ApplicationFileFailure, ADirectoryOfThatNameEndsTheFirstPage) {
+    ScratchDirectory dir;
+    std::filesystem::create_directory("APPLY.TXT");
+    const auto result = RunJoinform(kUntilArtistPage + "key Enter\n");
+    ExpectFatal(result.status, result.stderrText, "Path/File access error");
+    EXPECT_TRUE(std::filesystem::is_directory("APPLY.TXT")) << "nothing written where it does not belong";
+}
