@@ -16,21 +16,17 @@ Machine::Machine(Host& host, DriverState mouseState) : mouse(mouseState), host_(
 Machine::~Machine() = default;
 
 void Machine::fullInputPoll(bool blocking) {
-    const uint64_t serial = drawSerial();
     // Reading an art file is work too: a viewer whose last character drew
-    // nothing (a line end, a colour sequence) is not standing waiting.
-    // So is a key just read, or a press or release just seen: the program
-    // has yet to act on it.
-    const bool worked = serial != serialAtLastPoll_ || charactersRead_ != readsAtLastPoll_ ||
-                        keyboard.taken() != keysAtLastPoll_ || mouse.changesSeen() != mouseChangesAtLastPoll_;
-    mouseChangesAtLastPoll_ = mouse.changesSeen();
+    // nothing (a line end, a colour sequence) is not standing waiting. So is
+    // a key just read, or a press or release just seen: the program has yet
+    // to act on it.
+    const uint64_t done = activity();
+    const bool worked = done != activityAtLastPoll_;
+    activityAtLastPoll_ = done;
     // A program stands waiting once a few polls in a row found nothing to
     // do: it may poll more than once between reading its input and acting.
     quietPolls_ = worked ? 0 : quietPolls_ + 1;
     standing_ = blocking || (keyboard.empty() && quietPolls_ >= kQuietPolls);
-    serialAtLastPoll_ = serial;
-    readsAtLastPoll_ = charactersRead_;
-    keysAtLastPoll_ = keyboard.taken();
     if (script_ && (standing_ || script_->mayActWhileBusy(host_.now()))) script_->step(*this, standing_);
     scriptBusyActAt_ = script_ ? script_->busyActAt() : ~uint64_t{0};
     host_.poll(standing_ && keyboard.empty(), *this, *this);

@@ -78,14 +78,9 @@ public:
         // The hot path of a busy program on a virtual clock: nothing for the
         // script to do, so only the clock moves.
         if (pollClock_ && !blocking) {
-            const uint64_t serial = drawSerial();
-            if ((serial != serialAtLastPoll_ || charactersRead_ != readsAtLastPoll_ ||
-                 keyboard.taken() != keysAtLastPoll_ || mouse.changesSeen() != mouseChangesAtLastPoll_) &&
-                *pollClock_ < scriptBusyActAt_) {
-                serialAtLastPoll_ = serial;
-                readsAtLastPoll_ = charactersRead_;
-                keysAtLastPoll_ = keyboard.taken();
-                mouseChangesAtLastPoll_ = mouse.changesSeen();
+            const uint64_t done = activity();
+            if (done != activityAtLastPoll_ && *pollClock_ < scriptBusyActAt_) {
+                activityAtLastPoll_ = done;
                 standing_ = false;
                 quietPolls_ = 0;
                 *pollClock_ += Host::kPollMicros;
@@ -146,12 +141,15 @@ private:
     uint64_t scriptBusyActAt_ = 0;
     Frame frame_;
     uint64_t frameSerial_ = ~0ull;
-    uint64_t serialAtLastPoll_ = ~0ull;
+    // Everything a program does between polls moves this sum: drawing (the
+    // video memory and the colour registers), reading art, taking keys and
+    // seeing a press or release. Every part only grows.
+    uint64_t activity() const {
+        return video.serial() + dac.changes() + charactersRead_ + keyboard.taken() + mouse.changesSeen();
+    }
+    uint64_t activityAtLastPoll_ = ~0ull;
     bool standing_ = false;
     uint64_t charactersRead_ = 0;
-    uint64_t readsAtLastPoll_ = 0;
-    uint64_t keysAtLastPoll_ = 0;
-    uint64_t mouseChangesAtLastPoll_ = 0;
     int quietPolls_ = 0;
     static constexpr int kQuietPolls = 3;
     uint32_t cps_ = 0;
