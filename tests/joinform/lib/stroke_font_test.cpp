@@ -13,34 +13,15 @@
 #include "platform/pc.h"
 #include "platform/session.h"
 #include "support/test_support.h"
+#include "tests/joinform/lib/stroke_support.h"
 
 using namespace joinform;
 using testing_support::RunHeadless;
+using stroke_testing::Dots;
+using stroke_testing::LitDots;
+using stroke_testing::OnScreen;
 
 namespace {
-
-using Dots = std::map<std::pair<int, int>, int>;  // (x, y) -> colour, every dot not 0
-
-Dots LitDots() {
-    Dots dots;
-    const platform::VideoCard& video = platform::Pc().video;
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x)
-            if (video.dot(x, y) != 0) dots[{x, y}] = video.dot(x, y);
-    return dots;
-}
-
-template <typename Body>
-void OnScreen(Body body) {
-    const auto result = RunHeadless(
-        [&] {
-            ResetStrokeState();
-            platform::EnterGraphicsMode();
-            body();
-        },
-        "");
-    ASSERT_EQ(result.status, 0) << result.stderrText;
-}
 
 // The dots of one text drawn alone on a fresh screen.
 Dots TextDots(int16_t x, int16_t y, int16_t size, int16_t weight, const std::string& text, int16_t colour = 15) {

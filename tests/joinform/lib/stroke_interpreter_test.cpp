@@ -10,22 +10,15 @@
 #include "platform/jfio.h"
 #include "platform/pc.h"
 #include "support/test_support.h"
+#include "tests/joinform/lib/stroke_support.h"
 
 using namespace joinform;
 using testing_support::RunHeadless;
+using stroke_testing::Dots;
+using stroke_testing::LitDots;
+using stroke_testing::OnScreen;
 
 namespace {
-
-using Dots = std::map<std::pair<int, int>, int>;  // (x, y) -> colour, every dot not 0
-
-Dots LitDots() {
-    Dots dots;
-    const platform::VideoCard& video = platform::Pc().video;
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x)
-            if (video.dot(x, y) != 0) dots[{x, y}] = video.dot(x, y);
-    return dots;
-}
 
 // A horizontal or vertical run of dots from (x1, y1) to (x2, y2) in `colour`.
 void AddRun(Dots& dots, int x1, int y1, int x2, int y2, int colour) {
@@ -34,19 +27,6 @@ void AddRun(Dots& dots, int x1, int y1, int x2, int y2, int colour) {
         dots[{x, y}] = colour;
         if (x == x2 && y == y2) break;
     }
-}
-
-// Runs `body` on a fresh PC in the 640x480 mode with a fresh drawing state.
-template <typename Body>
-void OnScreen(Body body) {
-    const auto result = RunHeadless(
-        [&] {
-            ResetStrokeState();
-            platform::EnterGraphicsMode();
-            body();
-        },
-        "");
-    ASSERT_EQ(result.status, 0) << result.stderrText;
 }
 
 struct PenCase {
