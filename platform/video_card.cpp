@@ -34,6 +34,7 @@ VideoCard::VideoCard()
 void VideoCard::setMode(VideoMode mode) {
     mode_ = mode;
     std::fill(text_.begin(), text_.end(), uint16_t{0x0720});
+    topRow_ = 0;
     std::fill(planar_.begin(), planar_.end(), uint8_t{0});
     std::fill(linear_.begin(), linear_.end(), uint8_t{0});
     ++serial_;
@@ -41,14 +42,15 @@ void VideoCard::setMode(VideoMode mode) {
 
 void VideoCard::scrollTextUp(uint8_t fillAttribute) {
     const int rows = textRows();
-    std::copy(text_.begin() + kTextColumns, text_.begin() + rows * kTextColumns, text_.begin());
-    std::fill(text_.begin() + (rows - 1) * kTextColumns, text_.begin() + rows * kTextColumns,
-              static_cast<uint16_t>(' ' | (fillAttribute << 8)));
+    topRow_ = textRow(1);
+    const auto bottom = text_.begin() + textRow(rows - 1) * kTextColumns;
+    std::fill(bottom, bottom + kTextColumns, static_cast<uint16_t>(' ' | (fillAttribute << 8)));
     ++serial_;
 }
 
 void VideoCard::fillText(uint8_t character, uint8_t attribute) {
     std::fill(text_.begin(), text_.end(), static_cast<uint16_t>(character | (attribute << 8)));
+    topRow_ = 0;
     ++serial_;
 }
 
@@ -87,7 +89,7 @@ void VideoCard::compose(const Dac& dac, Frame& out) const {
             for (int i = 0; i < 16; ++i) colours[i] = widened(dac.reg(palette[i]));
             for (int row = 0; row < rows; ++row) {
                 for (int column = 0; column < kTextColumns; ++column) {
-                    const uint16_t cell = text_[row * kTextColumns + column];
+                    const uint16_t cell = textCell(column, row);
                     const uint8_t character = cell & 0xFF;
                     const uint8_t attribute = cell >> 8;
                     const Rgb8 fg = colours[attribute & 15];

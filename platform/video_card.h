@@ -38,10 +38,10 @@ public:
     std::array<uint8_t, 16> palette{};
 
     // Text cells, row-major, 80 per row; low byte character, high byte attribute.
-    uint16_t textCell(int column, int row) const { return text_[row * kTextColumns + column]; }
+    uint16_t textCell(int column, int row) const { return text_[textRow(row) * kTextColumns + column]; }
     void setTextCell(int column, int row, uint8_t character, uint8_t attribute) {
         if (column < 0 || row < 0 || column >= kTextColumns || row >= textRows()) return;
-        text_[row * kTextColumns + column] = static_cast<uint16_t>(character | (attribute << 8));
+        text_[textRow(row) * kTextColumns + column] = static_cast<uint16_t>(character | (attribute << 8));
         ++serial_;
     }
     void scrollTextUp(uint8_t fillAttribute);
@@ -73,7 +73,14 @@ public:
 
 private:
     VideoMode mode_ = VideoMode::Text80x25;
+    // The text rows are a ring: a scroll moves where the top row starts
+    // instead of copying the screen.
+    int textRow(int row) const {
+        const int ring = row + topRow_;
+        return ring >= textRows() ? ring - textRows() : ring;
+    }
     std::vector<uint16_t> text_;
+    int topRow_ = 0;
     std::vector<uint8_t> planar_;
     std::vector<uint8_t> linear_;
     uint64_t serial_ = 0;
