@@ -57,10 +57,8 @@ bool caseBlindLess(const std::string& a, const std::string& b) {
 
 void Intr(uint8_t interrupt, Registers& regs) {
     if (interrupt != 0x33) return;
-    Machine& pc = Pc();
-    if (regs.ax == 3) pc.inputPoll();
     MouseRegisters m{regs.ax, regs.bx, regs.cx, regs.dx};
-    pc.mouse.interrupt(m);
+    Pc().mouseInterrupt(m);
     regs = Registers{m.ax, m.bx, m.cx, m.dx};
 }
 

@@ -135,10 +135,8 @@ void CloseFile() {
 
 void CallInterrupt(uint8_t interrupt, RegsX& regs) {
     if (interrupt != 0x33) return;
-    Machine& pc = Pc();
-    if (regs.ax == 3) pc.inputPoll();
     MouseRegisters m{regs.ax, regs.bx, regs.cx, regs.dx};
-    pc.mouse.interrupt(m);
+    Pc().mouseInterrupt(m);
     regs.ax = m.ax;
     regs.bx = m.bx;
     regs.cx = m.cx;

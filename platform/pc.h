@@ -89,6 +89,12 @@ public:
         }
         fullInputPoll(blocking);
     }
+    // Interrupt 0x33 as both programs raise it: a status call is an input
+    // poll, then the driver answers.
+    void mouseInterrupt(MouseRegisters& regs) {
+        if (regs.ax == 3) inputPoll();
+        mouse.interrupt(regs);
+    }
     // Wait until a key code is in the buffer.
     void waitForKey();
     void delay(uint32_t milliseconds);
