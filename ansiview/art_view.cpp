@@ -86,6 +86,46 @@ void fadeOut() {
     }
 }
 
+// The viewing loop's own copy of the cursor and the last character. Every
+// change is written to the record as well, but the loop reads the record
+// back only after an escape sequence, the one thing that changes it behind
+// the loop's back: a value fetched again from memory for every character
+// costs more than the rest of that character's work.
+struct LoopCursor {
+    int16_t x, y;
+    uint8_t last;
+
+    void load() {
+        x = S.CursorX;
+        y = S.CursorY;
+        last = S.LastChar;
+    }
+    void setX(int value) { S.CursorX = x = static_cast<int16_t>(value); }
+    void setY(int value) { S.CursorY = y = static_cast<int16_t>(value); }
+    void setLast(uint8_t value) { S.LastChar = last = value; }
+};
+
+[[gnu::always_inline]] inline void putTextChar(LoopCursor& c) {
+    const int rows = ScreenRows();
+    if (c.y > rows) {
+        // One line scrolled in, black, per character: a cursor far below the
+        // screen comes back one row at a time.
+        TextColor(0);
+        TextBackground(0);
+        GotoXY(80, rows);
+        WriteLineEnd();
+        --S.SavedY;
+        c.setY(c.y - 1);
+    }
+    if (c.last <= 31) return;
+    TextColor(S.Foreground);
+    TextBackground(S.Background);
+    GotoXY(c.x, c.y);  // ignored outside the screen: the character goes where the cursor stands
+    WriteChar(c.last);
+    // Writing into column 80 of the bottom line scrolled the screen.
+    if (c.x >= 80 && c.y >= rows) c.setY(c.y - 1);
+}
+
 }  // namespace
 
 void PrepareView(const std::string& name) {
@@ -112,56 +152,48 @@ void PrepareView(const std::string& name) {
 void ViewArt() {
     TextFile& file = S.ArtFile;
     const bool graphics = S.GraphicsView;
-    do {
+    LoopCursor c;
+    c.load();
+    uint8_t next = file.read();
+    for (;;) {
         // The CR of the Enter or double click that opened the file is still
         // in LastChar: text before any cursor sequence starts on row 2.
-        if (S.LastChar == kCr || S.CursorX >= 80) {
-            ++S.CursorY;
-            S.CursorX = 0;
+        if (c.last == kCr || c.x >= 80) {
+            c.setY(c.y + 1);
+            c.setX(0);
         }
-        S.LastChar = file.read();
-        if (S.LastChar == kEsc) {
+        c.setLast(next);
+        if (c.last == kEsc) {
             ReadEscape();
+            c.load();
         } else {
-            const bool printable = S.LastChar > 31;
-            if (printable) ++S.CursorX;
+            const bool printable = c.last > 31;
+            if (printable) c.setX(c.x + 1);
             if (graphics) {
-                if (S.CellHeight * S.CursorY > GetMaxY() - S.CellHeight) {
+                if (S.CellHeight * c.y > GetMaxY() - S.CellHeight) {
                     S.StripOffset = static_cast<int16_t>(S.StripOffset + S.CellWidth * 80);
-                    S.CursorX = 0;
-                    S.CursorY = 1;
+                    c.setX(0);
+                    c.setY(1);
                 }
                 if (printable) PaintCell();
             } else {
-                PutTextChar();
+                putTextChar(c);
             }
         }
         pollKeys();
-    } while (!file.eof() && S.SecondKey != kEsc);
+        // Until the file has ended or ESC stopped the viewing; the next
+        // character is read in the same step as the test for the end.
+        if (S.SecondKey == kEsc || !file.readUnlessEnded(next)) break;
+    }
     if (file.eof()) ReadKey();
     fadeOut();
     file.close();
 }
 
 void PutTextChar() {
-    const int rows = ScreenRows();
-    if (S.CursorY > rows) {
-        // One line scrolled in, black, per character: a cursor far below the
-        // screen comes back one row at a time.
-        TextColor(0);
-        TextBackground(0);
-        GotoXY(80, rows);
-        WriteLineEnd();
-        --S.SavedY;
-        --S.CursorY;
-    }
-    if (S.LastChar <= 31) return;
-    TextColor(S.Foreground);
-    TextBackground(S.Background);
-    GotoXY(S.CursorX, S.CursorY);  // ignored outside the screen: the character goes where the cursor stands
-    WriteChar(S.LastChar);
-    // Writing into column 80 of the bottom line scrolled the screen.
-    if (S.CursorX >= 80 && S.CursorY >= rows) --S.CursorY;
+    LoopCursor c;
+    c.load();
+    putTextChar(c);
 }
 
 void PaintCell() {

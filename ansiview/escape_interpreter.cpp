@@ -44,7 +44,7 @@ int hexDigit(char c) {
 // The number of the piece of `text` of up to `count` characters from
 // `position` (1-based): leading spaces, one sign, "$" for hexadecimal, then
 // digits and nothing else. False (value 0) when the piece does not read.
-bool readNumber(const std::string& text, size_t position, size_t count, int& value) {
+bool readNumber(std::string_view text, size_t position, size_t count, int& value) {
     value = 0;
     if (position < 1 || position > text.size()) return false;
     const size_t end = std::min(text.size(), position - 1 + count);
@@ -74,7 +74,7 @@ struct Patterns {
     static constexpr size_t kNone = ~size_t{0};
     size_t at[2][5];  // [bracket 0 / semicolon 1][digit 0..4]; digit 2 unused
 
-    explicit Patterns(const std::string& text) {
+    explicit Patterns(std::string_view text) {
         for (auto& row : at)
             for (size_t& a : row) a = kNone;
         for (size_t i = 0; i + 1 < text.size(); ++i) {
@@ -87,7 +87,7 @@ struct Patterns {
     bool has(char digit) const { return at[0][digit - '0'] != kNone || at[1][digit - '0'] != kNone; }
     // The character after the pattern, when it is a digit (a one-character
     // number reads only then).
-    bool digitAfter(const std::string& text, char lead, char digit, int& d) const {
+    bool digitAfter(std::string_view text, char lead, char digit, int& d) const {
         const size_t first = at[lead == ';'][digit - '0'];
         if (first == kNone || first + 2 >= text.size()) return false;
         const char c = text[first + 2];
@@ -105,10 +105,10 @@ void clearScreenOfCurrentKind() {
     else ClrScr();
 }
 
-void cursorPosition(const std::string& text) {
+void cursorPosition(std::string_view text) {
     int row = 0;
     const size_t semicolon = text.find(';');
-    if (semicolon != std::string::npos) {
+    if (semicolon != std::string_view::npos) {
         if (readNumber(text, 2, 2, row) || readNumber(text, 2, 1, row)) S.CursorY = static_cast<int16_t>(row);
         else S.CursorY = 1;
         int column = 0;
@@ -130,27 +130,26 @@ void ReadEscape() {
     uint8_t c = file.read();
     S.LastChar = c;
     if (c != '[') return;
-    // Collected locally and stored once: the loop runs for every character
-    // of every sequence.
-    char text[kSequenceLimit];
+    // Collected straight into the record, the length kept here: the loop
+    // runs for every character of every sequence.
+    char* text = S.SequenceText.buffer();
     size_t length = 0;
-    do {
+    text[length++] = static_cast<char>(c);
+    const bool ended = !file.readWhile([&](uint8_t next) {
+        c = next;
+        if (kFinal[c]) return false;
         if (length < kSequenceLimit) text[length++] = static_cast<char>(c);
-        // A sequence still open where the file ends (its physical end or a
-        // SUB) ends there and is dropped: nothing after the end is read.
-        if (file.eof()) {
-            S.LastChar = c;
-            S.SequenceText.assign(text, length);
-            return;
-        }
-        c = file.read();
-    } while (!kFinal[c]);
+        return true;
+    });
     S.LastChar = c;
-    S.SequenceText.assign(text, length);
-    ExecuteSequence(S.SequenceText, c);
+    S.SequenceText.setLength(length);
+    // A sequence still open where the file ends (its physical end or a SUB)
+    // ends there and is dropped: nothing after the end is read.
+    if (ended) return;
+    ExecuteSequence(S.SequenceText.view(), c);
 }
 
-void ExecuteSequence(const std::string& text, uint8_t final) {
+void ExecuteSequence(std::string_view text, uint8_t final) {
     // n: the number of the (up to) three characters after "[".
     int n = 0;
     const bool reads = final >= 'A' && final <= 'D' && readNumber(text, 2, 3, n);
@@ -212,7 +211,7 @@ void ExecuteSequence(const std::string& text, uint8_t final) {
     }
 }
 
-void ApplyAttributes(const std::string& text) {
+void ApplyAttributes(std::string_view text) {
     // Each pattern counts at its first occurrence only. A colour digit of 8
     // or 9 has no entry in the colour map and changes nothing.
     const Patterns p(text);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace ansiview {
 
@@ -26,8 +27,8 @@ void GridClick(int16_t x, int16_t y);
 
 // Escape interpreter (escape_interpreter.cpp).
 void ReadEscape();
-void ExecuteSequence(const std::string& text, uint8_t final);
-void ApplyAttributes(const std::string& text);
+void ExecuteSequence(std::string_view text, uint8_t final);
+void ApplyAttributes(std::string_view text);
 
 // Viewing in the text and 640x480 modes (art_view.cpp).
 void PrepareView(const std::string& name);

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/dos.h"
 
@@ -16,6 +18,26 @@ struct PaletteEntry {
 
 constexpr int kFileListSize = 2000;
 constexpr int kSequenceLimit = 255;
+
+// The collected text of an escape sequence: at most 255 characters, held in
+// place (a sequence every few characters must not cost an allocation).
+class SequenceString {
+public:
+    void assign(const char* text, size_t length) {
+        length_ = length < kSequenceLimit ? length : kSequenceLimit;
+        std::memcpy(text_, text, length_);
+    }
+    void clear() { length_ = 0; }
+    // For a reader that collects straight into the string.
+    char* buffer() { return text_; }
+    void setLength(size_t length) { length_ = length; }
+    std::string_view view() const { return {text_, length_}; }
+    operator std::string_view() const { return view(); }
+
+private:
+    char text_[kSequenceLimit];
+    size_t length_ = 0;
+};
 
 struct ViewerStateRecord {
     // Menu and command loop.
@@ -39,7 +61,7 @@ struct ViewerStateRecord {
     int16_t CursorX = 0, CursorY = 0;
     int16_t SavedX = 0, SavedY = 0;
     uint8_t Foreground = 0, Background = 0, BoldOffset = 0;
-    std::string SequenceText;
+    SequenceString SequenceText;
 
     // Viewing.
     int16_t StripOffset = 0;

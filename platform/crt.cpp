@@ -15,7 +15,7 @@ void newLine() {
     if (c.cursorY < pc.video.textRows()) {
         ++c.cursorY;
     } else {
-        pc.video.scrollTextUp(c.textAttr);
+        pc.video.scrollTextUp(c.textAttr());
     }
 }
 
@@ -32,17 +32,17 @@ void TextMode(int mode) {
     for (int i = 0; i < 16; ++i) pc.video.palette[i] = kTextPalette[i];
     pc.dac.loadStandard64();
     pc.crt = CrtState{};
-    pc.video.fillText(' ', pc.crt.textAttr);
+    pc.video.fillText(' ', pc.crt.textAttr());
 }
 
 void ClrScr() {
     Machine& pc = Pc();
-    pc.video.fillText(' ', pc.crt.textAttr);
+    pc.video.fillText(' ', pc.crt.textAttr());
     pc.crt.cursorX = pc.crt.cursorY = 1;
 }
 
 
-void WriteChar(uint8_t character) {
+void WriteCharSlow(uint8_t character) {
     Machine& pc = Pc();
     CrtState& c = pc.crt;
     switch (character) {
@@ -52,7 +52,7 @@ void WriteChar(uint8_t character) {
             return;
         case 10:
             if (c.cursorY < pc.video.textRows()) ++c.cursorY;
-            else pc.video.scrollTextUp(c.textAttr);
+            else pc.video.scrollTextUp(c.textAttr());
             return;
         case 13:
             c.cursorX = 1;
@@ -60,7 +60,7 @@ void WriteChar(uint8_t character) {
         default:
             break;
     }
-    pc.video.setTextCell(c.cursorX - 1, c.cursorY - 1, character, c.textAttr);
+    pc.video.setTextCell(c.cursorX - 1, c.cursorY - 1, character, c.textAttr());
     if (++c.cursorX > 80) newLine();
 }
 

@@ -21,12 +21,10 @@ void TextMode(int mode);   // 3: 80x25; 3 + Font8x8: 80x50 (the VGA's 8x8 lines)
 void ClrScr();
 // These run for every character of a viewing, so they live here, inline.
 inline void TextColor(int colour) {  // 0..15
-    CrtState& c = Pc().crt;
-    c.textAttr = static_cast<uint8_t>((c.textAttr & 0x70) | (colour & 15));
+    Pc().crt.textColor = colour & 15;
 }
 inline void TextBackground(int colour) {  // 0..7
-    CrtState& c = Pc().crt;
-    c.textAttr = static_cast<uint8_t>((c.textAttr & 0x0F) | ((colour & 7) << 4));
+    Pc().crt.textBackground = colour & 7;
 }
 inline int ScreenRows() { return Pc().video.textRows(); }  // 25 or 50
 inline void GotoXY(int column, int row) {  // ignored outside the window
@@ -37,7 +35,19 @@ inline void GotoXY(int column, int row) {  // ignored outside the window
 }
 inline int WhereX() { return Pc().crt.cursorX; }
 inline int WhereY() { return Pc().crt.cursorY; }
-void WriteChar(uint8_t character);  // control codes 7, 8, 10, 13 act as on the console
+// Control codes 7, 8, 10, 13 act as on the console.
+void WriteCharSlow(uint8_t character);
+inline void WriteChar(uint8_t character) {
+    Machine& pc = Pc();
+    CrtState& c = pc.crt;
+    // Most characters are printed and leave the cursor on its line.
+    if (character > 13 && c.cursorX < 80) {
+        pc.video.setTextCell(c.cursorX - 1, c.cursorY - 1, character, c.textAttr());
+        ++c.cursorX;
+        return;
+    }
+    WriteCharSlow(character);
+}
 void WriteLineEnd();
 void WriteText(std::string_view text);
 

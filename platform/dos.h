@@ -61,6 +61,44 @@ public:
         if (pos_ == count_ && !fill()) return true;
         return buffer_[pos_] == 26;
     }
+    // eof() and, when it is false, read() in one step: a reading loop asks
+    // both for every character.
+    bool readUnlessEnded(uint8_t& character) {
+        if (pos_ == count_ && !fill()) return false;
+        const uint8_t next = buffer_[pos_];
+        if (next == 26) return false;
+        Pc().paceCharacter();
+        ++pos_;
+        character = next;
+        return true;
+    }
+    // readUnlessEnded() for a run of characters: `take` gets each one read
+    // and says whether to read on. The position stays in a register for the
+    // run, so each character is known as soon as it is loaded. True when
+    // `take` stopped the run, false when the file ended first.
+    template <typename Take>
+    bool readWhile(Take take) {
+        for (;;) {
+            if (pos_ == count_ && !fill()) return false;
+            const uint8_t* data = buffer_.data();
+            size_t at = pos_;
+            const size_t count = count_;
+            while (at < count) {
+                const uint8_t next = data[at];
+                if (next == 26) {
+                    pos_ = at;
+                    return false;
+                }
+                Pc().paceCharacter();
+                ++at;
+                if (!take(next)) {
+                    pos_ = at;
+                    return true;
+                }
+            }
+            pos_ = at;
+        }
+    }
     void close();
     bool isOpen() const { return fd_ >= 0; }
 

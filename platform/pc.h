@@ -35,8 +35,12 @@ struct GraphState {
 };
 
 // The text-screen unit's state.
+// The colours are kept apart and put together when a cell is written: a
+// viewer sets both for every character, and neither should have to wait
+// for the other.
 struct CrtState {
-    uint8_t textAttr = 7;
+    int textColor = 7, textBackground = 0;
+    uint8_t textAttr() const { return static_cast<uint8_t>(textColor | (textBackground << 4)); }
     int cursorX = 1, cursorY = 1;  // 1-based
 };
 
