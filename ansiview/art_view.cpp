@@ -126,6 +126,52 @@ struct LoopCursor {
     if (c.x >= 80 && c.y >= rows) c.setY(c.y - 1);
 }
 
+// The dots of one cell: a column counter 1..width, a row counter from 0.
+void paintDots(int cursorX, int cursorY, int width, int height, uint8_t mask) {
+    const int ink = S.Foreground, paper = S.Background;
+    // In full-width arithmetic: a cell far off the screen stays off it.
+    const int px = width * cursorX + S.StripOffset;
+    const int py = height * cursorY;
+    int j = 0;
+    for (int row = 0; row < height; ++row) {
+        const int y = py + row;
+        for (int column = 1; column <= width; ++column, ++j) {
+            const int x = px + column;
+            if (x < 0 || x > 639 || y < 0 || y > 479) continue;
+            const bool lit = j < 6 && ((mask >> j) & 1);
+            PutPixel(static_cast<int16_t>(x), static_cast<int16_t>(y), lit ? ink : paper);
+        }
+    }
+}
+
+[[gnu::always_inline]] inline void paintCell(int16_t cursorX, int16_t cursorY, uint8_t character) {
+    const uint8_t mask = CellPattern2x3[foldCode(character) - kFirstCellCode];
+    const int width = S.CellWidth, height = S.CellHeight;
+    if (width != 2 || height != 3) {
+        paintDots(cursorX, cursorY, width, height, mask);
+        return;
+    }
+    // The cell of every viewing is 2x3, and most cells of a long file lie
+    // wholly beyond the fourth strip: those draw nothing, and a cell wholly
+    // on the screen is six dots in a row.
+    const int px = 2 * cursorX + S.StripOffset, py = 3 * cursorY;
+    if (px + 1 > 639 || px + 2 < 0 || py > 479 || py + 2 < 0) return;
+    if (px + 1 < 0 || px + 2 > 639 || py < 0 || py + 2 > 479) {
+        paintDots(cursorX, cursorY, 2, 3, mask);
+        return;
+    }
+    const int ink = S.Foreground, paper = S.Background;
+    const auto x = [&](int column) { return static_cast<int16_t>(px + column); };
+    const auto y = [&](int row) { return static_cast<int16_t>(py + row); };
+    const auto colour = [&](int j) { return (mask >> j) & 1 ? ink : paper; };
+    PutPixel(x(1), y(0), colour(0));
+    PutPixel(x(2), y(0), colour(1));
+    PutPixel(x(1), y(1), colour(2));
+    PutPixel(x(2), y(1), colour(3));
+    PutPixel(x(1), y(2), colour(4));
+    PutPixel(x(2), y(2), colour(5));
+}
+
 }  // namespace
 
 void PrepareView(const std::string& name) {
@@ -175,7 +221,7 @@ void ViewArt() {
                     c.setX(0);
                     c.setY(1);
                 }
-                if (printable) PaintCell();
+                if (printable) paintCell(c.x, c.y, c.last);
             } else {
                 putTextChar(c);
             }
@@ -196,23 +242,6 @@ void PutTextChar() {
     putTextChar(c);
 }
 
-void PaintCell() {
-    const uint8_t mask = CellPattern2x3[foldCode(S.LastChar) - kFirstCellCode];
-    const int width = S.CellWidth, height = S.CellHeight;
-    const int ink = S.Foreground, paper = S.Background;
-    // In full-width arithmetic: a cell far off the screen stays off it.
-    const int px = width * S.CursorX + S.StripOffset;
-    const int py = height * S.CursorY;
-    int j = 0;
-    for (int row = 0; row < height; ++row) {
-        const int y = py + row;
-        for (int column = 1; column <= width; ++column, ++j) {
-            const int x = px + column;
-            if (x < 0 || x > 639 || y < 0 || y > 479) continue;
-            const bool lit = j < 6 && ((mask >> j) & 1);
-            PutPixel(static_cast<int16_t>(x), static_cast<int16_t>(y), lit ? ink : paper);
-        }
-    }
-}
+void PaintCell() { paintCell(S.CursorX, S.CursorY, S.LastChar); }
 
 }  // namespace ansiview

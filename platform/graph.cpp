@@ -130,9 +130,6 @@ void ClearDevice() {
     state().cpX = state().cpY = 0;
 }
 
-int16_t GetMaxX() { return 639; }
-int16_t GetMaxY() { return 479; }
-
 void SetColor(int colour) { state().colour = colour & 15; }
 void SetFillStyle(int, int colour) { state().fillColour = colour & 15; }
 

@@ -46,8 +46,8 @@ void InitGraph(int16_t driver, int16_t mode, std::string_view path);
 void CloseGraph();
 void RestoreCrtMode();
 void ClearDevice();
-int16_t GetMaxX();
-int16_t GetMaxY();
+inline int16_t GetMaxX() { return 639; }
+inline int16_t GetMaxY() { return 479; }
 
 void SetColor(int colour);
 void SetFillStyle(int pattern, int colour);
