@@ -9,6 +9,7 @@
 // kept exactly.
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 
 #include "ansiview/viewer.h"
@@ -71,26 +72,40 @@ bool readNumber(std::string_view text, size_t position, size_t count, int& value
 // Where each two-character pattern ("[" or ";", then "0", "1", "3" or "4")
 // first occurs in a sequence text, found in one pass.
 struct Patterns {
-    static constexpr size_t kNone = ~size_t{0};
-    size_t at[2][5];  // [bracket 0 / semicolon 1][digit 0..4]; digit 2 unused
+    static constexpr uint8_t kNone = 255;  // a text has at most 255 characters
+    // Row of a pair's first character (1 "[", 2 ";", 0 any other) and column
+    // of its second (0..4 the digits "0".."4", 5 any other): row 0 and
+    // column 5 gather the pairs that are no pattern.
+    static constexpr auto kRow = [] {
+        std::array<uint8_t, 256> table{};
+        table['['] = 1;
+        table[';'] = 2;
+        return table;
+    }();
+    static constexpr auto kColumn = [] {
+        std::array<uint8_t, 256> table{};
+        table.fill(5);
+        for (int d = 0; d <= 4; ++d) table['0' + d] = static_cast<uint8_t>(d);
+        return table;
+    }();
+    uint8_t at[3][6];
 
     explicit Patterns(std::string_view text) {
-        for (auto& row : at)
-            for (size_t& a : row) a = kNone;
-        for (size_t i = 0; i + 1 < text.size(); ++i) {
-            const char lead = text[i], digit = text[i + 1];
-            if ((lead != '[' && lead != ';') || digit < '0' || digit > '4') continue;
-            size_t& first = at[lead == ';'][digit - '0'];
-            if (first == kNone) first = i;
+        std::memset(at, kNone, sizeof at);
+        // Walked from the end and written every time, each slot is left
+        // holding its first occurrence, with no test per character.
+        for (size_t i = text.size() < 2 ? 0 : text.size() - 1; i-- > 0;) {
+            at[kRow[static_cast<uint8_t>(text[i])]][kColumn[static_cast<uint8_t>(text[i + 1])]] = static_cast<uint8_t>(i);
         }
     }
-    bool has(char digit) const { return at[0][digit - '0'] != kNone || at[1][digit - '0'] != kNone; }
+    uint8_t first(char lead, char digit) const { return at[lead == ';' ? 2 : 1][digit - '0']; }
+    bool has(char digit) const { return first('[', digit) != kNone || first(';', digit) != kNone; }
     // The character after the pattern, when it is a digit (a one-character
     // number reads only then).
     bool digitAfter(std::string_view text, char lead, char digit, int& d) const {
-        const size_t first = at[lead == ';'][digit - '0'];
-        if (first == kNone || first + 2 >= text.size()) return false;
-        const char c = text[first + 2];
+        const size_t where = first(lead, digit);
+        if (where == kNone || where + 2 >= text.size()) return false;
+        const char c = text[where + 2];
         if (c < '0' || c > '9') return false;
         d = c - '0';
         return true;

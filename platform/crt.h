@@ -29,7 +29,7 @@ inline void TextBackground(int colour) {  // 0..7
 inline int ScreenRows() { return Pc().video.textRows(); }  // 25 or 50
 inline void GotoXY(int column, int row) {  // ignored outside the window
     Machine& pc = Pc();
-    if (column < 1 || column > 80 || row < 1 || row > pc.video.textRows()) return;
+    if (static_cast<unsigned>(column - 1) >= 80u || static_cast<unsigned>(row - 1) >= unsigned(pc.video.textRows())) return;
     pc.crt.cursorX = column;
     pc.crt.cursorY = row;
 }

@@ -74,8 +74,9 @@ public:
     }
     // readUnlessEnded() for a run of characters: `take` gets each one read
     // and says whether to read on. The position stays in a register for the
-    // run, so each character is known as soon as it is loaded. True when
-    // `take` stopped the run, false when the file ended first.
+    // run, and the run is counted once at its end (`take` must not poll), so
+    // each character is known as soon as it is loaded. True when `take`
+    // stopped the run, false when the file ended first.
     template <typename Take>
     bool readWhile(Take take) {
         for (;;) {
@@ -83,20 +84,23 @@ public:
             const uint8_t* data = buffer_.data();
             size_t at = pos_;
             const size_t count = count_;
+            bool stopped = false, ended = false;
             while (at < count) {
                 const uint8_t next = data[at];
                 if (next == 26) {
-                    pos_ = at;
-                    return false;
+                    ended = true;
+                    break;
                 }
-                Pc().paceCharacter();
                 ++at;
                 if (!take(next)) {
-                    pos_ = at;
-                    return true;
+                    stopped = true;
+                    break;
                 }
             }
+            Pc().paceCharacters(static_cast<uint32_t>(at - pos_));
             pos_ = at;
+            if (stopped) return true;
+            if (ended) return false;
         }
     }
     void close();

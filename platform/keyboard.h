@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <deque>
 
 namespace platform {
@@ -14,20 +15,30 @@ struct KeyStroke {
 
 class Keyboard {
 public:
-    void push(KeyStroke key) { buffer_.push_back(key); }
-    bool empty() const { return buffer_.empty() && !pendingScan_; }
+    void push(KeyStroke key) {
+        buffer_.push_back(key);
+        ++waiting_;
+    }
+    bool empty() const { return waiting_ == 0; }
     // One code in the order ReadKey gives them: the character, and for an
     // extended key the scan code at the next call.
     bool hasCode() const { return !empty(); }
     uint8_t takeCode();
     // The next whole key.
     KeyStroke takeKey();
-    void clear() { buffer_.clear(); pendingScan_ = false; }
+    void clear() {
+        buffer_.clear();
+        waiting_ = 0;
+        pendingScan_ = false;
+    }
     // Counts the codes handed out, so a poll can tell the program just read one.
     uint64_t taken() const { return taken_; }
 
 private:
     std::deque<KeyStroke> buffer_;
+    // The codes not yet taken (a half-read extended key's scan code counts),
+    // kept for the test of every poll.
+    size_t waiting_ = 0;
     bool pendingScan_ = false;
     uint8_t scan_ = 0;
     uint64_t taken_ = 0;

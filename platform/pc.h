@@ -109,6 +109,11 @@ public:
         ++charactersRead_;
         if (cps_ != 0 && ++pacedCount_ >= paceBatch_) pace();
     }
+    // A run of characters read with no poll between them, counted at once.
+    void paceCharacters(uint32_t count) {
+        charactersRead_ += count;
+        if (cps_ != 0 && (pacedCount_ += count) >= paceBatch_) pace();
+    }
 
     // Called when the program ends, whatever the way: closes open files.
     std::function<void()> onExit;

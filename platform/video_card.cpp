@@ -33,6 +33,7 @@ VideoCard::VideoCard()
 
 void VideoCard::setMode(VideoMode mode) {
     mode_ = mode;
+    textRows_ = mode == VideoMode::Text80x50 ? 50 : 25;
     std::fill(text_.begin(), text_.end(), uint16_t{0x0720});
     topRow_ = 0;
     std::fill(planar_.begin(), planar_.end(), uint8_t{0});

@@ -32,7 +32,7 @@ public:
     // Entering a mode clears its memory. The caller loads the colours.
     void setMode(VideoMode mode);
     VideoMode mode() const { return mode_; }
-    int textRows() const { return mode_ == VideoMode::Text80x50 ? 50 : 25; }
+    int textRows() const { return textRows_; }
 
     // Attribute controller palette: attribute -> DAC register.
     std::array<uint8_t, 16> palette{};
@@ -40,7 +40,7 @@ public:
     // Text cells, row-major, 80 per row; low byte character, high byte attribute.
     uint16_t textCell(int column, int row) const { return text_[textRow(row) * kTextColumns + column]; }
     void setTextCell(int column, int row, uint8_t character, uint8_t attribute) {
-        if (column < 0 || row < 0 || column >= kTextColumns || row >= textRows()) return;
+        if (static_cast<unsigned>(column) >= kTextColumns || static_cast<unsigned>(row) >= unsigned(textRows_)) return;
         text_[textRow(row) * kTextColumns + column] = static_cast<uint16_t>(character | (attribute << 8));
         ++serial_;
     }
@@ -73,11 +73,12 @@ public:
 
 private:
     VideoMode mode_ = VideoMode::Text80x25;
+    int textRows_ = 25;  // 50 in the 80x50 mode; read for every character written
     // The text rows are a ring: a scroll moves where the top row starts
     // instead of copying the screen.
     int textRow(int row) const {
         const int ring = row + topRow_;
-        return ring >= textRows() ? ring - textRows() : ring;
+        return ring >= textRows_ ? ring - textRows_ : ring;
     }
     std::vector<uint16_t> text_;
     int topRow_ = 0;
