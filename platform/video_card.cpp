@@ -29,29 +29,34 @@ void resize(Frame& out, int width, int height) {
 VideoCard::VideoCard()
     : text_(kTextColumns * kMaxTextRows, 0x0720), planar_(kPlanarWidth * kPlanarHeight, 0), linear_(kWindowBytes, 0) {
     for (int i = 0; i < 16; ++i) palette[i] = static_cast<uint8_t>(i);
+    resetTextRows();
 }
 
 void VideoCard::setMode(VideoMode mode) {
     mode_ = mode;
     textRows_ = mode == VideoMode::Text80x50 ? 50 : 25;
     std::fill(text_.begin(), text_.end(), uint16_t{0x0720});
-    topRow_ = 0;
+    resetTextRows();
     std::fill(planar_.begin(), planar_.end(), uint8_t{0});
     std::fill(linear_.begin(), linear_.end(), uint8_t{0});
     ++serial_;
 }
 
+void VideoCard::resetTextRows() {
+    for (int row = 0; row < kMaxTextRows; ++row) rowStart_[row] = static_cast<uint16_t>(row * kTextColumns);
+}
+
 void VideoCard::scrollTextUp(uint8_t fillAttribute) {
     const int rows = textRows();
-    topRow_ = textRow(1);
-    const auto bottom = text_.begin() + textRow(rows - 1) * kTextColumns;
+    std::rotate(rowStart_.begin(), rowStart_.begin() + 1, rowStart_.begin() + rows);
+    const auto bottom = text_.begin() + rowStart_[rows - 1];
     std::fill(bottom, bottom + kTextColumns, static_cast<uint16_t>(' ' | (fillAttribute << 8)));
     ++serial_;
 }
 
 void VideoCard::fillText(uint8_t character, uint8_t attribute) {
     std::fill(text_.begin(), text_.end(), static_cast<uint16_t>(character | (attribute << 8)));
-    topRow_ = 0;
+    resetTextRows();
     ++serial_;
 }
 

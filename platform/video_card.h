@@ -38,10 +38,10 @@ public:
     std::array<uint8_t, 16> palette{};
 
     // Text cells, row-major, 80 per row; low byte character, high byte attribute.
-    uint16_t textCell(int column, int row) const { return text_[textRow(row) * kTextColumns + column]; }
+    uint16_t textCell(int column, int row) const { return text_[rowStart_[row] + column]; }
     void setTextCell(int column, int row, uint8_t character, uint8_t attribute) {
         if (static_cast<unsigned>(column) >= kTextColumns || static_cast<unsigned>(row) >= unsigned(textRows_)) return;
-        text_[textRow(row) * kTextColumns + column] = static_cast<uint16_t>(character | (attribute << 8));
+        text_[rowStart_[row] + column] = static_cast<uint16_t>(character | (attribute << 8));
         ++serial_;
     }
     void scrollTextUp(uint8_t fillAttribute);
@@ -74,14 +74,11 @@ public:
 private:
     VideoMode mode_ = VideoMode::Text80x25;
     int textRows_ = 25;  // 50 in the 80x50 mode; read for every character written
-    // The text rows are a ring: a scroll moves where the top row starts
+    // Where each screen row starts in text_: a scroll turns this table
     // instead of copying the screen.
-    int textRow(int row) const {
-        const int ring = row + topRow_;
-        return ring >= textRows_ ? ring - textRows_ : ring;
-    }
+    void resetTextRows();
     std::vector<uint16_t> text_;
-    int topRow_ = 0;
+    std::array<uint16_t, kMaxTextRows> rowStart_{};
     std::vector<uint8_t> planar_;
     std::vector<uint8_t> linear_;
     uint64_t serial_ = 0;
