@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -23,10 +22,6 @@ constexpr int kSequenceLimit = 255;
 // place (a sequence every few characters must not cost an allocation).
 class SequenceString {
 public:
-    void assign(const char* text, size_t length) {
-        length_ = length < kSequenceLimit ? length : kSequenceLimit;
-        std::memcpy(text_, text, length_);
-    }
     void clear() { length_ = 0; }
     // For a reader that collects straight into the string.
     char* buffer() { return text_; }

@@ -41,7 +41,6 @@ void ClrScr() {
     pc.crt.cursorX = pc.crt.cursorY = 1;
 }
 
-
 void WriteCharSlow(uint8_t character) {
     Machine& pc = Pc();
     CrtState& c = pc.crt;

@@ -2,8 +2,8 @@
 // An extended key has character 0; the programs read its scan code next.
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 
 namespace platform {

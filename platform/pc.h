@@ -34,10 +34,9 @@ struct GraphState {
     int failNextInit = 0;  // a test's way to make InitGraph fail
 };
 
-// The text-screen unit's state.
-// The colours are kept apart and put together when a cell is written: a
-// viewer sets both for every character, and neither should have to wait
-// for the other.
+// The text-screen unit's state. The colours are kept apart and put together
+// when a cell is written: a viewer sets both for every character, and
+// neither should have to wait for the other.
 struct CrtState {
     int textColor = 7, textBackground = 0;
     uint8_t textAttr() const { return static_cast<uint8_t>(textColor | (textBackground << 4)); }
@@ -105,10 +104,7 @@ public:
     // Pace the reading of art files (characters per second, 0 = unpaced).
     void setCharactersPerSecond(uint32_t cps) { cps_ = cps; }
     // Every character read from an art file comes through here.
-    void paceCharacter() {
-        ++charactersRead_;
-        if (cps_ != 0 && ++pacedCount_ >= paceBatch_) pace();
-    }
+    void paceCharacter() { paceCharacters(1); }
     // A run of characters read with no poll between them, counted at once.
     void paceCharacters(uint32_t count) {
         charactersRead_ += count;
