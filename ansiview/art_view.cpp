@@ -5,6 +5,7 @@
 // The loop does a handful of operations per character and allocates nothing:
 // a long file must scroll by as fast as the machine reads it.
 #include <cstdint>
+#include <string_view>
 
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
@@ -172,6 +173,34 @@ void paintDots(int cursorX, int cursorY, int width, int height, uint8_t mask) {
     PutPixel(x(2), y(2), colour(5));
 }
 
+// After a plain character, unpaced: the plain characters that follow it on
+// its line need none of the per-character tests (each goes where the one
+// before left the cursor, in the same colours), and each of their key polls
+// would find nothing, so they are drawn in one go and their polls counted
+// together. Where a run must stop is where the script could next act.
+void writeTextRun(TextFile& file, LoopCursor& c) {
+    // Only after a character placed in the window with room after it.
+    if (c.x < 1 || c.x > 78 || c.y < 1 || c.y > ScreenRows()) return;
+    const std::string_view run = file.readPlainRun(KeyPollsToSkip(static_cast<uint32_t>(79 - c.x)));
+    if (run.empty()) return;
+    WriteText(run);
+    SkipKeyPolls(static_cast<uint32_t>(run.size()));
+    c.setX(c.x + static_cast<int>(run.size()));
+    c.setLast(static_cast<uint8_t>(run.back()));
+}
+
+void paintRun(TextFile& file, LoopCursor& c) {
+    // Not where the next character opens a strip or a line.
+    if (c.x >= 80 || S.CellHeight * c.y > GetMaxY() - S.CellHeight) return;
+    const std::string_view run = file.readPlainRun(KeyPollsToSkip(static_cast<uint32_t>(80 - c.x)));
+    if (run.empty()) return;
+    int16_t x = c.x;
+    for (const char character : run) paintCell(++x, c.y, static_cast<uint8_t>(character));
+    SkipKeyPolls(static_cast<uint32_t>(run.size()));
+    c.setX(x);
+    c.setLast(static_cast<uint8_t>(run.back()));
+}
+
 }  // namespace
 
 void PrepareView(const std::string& name) {
@@ -221,9 +250,13 @@ void ViewArt() {
                     c.setX(0);
                     c.setY(1);
                 }
-                if (printable) paintCell(c.x, c.y, c.last);
+                if (printable) {
+                    paintCell(c.x, c.y, c.last);
+                    paintRun(file, c);
+                }
             } else {
                 putTextChar(c);
+                if (printable) writeTextRun(file, c);
             }
         }
         pollKeys();

@@ -1,5 +1,7 @@
 #include "platform/crt.h"
 
+#include <algorithm>
+
 #include "platform/session.h"
 
 namespace platform {
@@ -66,7 +68,18 @@ void WriteCharSlow(uint8_t character) {
 void WriteLineEnd() { newLine(); }
 
 void WriteText(std::string_view text) {
-    for (unsigned char c : text) WriteChar(c);
+    Machine& pc = Pc();
+    CrtState& c = pc.crt;
+    // Printed characters that end before column 80 (a viewer's run of art)
+    // go in one store loop: none of them moves the cursor off its line.
+    const bool oneLine = c.cursorX >= 1 && c.cursorX + text.size() <= 80 &&
+                         std::all_of(text.begin(), text.end(), [](char ch) { return static_cast<uint8_t>(ch) > 13; });
+    if (oneLine) {
+        pc.video.setTextCells(c.cursorX - 1, c.cursorY - 1, text, c.textAttr());
+        c.cursorX += static_cast<int>(text.size());
+        return;
+    }
+    for (unsigned char ch : text) WriteChar(ch);
 }
 
 uint8_t ReadKey() {

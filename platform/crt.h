@@ -56,6 +56,11 @@ inline bool KeyPressed() {
     pc.inputPoll();
     return !pc.keyboard.empty();
 }
+// For a loop that does the work of several characters at once: how many of
+// its key polls to come, up to `wanted`, would find no key (each after a
+// character read), and the count of those it skipped.
+inline uint32_t KeyPollsToSkip(uint32_t wanted) { return Pc().busyPollsAhead(wanted); }
+inline void SkipKeyPolls(uint32_t count) { Pc().skipBusyPolls(count); }
 uint8_t ReadKey();
 void ReadLine();  // waits for Enter
 void Delay(uint32_t milliseconds);

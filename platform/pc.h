@@ -92,6 +92,26 @@ public:
         }
         fullInputPoll(blocking);
     }
+    // A busy loop that does the work of several steps at once (a viewer's
+    // run of plain characters) may skip the key polls between them when each
+    // would find no key and leave the script nothing to do, moving only the
+    // clock: how many polls in a row, from now, would be such, up to
+    // `wanted`. Each of them must follow work done (a character read).
+    uint32_t busyPollsAhead(uint32_t wanted) const {
+        if (!keyboard.empty()) return 0;
+        if (!pollClock_) return wanted;  // the window's keys arrive only at a poll
+        const uint64_t clock = *pollClock_;
+        if (clock >= scriptBusyActAt_) return 0;
+        // Polls at clock, clock + kPollMicros, ... that come before the act.
+        const uint64_t fit = (scriptBusyActAt_ - clock - 1) / Host::kPollMicros + 1;
+        return fit < wanted ? static_cast<uint32_t>(fit) : wanted;
+    }
+    // Counts `count` polls allowed by busyPollsAhead() as done.
+    void skipBusyPolls(uint32_t count) {
+        standing_ = false;
+        quietPolls_ = 0;
+        if (pollClock_) *pollClock_ += uint64_t{count} * Host::kPollMicros;
+    }
     // Interrupt 0x33 as both programs raise it: a status call is an input
     // poll, then the driver answers.
     void mouseInterrupt(MouseRegisters& regs) {
@@ -106,6 +126,7 @@ public:
     // Every character read from an art file comes through here.
     void paceCharacter() { paceCharacters(1); }
     // A run of characters read with no poll between them, counted at once.
+    bool paced() const { return cps_ != 0; }
     void paceCharacters(uint32_t count) {
         charactersRead_ += count;
         if (cps_ != 0 && (pacedCount_ += count) >= paceBatch_) pace();

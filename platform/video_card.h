@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/dac.h"
@@ -39,6 +40,16 @@ public:
 
     // Text cells, row-major, 80 per row; low byte character, high byte attribute.
     uint16_t textCell(int column, int row) const { return text_[rowStart_[row] + column]; }
+    // Characters in a row from (column, row), all on that row.
+    void setTextCells(int column, int row, std::string_view characters, uint8_t attribute) {
+        if (static_cast<unsigned>(column) + characters.size() > kTextColumns ||
+            static_cast<unsigned>(row) >= unsigned(textRows_))
+            return;
+        uint16_t* cell = &text_[rowStart_[row] + column];
+        const uint16_t high = static_cast<uint16_t>(attribute << 8);
+        for (const char character : characters) *cell++ = static_cast<uint16_t>(high | static_cast<uint8_t>(character));
+        serial_ += characters.size();
+    }
     void setTextCell(int column, int row, uint8_t character, uint8_t attribute) {
         if (static_cast<unsigned>(column) >= kTextColumns || static_cast<unsigned>(row) >= unsigned(textRows_)) return;
         text_[rowStart_[row] + column] = static_cast<uint16_t>(character | (attribute << 8));

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -236,6 +238,70 @@ TEST(Viewing, CursorPositionsFarOffTheScreenAreSafe) {
 // A key of the script comes once the program stands waiting, or a second of
 // its clock after the previous command: read at 1000 characters a second, a
 // thousand characters into the file.
+// Random art of plain runs, line ends, colours, cursor moves (off the screen
+// too) and control codes. `stripOpeners`: moves to row 159 and beyond,
+// which in the 640x480 view open the next strip.
+std::string RandomArt(uint32_t seed, size_t size, bool stripOpeners) {
+    std::mt19937 random(seed);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    std::vector<std::string> pieces = {
+        "\r\n", "\n", "\r", E + "[2J", E + "[s", E + "[u", E + "[1;33;44m", E + "[0;35m", E + "[25;70H",
+        E + "[50;75H", E + "[-3;-9H", E + "[0;0H", E + "[9A", E + "[85C", E + "[200D", E + "[D", std::string(1, '\0'),
+        "\x08", "\x07",
+    };
+    if (stripOpeners) pieces.insert(pieces.end(), {E + "[99B", E + "[159;70H", E + "[158;1H"});
+    std::string art;
+    while (art.size() < size) {
+        if (pick(3) == 0) art += pieces[pick(static_cast<int>(pieces.size()))];
+        const int length = pick(4) == 0 ? 60 + pick(40) : 1 + pick(14);
+        for (int i = 0; i < length; ++i) art += static_cast<char>(pick(2) ? 32 + pick(96) : 176 + pick(80));
+    }
+    return art;
+}
+
+// Unpaced, the viewer draws a run of plain characters in one go and counts
+// their key polls together; paced, it takes them one at a time (a rate high
+// enough never to sleep keeps the clock as unpaced). Both must leave every
+// screen as the other does, and a key that the script types while the
+// viewing is busy must stop both at the same character.
+TEST(Viewing, RunsOfPlainCharactersDrawAsOneCharacterAtATime) {
+    const std::string script =
+        "key Enter\nkey a\nshot paused\nkey b\nkey c\nshot paused2\nkey d\nkey e\nshot paused3\nkey f\n"
+        "shot end\nkey Esc\nkey Esc\n";
+    RunOptions oneAtATime;
+    oneAtATime.charactersPerSecond = 1000000000;
+    const auto screen = [](const Snapshot& s) {
+        if (s.mode == static_cast<int>(VideoMode::Planar640x480)) return s.planar;
+        const auto* cells = reinterpret_cast<const uint8_t*>(s.text.data());
+        return std::vector<uint8_t>(cells, cells + 2 * s.text.size());
+    };
+    // Small files, ended before the script's second has passed: their last
+    // screen still shows most of what they drew.
+    std::vector<std::string> small = {
+        "line\r\n" + E + "[D" + "ABCDEFGHIJKLMNOPQRSTUVWXYZ",      // from left of the window into it
+        E + "[3;70H" + std::string(20, 'R'),                            // into column 80 and over
+        E + "[3;70H" + E + "[20C" + "abcdef",                          // from beyond column 80
+        E + "[25;75H" + "abcdefgh" + E + "[50;75H" + "ijklmnop",       // the bottom lines
+        E + "[0;5H" + "above" + E + "[30;1H" + "ABCDEFGH",             // above and below the screen
+        Lines(157, "A", "\r") + std::string(120, '\xB1'),             // a line that opens a strip
+    };
+    for (uint32_t seed = 1; seed <= 20; ++seed) small.push_back(RandomArt(seed, 1500, seed % 2 == 0));
+    small.push_back(RandomArt(7, 30000, true));
+    for (Mode mode : {Text25, Text50, Strips}) {
+        SCOPED_TRACE(mode);
+        for (const std::string& art : small)
+            EXPECT_EQ(screen(Shot(View(art, mode))), screen(Shot(View(art, mode, kSeeAndLeave, oneAtATime))))
+                << art.substr(0, 40);
+        // A long one, paused by "a", "c" and "e", each a second after the
+        // key before it.
+        const std::string long_ = RandomArt(1994, 1000000, false);
+        const RunResult runs = View(long_, mode, script), single = View(long_, mode, script, oneAtATime);
+        for (const char* name : {"paused", "paused2", "paused3", "end"})
+            EXPECT_EQ(screen(Shot(runs, name)), screen(Shot(single, name))) << name;
+        EXPECT_NE(screen(Shot(runs, "paused3")), screen(Shot(runs, "end"))) << "paused before the end";
+    }
+}
+
 TEST(Viewing, AnyKeyPausesTheNextResumesAndEscStopsWithoutTheFinalWait) {
     RunOptions paced;
     paced.charactersPerSecond = 1000;

@@ -2,6 +2,9 @@
 // the text screen's wrap and scroll, and the clipping of every drawing call.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/crt.h"
 #include "platform/graph.h"
 #include "platform/jfio.h"
@@ -90,6 +93,49 @@ TEST(TextScreen, WritingIntoColumn80WrapsAndTheBottomLineScrolls) {
         EXPECT_EQ(pc.video.textCell(0, 24), ' ' | (0x1E << 8)) << "new line blank in the current colours";
         EXPECT_EQ(pc.video.textCell(0, 0) & 0xFF, 'A') << "row 2 moved up to row 1";
     });
+}
+
+// A text written at once lands as its characters written one by one:
+// within the line, into column 80, over the line end, with control codes.
+TEST(TextScreen, WriteTextIsWriteCharForEachCharacter) {
+    struct Case {
+        int column, row;
+        std::string text;
+    };
+    const Case cases[] = {
+        {1, 1, "plain"},   {70, 3, "ends in 79"}, {70, 3, "to column80"}, {75, 3, "over the end"},
+        {78, 25, "XYZW"},  {79, 25, "QR"},         {10, 4, "a\rb\nc"},    {10, 4, "bell\x07 back\x08\x08!"},
+        {1, 25, std::string(200, 'L')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<uint16_t> expected, written;
+        int expectedX = 0, expectedY = 0;
+        for (bool atOnce : {false, true}) {
+            OnFreshPc([&](Machine& pc) {
+                TextMode(CO80);
+                TextColor(11);
+                TextBackground(4);
+                GotoXY(c.column, c.row);
+                if (atOnce) {
+                    WriteText(c.text);
+                } else {
+                    for (char ch : c.text) WriteChar(static_cast<uint8_t>(ch));
+                }
+                std::vector<uint16_t>& cells = atOnce ? written : expected;
+                for (int row = 0; row < 25; ++row)
+                    for (int column = 0; column < 80; ++column) cells.push_back(pc.video.textCell(column, row));
+                if (!atOnce) {
+                    expectedX = WhereX();
+                    expectedY = WhereY();
+                } else {
+                    EXPECT_EQ(WhereX(), expectedX);
+                    EXPECT_EQ(WhereY(), expectedY);
+                }
+            });
+        }
+        EXPECT_EQ(written, expected);
+    }
 }
 
 TEST(TextScreen, GotoXYOutsideTheWindowIsIgnored) {
