@@ -138,10 +138,36 @@ void cursorPosition(std::string_view text) {
     }
 }
 
+// Where a sequence stops: its final character, or the end of the file.
+constexpr auto kFinalOrEnd = [] {
+    std::array<bool, 256> table = kFinal;
+    table[26] = true;
+    return table;
+}();
+
+// A sequence that lies whole in the file's buffer (nearly every one) is
+// found there in one scan and read at once.
+bool readBufferedSequence(TextFile& file) {
+    const std::string_view ahead = file.buffered();
+    if (ahead.empty() || ahead[0] != '[') return false;
+    size_t end = 1;
+    while (end < ahead.size() && !kFinalOrEnd[static_cast<uint8_t>(ahead[end])]) ++end;
+    if (end == ahead.size() || ahead[end] == 26) return false;
+    const uint8_t final = static_cast<uint8_t>(ahead[end]);
+    const size_t length = std::min<size_t>(end, kSequenceLimit);
+    std::memcpy(S.SequenceText.buffer(), ahead.data(), length);
+    S.SequenceText.setLength(length);
+    S.LastChar = final;
+    file.consume(end + 1);
+    ExecuteSequence(S.SequenceText.view(), final);
+    return true;
+}
+
 }  // namespace
 
 void ReadEscape() {
     TextFile& file = S.ArtFile;
+    if (readBufferedSequence(file)) return;
     uint8_t c = file.read();
     S.LastChar = c;
     if (c != '[') return;

@@ -70,16 +70,19 @@ void WriteLineEnd() { newLine(); }
 void WriteText(std::string_view text) {
     Machine& pc = Pc();
     CrtState& c = pc.crt;
-    // Printed characters that end before column 80 (a viewer's run of art)
-    // go in one store loop: none of them moves the cursor off its line.
-    const bool oneLine = c.cursorX >= 1 && c.cursorX + text.size() <= 80 &&
-                         std::all_of(text.begin(), text.end(), [](char ch) { return static_cast<uint8_t>(ch) > 13; });
-    if (oneLine) {
-        pc.video.setTextCells(c.cursorX - 1, c.cursorY - 1, text, c.textAttr());
-        c.cursorX += static_cast<int>(text.size());
-        return;
+    size_t i = 0;
+    // Printed characters before column 80 (a viewer's run of art) are stored
+    // in one loop: none of them moves the cursor off its line.
+    if (c.cursorX >= 1 && c.cursorX < 80 && static_cast<unsigned>(c.cursorY - 1) < unsigned(pc.video.textRows())) {
+        uint16_t* cell = pc.video.textRow(c.cursorY - 1) + (c.cursorX - 1);
+        const size_t end = std::min(text.size(), static_cast<size_t>(80 - c.cursorX));
+        const uint16_t attribute = static_cast<uint16_t>(c.textAttr() << 8);
+        for (; i < end && static_cast<uint8_t>(text[i]) > 13; ++i)
+            cell[i] = static_cast<uint16_t>(attribute | static_cast<uint8_t>(text[i]));
+        pc.video.touch(i);
+        c.cursorX += static_cast<int>(i);
     }
-    for (unsigned char ch : text) WriteChar(ch);
+    for (; i < text.size(); ++i) WriteChar(static_cast<uint8_t>(text[i]));
 }
 
 uint8_t ReadKey() {

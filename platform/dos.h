@@ -104,6 +104,16 @@ public:
             if (ended) return false;
         }
     }
+    // The characters already in the buffer after the last one read, for a
+    // reader that looks ahead (empty when the buffer is used up: read() then
+    // fills it); consume() reads the first `count` of them at once.
+    std::string_view buffered() const {
+        return {reinterpret_cast<const char*>(buffer_.data() + pos_), count_ - pos_};
+    }
+    void consume(size_t count) {
+        Pc().paceCharacters(static_cast<uint32_t>(count));
+        pos_ += count;
+    }
     // The plain characters that follow (none below 32: no line end, escape
     // or 26), as many as the buffer holds up to `limit`, read at once and
     // counted as one run. None while the reading is paced: a paced reading

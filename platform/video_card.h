@@ -40,16 +40,9 @@ public:
 
     // Text cells, row-major, 80 per row; low byte character, high byte attribute.
     uint16_t textCell(int column, int row) const { return text_[rowStart_[row] + column]; }
-    // Characters in a row from (column, row), all on that row.
-    void setTextCells(int column, int row, std::string_view characters, uint8_t attribute) {
-        if (static_cast<unsigned>(column) + characters.size() > kTextColumns ||
-            static_cast<unsigned>(row) >= unsigned(textRows_))
-            return;
-        uint16_t* cell = &text_[rowStart_[row] + column];
-        const uint16_t high = static_cast<uint16_t>(attribute << 8);
-        for (const char character : characters) *cell++ = static_cast<uint16_t>(high | static_cast<uint8_t>(character));
-        serial_ += characters.size();
-    }
+    // The 80 cells of a screen row, for a writer that stores a run of them;
+    // it calls touch() with their count.
+    uint16_t* textRow(int row) { return &text_[rowStart_[row]]; }
     void setTextCell(int column, int row, uint8_t character, uint8_t attribute) {
         if (static_cast<unsigned>(column) >= kTextColumns || static_cast<unsigned>(row) >= unsigned(textRows_)) return;
         text_[rowStart_[row] + column] = static_cast<uint16_t>(character | (attribute << 8));
@@ -75,7 +68,7 @@ public:
     uint8_t* window() { return linear_.data(); }
     const uint8_t* window() const { return linear_.data(); }
 
-    void touch() { ++serial_; }
+    void touch(uint64_t cells = 1) { serial_ += cells; }
     uint64_t serial() const { return serial_; }
 
     // Compose the picture through the palette and the DAC: 720x400 for the

@@ -175,6 +175,22 @@ TEST(EscapeInterpreter, SequencesLeaveTheirState) {
     }
 }
 
+// The file is read through a 25,000-character buffer: a sequence that the
+// buffer's end cuts anywhere reads as one that lies whole in it.
+TEST(EscapeInterpreter, ASequenceCutByTheBufferEndReadsTheSame) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const Outcome whole = Interpret(E + c.art, c.start);
+        for (size_t before : {1, 2, 3, 5, 9}) {
+            SCOPED_TRACE(before);
+            const Outcome cut = Interpret(std::string(25000 - before, 'x') + E + c.art, c.start);
+            EXPECT_EQ(cut.state, whole.state);
+            EXPECT_EQ(cut.lastChar, whole.lastChar);
+            EXPECT_EQ(cut.sequenceText, whole.sequenceText);
+        }
+    }
+}
+
 TEST(EscapeInterpreter, ClearsClearTheScreenOfTheCurrentKind) {
     EXPECT_TRUE(Interpret(E + "[2J").cleared);
     EXPECT_TRUE(Interpret(E + "[2J", {}, true).cleared) << "the 640x480 screen";
