@@ -181,24 +181,28 @@ void paintDots(int cursorX, int cursorY, int width, int height, uint8_t mask) {
 void writeTextRun(TextFile& file, LoopCursor& c) {
     // Only after a character placed in the window with room after it.
     if (c.x < 1 || c.x > 78 || c.y < 1 || c.y > ScreenRows()) return;
-    const std::string_view run = file.readPlainRun(KeyPollsToSkip(static_cast<uint32_t>(79 - c.x)));
-    if (run.empty()) return;
-    WriteText(run);
-    SkipKeyPolls(static_cast<uint32_t>(run.size()));
-    c.setX(c.x + static_cast<int>(run.size()));
-    c.setLast(static_cast<uint8_t>(run.back()));
+    const std::string_view ahead = file.buffered().substr(0, KeyPollsToSkip(static_cast<uint32_t>(79 - c.x)));
+    const size_t written = WritePrintedRun(ahead);
+    if (written == 0) return;
+    file.consume(written);
+    SkipKeyPolls(static_cast<uint32_t>(written));
+    c.setX(c.x + static_cast<int>(written));
+    c.setLast(static_cast<uint8_t>(ahead[written - 1]));
 }
 
 void paintRun(TextFile& file, LoopCursor& c) {
     // Not where the next character opens a strip or a line.
     if (c.x >= 80 || S.CellHeight * c.y > GetMaxY() - S.CellHeight) return;
-    const std::string_view run = file.readPlainRun(KeyPollsToSkip(static_cast<uint32_t>(80 - c.x)));
-    if (run.empty()) return;
+    const std::string_view ahead = file.buffered().substr(0, KeyPollsToSkip(static_cast<uint32_t>(80 - c.x)));
     int16_t x = c.x;
-    for (const char character : run) paintCell(++x, c.y, static_cast<uint8_t>(character));
-    SkipKeyPolls(static_cast<uint32_t>(run.size()));
+    size_t painted = 0;
+    for (; painted < ahead.size() && static_cast<uint8_t>(ahead[painted]) > 31; ++painted)
+        paintCell(++x, c.y, static_cast<uint8_t>(ahead[painted]));
+    if (painted == 0) return;
+    file.consume(painted);
+    SkipKeyPolls(static_cast<uint32_t>(painted));
     c.setX(x);
-    c.setLast(static_cast<uint8_t>(run.back()));
+    c.setLast(static_cast<uint8_t>(ahead[painted - 1]));
 }
 
 }  // namespace

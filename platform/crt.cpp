@@ -68,21 +68,24 @@ void WriteCharSlow(uint8_t character) {
 void WriteLineEnd() { newLine(); }
 
 void WriteText(std::string_view text) {
+    for (size_t i = WritePrintedRun(text); i < text.size(); ++i) WriteChar(static_cast<uint8_t>(text[i]));
+}
+
+size_t WritePrintedRun(std::string_view text) {
     Machine& pc = Pc();
     CrtState& c = pc.crt;
+    if (c.cursorX < 1 || c.cursorX >= 80 || static_cast<unsigned>(c.cursorY - 1) >= unsigned(pc.video.textRows()))
+        return 0;
+    // None of these moves the cursor off its line: one store loop.
+    uint16_t* cell = pc.video.textRow(c.cursorY - 1) + (c.cursorX - 1);
+    const size_t end = std::min(text.size(), static_cast<size_t>(80 - c.cursorX));
+    const uint16_t attribute = static_cast<uint16_t>(c.textAttr() << 8);
     size_t i = 0;
-    // Printed characters before column 80 (a viewer's run of art) are stored
-    // in one loop: none of them moves the cursor off its line.
-    if (c.cursorX >= 1 && c.cursorX < 80 && static_cast<unsigned>(c.cursorY - 1) < unsigned(pc.video.textRows())) {
-        uint16_t* cell = pc.video.textRow(c.cursorY - 1) + (c.cursorX - 1);
-        const size_t end = std::min(text.size(), static_cast<size_t>(80 - c.cursorX));
-        const uint16_t attribute = static_cast<uint16_t>(c.textAttr() << 8);
-        for (; i < end && static_cast<uint8_t>(text[i]) > 13; ++i)
-            cell[i] = static_cast<uint16_t>(attribute | static_cast<uint8_t>(text[i]));
-        pc.video.touch(i);
-        c.cursorX += static_cast<int>(i);
-    }
-    for (; i < text.size(); ++i) WriteChar(static_cast<uint8_t>(text[i]));
+    for (; i < end && static_cast<uint8_t>(text[i]) >= 32; ++i)
+        cell[i] = static_cast<uint16_t>(attribute | static_cast<uint8_t>(text[i]));
+    pc.video.touch(i);
+    c.cursorX += static_cast<int>(i);
+    return i;
 }
 
 uint8_t ReadKey() {

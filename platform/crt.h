@@ -50,6 +50,10 @@ inline void WriteChar(uint8_t character) {
 }
 void WriteLineEnd();
 void WriteText(std::string_view text);
+// Writes the characters of `text` up to the first control code (below 32)
+// or up to column 80, whichever comes first, and says how many it wrote: a
+// run of printed characters that leaves the cursor on its line.
+size_t WritePrintedRun(std::string_view text);
 
 inline bool KeyPressed() {
     Machine& pc = Pc();

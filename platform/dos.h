@@ -114,21 +114,6 @@ public:
         Pc().paceCharacters(static_cast<uint32_t>(count));
         pos_ += count;
     }
-    // The plain characters that follow (none below 32: no line end, escape
-    // or 26), as many as the buffer holds up to `limit`, read at once and
-    // counted as one run. None while the reading is paced: a paced reading
-    // keeps its rhythm character by character. The view lasts until the
-    // next read.
-    std::string_view readPlainRun(size_t limit) {
-        if (Pc().paced()) return {};
-        const size_t end = pos_ + (count_ - pos_ < limit ? count_ - pos_ : limit);
-        size_t at = pos_;
-        while (at < end && buffer_[at] > 31) ++at;
-        const std::string_view run(reinterpret_cast<const char*>(buffer_.data() + pos_), at - pos_);
-        Pc().paceCharacters(static_cast<uint32_t>(run.size()));
-        pos_ = at;
-        return run;
-    }
     void close();
     bool isOpen() const { return fd_ >= 0; }
 

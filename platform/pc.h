@@ -98,7 +98,8 @@ public:
     // clock: how many polls in a row, from now, would be such, up to
     // `wanted`. Each of them must follow work done (a character read).
     uint32_t busyPollsAhead(uint32_t wanted) const {
-        if (!keyboard.empty()) return 0;
+        // A paced reading keeps its rhythm character by character.
+        if (!keyboard.empty() || cps_ != 0) return 0;
         if (!pollClock_) return wanted;  // the window's keys arrive only at a poll
         const uint64_t clock = *pollClock_;
         if (clock >= scriptBusyActAt_) return 0;
@@ -126,7 +127,6 @@ public:
     // Every character read from an art file comes through here.
     void paceCharacter() { paceCharacters(1); }
     // A run of characters read with no poll between them, counted at once.
-    bool paced() const { return cps_ != 0; }
     void paceCharacters(uint32_t count) {
         charactersRead_ += count;
         if (cps_ != 0 && (pacedCount_ += count) >= paceBatch_) pace();

@@ -247,7 +247,7 @@ std::string RandomArt(uint32_t seed, size_t size, bool stripOpeners) {
     std::vector<std::string> pieces = {
         "\r\n", "\n", "\r", E + "[2J", E + "[s", E + "[u", E + "[1;33;44m", E + "[0;35m", E + "[25;70H",
         E + "[50;75H", E + "[-3;-9H", E + "[0;0H", E + "[9A", E + "[85C", E + "[200D", E + "[D", std::string(1, '\0'),
-        "\x08", "\x07",
+        "\x08", "\x07", "\x10", "\x1f",
     };
     if (stripOpeners) pieces.insert(pieces.end(), {E + "[99B", E + "[159;70H", E + "[158;1H"});
     std::string art;
@@ -300,6 +300,18 @@ TEST(Viewing, RunsOfPlainCharactersDrawAsOneCharacterAtATime) {
             EXPECT_EQ(screen(Shot(runs, name)), screen(Shot(single, name))) << name;
         EXPECT_NE(screen(Shot(runs, "paused3")), screen(Shot(runs, "end"))) << "paused before the end";
     }
+}
+
+// Paced, the characters come at the set rate, one at a time: a second into
+// the viewing, about as many show as the rate says.
+TEST(Viewing, APacedViewingShowsItsRateOfCharactersASecond) {
+    RunOptions paced;
+    paced.charactersPerSecond = 200;
+    const Snapshot s = Shot(View(std::string(2000, 'A'), Text25, "key Enter\nkey a\nshot view\nkey Esc\nkey Esc\n", paced));
+    int shown = 0;
+    for (uint16_t cell : s.text) shown += (cell & 0xFF) == 'A';
+    EXPECT_GE(shown, 190);
+    EXPECT_LE(shown, 201);
 }
 
 TEST(Viewing, AnyKeyPausesTheNextResumesAndEscStopsWithoutTheFinalWait) {
