@@ -4,6 +4,7 @@
 //
 // The loop does a handful of operations per character and allocates nothing:
 // a long file must scroll by as fast as the machine reads it.
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -173,34 +174,67 @@ void paintDots(int cursorX, int cursorY, int width, int height, uint8_t mask) {
     PutPixel(x(2), y(2), colour(5));
 }
 
-// After a plain character, unpaced: the plain characters that follow it on
-// its line need none of the per-character tests (each goes where the one
-// before left the cursor, in the same colours), and each of their key polls
-// would find nothing, so they are drawn in one go and their polls counted
-// together. Where a run must stop is where the script could next act.
-void writeTextRun(TextFile& file, LoopCursor& c) {
+// The loop polls the keys after every character, but a poll that would find
+// no key and leave the script nothing to do only moves the clock: the loop
+// asks how many such polls lie ahead, passes over them, and hands the
+// machine their count before it next polls (unpaced only: a paced reading
+// keeps its rhythm character by character).
+class QuietPolls {
+public:
+    uint32_t left() const { return left_; }
+    // Passes over `count` polls of those left.
+    void pass(uint32_t count) {
+        left_ -= count;
+        passed_ += count;
+    }
+    // The poll after a character: made only when none is left to pass over.
+    void poll() {
+        if (left_ > 0) {
+            pass(1);
+            return;
+        }
+        settle();
+        pollKeys();
+        left_ = KeyPollsToSkip(kBatch);
+    }
+    void settle() {
+        SkipKeyPolls(passed_);
+        passed_ = 0;
+    }
+
+private:
+    static constexpr uint32_t kBatch = 256;
+    uint32_t left_ = 0, passed_ = 0;
+};
+
+// After a plain character: the plain characters that follow it on its line
+// need none of the per-character tests (each goes where the one before left
+// the cursor, in the same colours), so as many as their polls may be passed
+// over are drawn in one go.
+void writeTextRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
     // Only after a character placed in the window with room after it.
     if (c.x < 1 || c.x > 78 || c.y < 1 || c.y > ScreenRows()) return;
-    const std::string_view ahead = file.buffered().substr(0, KeyPollsToSkip(static_cast<uint32_t>(79 - c.x)));
+    const std::string_view ahead = file.buffered().substr(0, std::min<uint32_t>(polls.left(), 79 - c.x));
     const size_t written = WritePrintedRun(ahead);
     if (written == 0) return;
     file.consume(written);
-    SkipKeyPolls(static_cast<uint32_t>(written));
+    polls.pass(static_cast<uint32_t>(written));
     c.setX(c.x + static_cast<int>(written));
     c.setLast(static_cast<uint8_t>(ahead[written - 1]));
 }
 
-void paintRun(TextFile& file, LoopCursor& c) {
+void paintRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
     // Not where the next character opens a strip or a line.
     if (c.x >= 80 || S.CellHeight * c.y > GetMaxY() - S.CellHeight) return;
-    const std::string_view ahead = file.buffered().substr(0, KeyPollsToSkip(static_cast<uint32_t>(80 - c.x)));
+    const std::string_view ahead =
+        file.buffered().substr(0, std::min<uint32_t>(polls.left(), static_cast<uint32_t>(80 - c.x)));
     int16_t x = c.x;
     size_t painted = 0;
     for (; painted < ahead.size() && static_cast<uint8_t>(ahead[painted]) > 31; ++painted)
         paintCell(++x, c.y, static_cast<uint8_t>(ahead[painted]));
     if (painted == 0) return;
     file.consume(painted);
-    SkipKeyPolls(static_cast<uint32_t>(painted));
+    polls.pass(static_cast<uint32_t>(painted));
     c.setX(x);
     c.setLast(static_cast<uint8_t>(ahead[painted - 1]));
 }
@@ -233,6 +267,7 @@ void ViewArt() {
     const bool graphics = S.GraphicsView;
     LoopCursor c;
     c.load();
+    QuietPolls polls;
     uint8_t next = file.read();
     for (;;) {
         // The CR of the Enter or double click that opened the file is still
@@ -256,18 +291,19 @@ void ViewArt() {
                 }
                 if (printable) {
                     paintCell(c.x, c.y, c.last);
-                    paintRun(file, c);
+                    paintRun(file, c, polls);
                 }
             } else {
                 putTextChar(c);
-                if (printable) writeTextRun(file, c);
+                if (printable) writeTextRun(file, c, polls);
             }
         }
-        pollKeys();
+        polls.poll();
         // Until the file has ended or ESC stopped the viewing; the next
         // character is read in the same step as the test for the end.
         if (S.SecondKey == kEsc || !file.readUnlessEnded(next)) break;
     }
+    polls.settle();
     if (file.eof()) ReadKey();
     fadeOut();
     file.close();

@@ -60,9 +60,9 @@ inline bool KeyPressed() {
     pc.inputPoll();
     return !pc.keyboard.empty();
 }
-// For a loop that does the work of several characters at once: how many of
-// its key polls to come, up to `wanted`, would find no key (each after a
-// character read), and the count of those it skipped.
+// For a loop that polls the keys after every character it reads: how many of
+// its polls to come, up to `wanted`, would find no key and may be passed
+// over, and the count of those it passed over, handed in before it polls.
 inline uint32_t KeyPollsToSkip(uint32_t wanted) { return Pc().busyPollsAhead(wanted); }
 inline void SkipKeyPolls(uint32_t count) { Pc().skipBusyPolls(count); }
 uint8_t ReadKey();

@@ -268,8 +268,20 @@ TEST(Viewing, RunsOfPlainCharactersDrawAsOneCharacterAtATime) {
     const std::string script =
         "key Enter\nkey a\nshot paused\nkey b\nkey c\nshot paused2\nkey d\nkey e\nshot paused3\nkey f\n"
         "shot end\nkey Esc\nkey Esc\n";
-    RunOptions oneAtATime;
-    oneAtATime.charactersPerSecond = 1000000000;
+    // Each run also notes its clock at the end: the polls passed over must
+    // have moved it as far as polls made.
+    struct Viewed {
+        RunResult run;
+        uint64_t clock = 0;
+    };
+    const auto view = [](const std::string& art, Mode mode, const std::string& keys, bool paced) {
+        Viewed v;
+        RunOptions options;
+        options.charactersPerSecond = paced ? 1000000000 : 0;
+        options.after = [&v](Machine& pc) { v.clock = pc.host().now(); };
+        v.run = View(art, mode, keys, options);
+        return v;
+    };
     const auto screen = [](const Snapshot& s) {
         if (s.mode == static_cast<int>(VideoMode::Planar640x480)) return s.planar;
         const auto* cells = reinterpret_cast<const uint8_t*>(s.text.data());
@@ -289,16 +301,20 @@ TEST(Viewing, RunsOfPlainCharactersDrawAsOneCharacterAtATime) {
     small.push_back(RandomArt(7, 30000, true));
     for (Mode mode : {Text25, Text50, Strips}) {
         SCOPED_TRACE(mode);
-        for (const std::string& art : small)
-            EXPECT_EQ(screen(Shot(View(art, mode))), screen(Shot(View(art, mode, kSeeAndLeave, oneAtATime))))
-                << art.substr(0, 40);
+        for (const std::string& art : small) {
+            SCOPED_TRACE(art.substr(0, 40));
+            const Viewed runs = view(art, mode, kSeeAndLeave, false), single = view(art, mode, kSeeAndLeave, true);
+            EXPECT_EQ(screen(Shot(runs.run)), screen(Shot(single.run)));
+            EXPECT_EQ(runs.clock, single.clock);
+        }
         // A long one, paused by "a", "c" and "e", each a second after the
         // key before it.
         const std::string long_ = RandomArt(1994, 1000000, false);
-        const RunResult runs = View(long_, mode, script), single = View(long_, mode, script, oneAtATime);
+        const Viewed runs = view(long_, mode, script, false), single = view(long_, mode, script, true);
         for (const char* name : {"paused", "paused2", "paused3", "end"})
-            EXPECT_EQ(screen(Shot(runs, name)), screen(Shot(single, name))) << name;
-        EXPECT_NE(screen(Shot(runs, "paused3")), screen(Shot(runs, "end"))) << "paused before the end";
+            EXPECT_EQ(screen(Shot(runs.run, name)), screen(Shot(single.run, name))) << name;
+        EXPECT_EQ(runs.clock, single.clock);
+        EXPECT_NE(screen(Shot(runs.run, "paused3")), screen(Shot(runs.run, "end"))) << "paused before the end";
     }
 }
 
