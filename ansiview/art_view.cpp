@@ -228,15 +228,25 @@ void paintRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
     if (c.x >= 80 || S.CellHeight * c.y > GetMaxY() - S.CellHeight) return;
     const std::string_view ahead =
         file.buffered().substr(0, std::min<uint32_t>(polls.left(), static_cast<uint32_t>(80 - c.x)));
+    size_t length = 0;
+    while (length < ahead.size() && static_cast<uint8_t>(ahead[length]) > 31) ++length;
+    if (length == 0) return;
+    // A run whose row lies off the screen, or whose first cell lies right of
+    // it (beyond the fourth strip, where most of a long file goes), draws
+    // nothing.
+    const int width = S.CellWidth, height = S.CellHeight;
+    const int py = height * c.y;
+    const bool unseen = py > 479 || py + height - 1 < 0 || width * (c.x + 1) + S.StripOffset + 1 > 639;
     int16_t x = c.x;
-    size_t painted = 0;
-    for (; painted < ahead.size() && static_cast<uint8_t>(ahead[painted]) > 31; ++painted)
-        paintCell(++x, c.y, static_cast<uint8_t>(ahead[painted]));
-    if (painted == 0) return;
-    file.consume(painted);
-    polls.pass(static_cast<uint32_t>(painted));
+    if (unseen) {
+        x = static_cast<int16_t>(x + length);
+    } else {
+        for (size_t i = 0; i < length; ++i) paintCell(++x, c.y, static_cast<uint8_t>(ahead[i]));
+    }
+    file.consume(length);
+    polls.pass(static_cast<uint32_t>(length));
     c.setX(x);
-    c.setLast(static_cast<uint8_t>(ahead[painted - 1]));
+    c.setLast(static_cast<uint8_t>(ahead[length - 1]));
 }
 
 }  // namespace

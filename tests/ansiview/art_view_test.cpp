@@ -296,6 +296,7 @@ TEST(Viewing, RunsOfPlainCharactersDrawAsOneCharacterAtATime) {
         E + "[25;75H" + "abcdefgh" + E + "[50;75H" + "ijklmnop",       // the bottom lines
         E + "[0;5H" + "above" + E + "[30;1H" + "ABCDEFGH",             // above and below the screen
         Lines(157, "A", "\r") + std::string(120, '\xB1'),             // a line that opens a strip
+        Lines(480, "A", "\r") + std::string(79, '\xDB') + "\r" + E + "[65C" + std::string(20, '\xB1'),  // strip 4
     };
     for (uint32_t seed = 1; seed <= 20; ++seed) small.push_back(RandomArt(seed, 1500, seed % 2 == 0));
     small.push_back(RandomArt(7, 30000, true));
