@@ -92,11 +92,12 @@ public:
         }
         fullInputPoll(blocking);
     }
-    // A busy loop that does the work of several steps at once (a viewer's
-    // run of plain characters) may skip the key polls between them when each
-    // would find no key and leave the script nothing to do, moving only the
-    // clock: how many polls in a row, from now, would be such, up to
-    // `wanted`. Each of them must follow work done (a character read).
+    // A busy loop (a viewer reading art) may pass over the key polls that
+    // would find no key and leave the script nothing to do, as they only
+    // move the clock: how many polls in a row, from now, would be such, up
+    // to `wanted`. Each of them must follow work done (a character read),
+    // and the loop must hand their count to skipBusyPolls() before it polls
+    // again.
     uint32_t busyPollsAhead(uint32_t wanted) const {
         // A paced reading keeps its rhythm character by character.
         if (!keyboard.empty() || cps_ != 0) return 0;
