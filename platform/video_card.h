@@ -67,7 +67,7 @@ public:
     uint8_t* window() { return linear_.data(); }
     const uint8_t* window() const { return linear_.data(); }
 
-    void touch(uint64_t cells = 1) { serial_ += cells; }
+    void touch(uint64_t count = 1) { serial_ += count; }
     uint64_t serial() const { return serial_; }
 
     // Compose the picture through the palette and the DAC: 720x400 for the
