@@ -11,6 +11,10 @@ sudo=""
 rm -f "$build"/vanto-kit_*.deb
 cpack --config "$build/CPackConfig.cmake" -G DEB >/dev/null
 deb=$(ls "$build"/vanto-kit_*_*.deb)
+# Lintian, where it is installed, finds nothing to warn of.
+if command -v lintian >/dev/null; then
+  lintian --fail-on error,warning "$deb" 2>/dev/null
+fi
 work=$(mktemp -d)
 cleanup() {
   $sudo dpkg -r vanto-kit >/dev/null 2>&1 || true

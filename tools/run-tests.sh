@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the plain build, the
-# same tests under AddressSanitizer and UndefinedBehaviorSanitizer, and a
-# smoke run of both programs in a real window under Xvfb, the Debian package
-# installed, run and removed again, and every fuzz
-# target for a bounded time (FUZZ_SECONDS, default 45).
+# Debian package installed, run and removed again, the same tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer, a smoke run of both
+# programs in a real window under Xvfb, and every fuzz target for a bounded
+# time (FUZZ_SECONDS, default 45).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
