@@ -92,6 +92,7 @@ struct Case {
     int status;
     bool onStdout;     // where the first line goes
     std::string line;  // the first line
+    std::vector<std::string> env = {};
 };
 
 }  // namespace
@@ -103,6 +104,11 @@ TEST(CommandLine, OptionsAndOperandsGiveTheirStatusAndFirstLine) {
     dir.write("junk.zip", "this is no archive");
     dir.write("plain.txt", "x");
     mkfifo("pipe.ans", 0644);
+    dir.write("esc.txt", "key Esc\n");
+    ASSERT_EQ(std::system("cd art && zip -q -9 ../full.zip ONE.ANS && zip -q -P secret ../secret.zip ONE.ANS && "
+                          "cd .. && head -c 40 full.zip > cut.zip && zip -q secret.zip plain.txt"),
+              0);
+    const std::vector<std::string> headless = {"VANTO_HOST=headless", "VANTO_SCRIPT=esc.txt"};
     const std::string version = VANTO_EXPECTED_VERSION;
     const Case cases[] = {
         {"ansiview", {"--version"}, 0, true, "ansiview " + version},
@@ -128,6 +134,10 @@ TEST(CommandLine, OptionsAndOperandsGiveTheirStatusAndFirstLine) {
          "ansiview: cannot open '/dev/null': not a directory, an art file or an art pack"},
         {"ansiview", {"junk.zip"}, 2, false,
          "ansiview: cannot open 'junk.zip': not an archive of a kind that can be read, or damaged beyond recognition"},
+        {"ansiview", {"cut.zip"}, 2, false, "ansiview: cannot open 'cut.zip': corrupt archive: "},
+        {"ansiview", {"secret.zip"}, 0, false, "ansiview: secret.zip: left out ONE.ANS: it is encrypted", headless},
+        {"ansiview", {"full.zip"}, 0, false, "", headless},
+        {"joinform", {"full.zip"}, 2, false, "joinform: cannot open 'full.zip': Not a directory"},
         {"joinform", {"plain.txt"}, 2, false, "joinform: cannot open 'plain.txt': Not a directory"},
         {"joinform", {"missing"}, 2, false, "joinform: cannot open 'missing': No such file or directory"},
     };
@@ -135,12 +145,20 @@ TEST(CommandLine, OptionsAndOperandsGiveTheirStatusAndFirstLine) {
         std::string what = c.program;
         for (const std::string& a : c.args) what += " [" + a + "]";
         const auto start = std::chrono::steady_clock::now();
-        const Outcome got = RunProgram(c.program, c.args);
+        const Outcome got = RunProgram(c.program, c.args, c.env);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << what;
         EXPECT_EQ(got.status, c.status) << what << "\n" << got.err;
-        EXPECT_EQ(FirstLine(c.onStdout ? got.out : got.err), c.line) << what;
+        const std::string first = FirstLine(c.onStdout ? got.out : got.err);
+        if (c.line.size() > 2 && c.line.substr(c.line.size() - 2) == ": ")
+            EXPECT_EQ(first.substr(0, c.line.size()), c.line) << what;  // a reason from a library follows
+        else
+            EXPECT_EQ(first, c.line) << what;
         EXPECT_EQ(c.onStdout ? got.err : got.out, "") << what << ": nothing on the other stream";
         const bool usage = c.status == 2 && c.line.find("cannot open") == std::string::npos;
+        if (c.status == 0 && !c.onStdout) {
+            EXPECT_EQ(FirstLine(got.err, 1), "") << what << ": one line only";
+            continue;
+        }
         if (usage) {
             EXPECT_EQ(FirstLine(got.err, 1), "Try '" + std::string(c.program) + " --help' for more information.")
                 << what;
