@@ -45,8 +45,6 @@ std::string PrintableBytes(const std::string& raw) {
 
 namespace {
 
-std::string printable(const std::string& raw) { return PrintableBytes(raw); }
-
 // A member's path cut into its folders and name. Both slashes separate
 // (archives made on DOS use the backslash); empty and "." parts fall away.
 struct MemberPath {
@@ -127,7 +125,7 @@ ArtPack::Result ArtPack::Open(const std::string& path) {
                         archive_read_support_filter_zstd, archive_read_support_filter_compress})
         filter(a.get());
     if (archive_read_open_fd(a.get(), file.fd, 64 * 1024) != ARCHIVE_OK) {
-        // No format bid for it: a plain file.
+        // No format recognised it: a plain file.
         if (archive_errno(a.get()) == kUnrecognisedFormat) return Result{};
         return refused(archive_error_string(a.get()) ? archive_error_string(a.get()) : "cannot be read");
     }
@@ -167,7 +165,7 @@ ArtPack::Result ArtPack::Open(const std::string& path) {
         const MemberPath memberPath = splitPath(raw);
         const mode_t type = archive_entry_filetype(entry);
         if (memberPath.unsafe) {
-            if (type != AE_IFDIR) missing.push_back({{}, {printable(raw), memberPath.unsafe}, true});
+            if (type != AE_IFDIR) missing.push_back({{}, {PrintableBytes(raw), memberPath.unsafe}, true});
             continue;
         }
         const auto& parts = memberPath.parts;
@@ -177,7 +175,7 @@ ArtPack::Result ArtPack::Open(const std::string& path) {
         // Links and special files have nothing to show.
         if (type != AE_IFREG || archive_entry_hardlink(entry)) continue;
         if (parts.size() > 2) continue;
-        const std::string shown = printable(raw);
+        const std::string shown = PrintableBytes(raw);
         std::vector<std::string> folders(parts.begin(), parts.end() - 1);
         if (r == ARCHIVE_FAILED) {
             const char* why = archive_error_string(a.get());
@@ -227,12 +225,11 @@ ArtPack::Result ArtPack::Open(const std::string& path) {
     for (const Missing& m : missing)
         if (m.anywhere || m.folders == listed) result.leftOut.push_back(m.what);
     auto pack = std::make_shared<ArtPack>();
+    std::set<std::string> names;
     for (Candidate& c : candidates) {
         if (c.folders != listed) continue;
-        bool twice = false;
-        for (const Member& m : pack->members_) twice = twice || m.name == c.member.name;
-        if (twice) {
-            result.leftOut.push_back({printable(c.member.name), "a member of the same name comes before it"});
+        if (!names.insert(c.member.name).second) {
+            result.leftOut.push_back({PrintableBytes(c.member.name), "a member of the same name comes before it"});
             continue;
         }
         pack->members_.push_back(std::move(c.member));
