@@ -6,10 +6,11 @@ namespace {
 
 std::string help() {
     return "Show the ANSI art of PLACE on a virtual DOS PC with a VGA display: a menu of its art files\n"
-           "(.ANS or .LIT, or any extension typed in) shown in 80x25 text, 80x50 text, 640x480 or the\n"
+           "(.ANS or .LIT, or any extension typed in) shown in 80x25 text, 80x43/50 text, 640x480 or the\n"
            "320x200 overview.\n"
-           "PLACE is a directory (by default the current one), an art file (its directory, with the file\n"
-           "highlighted) or an art pack: a ZIP, LHA, RAR, 7z or tar archive, read in place and never unpacked.\n"
+           "PLACE is a directory (by default the current one), an art file (its directory, listing the files\n"
+           "of its extension with it highlighted) or an art pack: a ZIP, LHA, RAR, 7z or tar archive, read\n"
+           "in place and never unpacked.\n"
            "\n"
            "Options:\n"
            "  --help     show this help and end\n"
