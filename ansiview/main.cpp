@@ -1,6 +1,59 @@
+// ansiview's command line: where the viewer starts, and its help.
 #include "ansiview/viewer.h"
-#include "platform/session.h"
+#include "platform/command_line.h"
+
+namespace {
+
+std::string help() {
+    return "Show the ANSI art of PLACE on a virtual DOS PC with a VGA display: a menu of its art files\n"
+           "(.ANS or .LIT, or any extension typed in) shown in 80x25 text, 80x43/50 text, 640x480 or the\n"
+           "320x200 overview.\n"
+           "PLACE is a directory (by default the current one), an art file (its directory, listing the files\n"
+           "of its extension with it highlighted) or an art pack: a ZIP, LHA, RAR, 7z or tar archive, read\n"
+           "in place and never unpacked.\n"
+           "\n"
+           "Options:\n"
+           "  --help     show this help and end\n"
+           "  --version  show the version and end\n"
+           "  --         end of the options: what follows is PLACE even if it starts with '-'\n"
+           "\n"
+           "Keys in the menu:\n"
+           "  arrows       move the highlight (the view scrolls by whole columns)\n"
+           "  Enter        show the highlighted file (a second click on it does the same)\n"
+           "  S            next screen mode\n"
+           "  E            type an extension (up to three characters; Enter or Esc ends)\n"
+           "  A, L         list the ANS or the LIT files\n"
+           "  Esc          fade out and end\n"
+           "Keys while a file is shown:\n"
+           "  any key      pause; the next key goes on\n"
+           "  Esc          stop at once\n"
+           "  any key      at the end of the file: back to the menu\n"
+           "In the window: Alt+Enter toggles full screen.\n"
+           "\n" +
+           platform::EnvironmentHelp() +
+           "\n"
+           "Exit status:\n"
+           "  0    Esc in the menu, or the window was closed\n"
+           "  1    a reported failure (\"Graphics Error:\", a registration failure)\n"
+           "  N    an art file could not be opened or read: \"Runtime error N at SSSS:OOOO\"\n"
+           "       (2 file not found, 3 path not found, 5 access denied, 100 read fault)\n" +
+           platform::SharedStatusHelp();
+}
+
+}  // namespace
 
 // The viewer shows its art in a window; a long file scrolls by at 20000
 // characters a second unless VANTO_CPS says otherwise.
-int main() { return platform::RunMain("ansiview", 20000, ansiview::AnsiviewMain); }
+int main(int argc, char** argv) {
+    platform::ProgramDescription program;
+    program.name = "ansiview";
+    program.operandName = "PLACE";
+    program.help = help();
+    program.places = platform::PlaceKinds::ArtPlaces;
+    program.windowDefaultCps = 20000;
+    program.run = [](const std::string& highlight) {
+        if (highlight.empty()) ansiview::AnsiviewMain();
+        else ansiview::AnsiviewMainOn(highlight);
+    };
+    return platform::RunCommandLine(argc, argv, program);
+}

@@ -187,6 +187,10 @@ void MainScreen() {
     InitGraph(VGA, VGAHi, "");
     S.CursorCell = 0;
     S.Extension = "ANS";
+    MenuCycle();
+}
+
+void MenuCycle() {
     for (;;) {
         drawMenu();
         fadeIn();

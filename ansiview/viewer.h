@@ -10,7 +10,14 @@ namespace ansiview {
 // Start-up, menu cycle and the shared drawing pieces (viewer_main.cpp,
 // menu_screen.cpp, gradient_box.cpp, dac.cpp).
 void AnsiviewMain();
+void RegisterDriversAndFonts();
 [[noreturn]] void MainScreen();
+// MainScreen's passes, after its entry step.
+[[noreturn]] void MenuCycle();
+// The viewer started on one art file of the current directory (named on the
+// host's command line): the menu first lists the files of its extension,
+// with that file highlighted.
+void AnsiviewMainOn(const std::string& name);
 void GradientBox(int16_t x, int16_t y, int16_t w, int16_t h, int16_t first, int16_t last, uint8_t ascending);
 void SetDacEntry(int index, int red, int green, int blue);
 [[noreturn]] void RegistrationFailure(const std::string& name);

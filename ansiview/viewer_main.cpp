@@ -16,6 +16,13 @@ void RegistrationFailure(const std::string& name) {
 
 void AnsiviewMain() {
     ResetViewerState();
+    RegisterDriversAndFonts();
+    ClearFileList();
+    BuildFileList("Ans");
+    MainScreen();
+}
+
+void RegisterDriversAndFonts() {
     struct Registration {
         const BgiImage& image;
         const char* name;
@@ -33,9 +40,6 @@ void AnsiviewMain() {
                                   {TriplexFontProc, "Triplex"}};
     for (const Registration& r : fonts)
         if (RegisterBGIfont(r.image) < 0) RegistrationFailure(r.name);
-    ClearFileList();
-    BuildFileList("Ans");
-    MainScreen();
 }
 
 }  // namespace ansiview

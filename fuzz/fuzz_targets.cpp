@@ -13,6 +13,8 @@
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
 #include "joinform/lib/stroke_interpreter.h"
+#include "platform/art_pack.h"
+#include "platform/dos.h"
 #include "platform/graph.h"
 #include "platform/jfio.h"
 #include "platform/pc.h"
@@ -21,7 +23,7 @@
 
 namespace {
 
-enum class Target { ViewText25, ViewText50, ViewVga640, ViewOverview, Escape, Strokes, Script };
+enum class Target { ViewText25, ViewText50, ViewVga640, ViewOverview, Escape, Strokes, Script, ArtPack };
 constexpr Target kTarget = Target::FUZZ_TARGET;
 
 const std::string& artFile() {
@@ -107,6 +109,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case Target::Script: {
             platform::ScriptError error{};
             platform::ParseScript(std::string(reinterpret_cast<const char*>(data), size), error);
+            break;
+        }
+        case Target::ArtPack: {
+            // The bytes as an archive; what opens is searched and every
+            // listed member read, as the viewer would.
+            writeArt(data, size);
+            const platform::ArtPack::Result opened = platform::ArtPack::Open(artFile());
+            if (!opened.pack) break;
+            platform::SessionConfig config;
+            config.title = "fuzz";
+            config.host = platform::HostKind::Headless;
+            config.hasScript = true;
+            config.onStderr = [](const std::string&) {};
+            config.directory.pack = opened.pack;
+            platform::Session session(config);
+            session.run([] {
+                platform::SearchRec record;
+                platform::FindFirst("*.*", platform::Archive, record);
+                while (platform::DosError() == 0) {
+                    platform::TextFile file;
+                    file.reset(record.name, 25000);
+                    while (!file.eof()) file.read();
+                    platform::FindNext(record);
+                }
+            });
             break;
         }
     }

@@ -1,4 +1,50 @@
+// joinform's command line: the directory where APPLY.TXT is written, and
+// its help.
 #include "joinform/joinform.h"
-#include "platform/session.h"
+#include "platform/command_line.h"
 
-int main() { return platform::RunMain("joinform", 0, joinform::TitleScreen); }
+namespace {
+
+std::string help() {
+    return "The VaNtO application form: tick the positions to apply for, fill in the forms, and the\n"
+           "answers are written to APPLY.TXT in DIR (by default the current directory).\n"
+           "\n"
+           "Options:\n"
+           "  --help     show this help and end\n"
+           "  --version  show the version and end\n"
+           "  --         end of the options: what follows is DIR even if it starts with '-'\n"
+           "\n"
+           "Keys in the menu:\n"
+           "  arrows       move the selection (Down and Right forward, Up and Left back)\n"
+           "  Space, Enter tick or untick a position; choose EXIT, INFO or APPLY\n"
+           "Keys on a form:\n"
+           "  Enter, Down  next field (Enter on CONTINUE ends the page)\n"
+           "  Up           previous field\n"
+           "  Left, Right  move the cursor in the field\n"
+           "  Home, End    to the start or the end of the field\n"
+           "  Backspace, Delete\n"
+           "               delete before or after the cursor\n"
+           "Keys on the information screen: Enter or Space closes it; on the closing screen, Enter.\n"
+           "The mouse clicks the menu items, fields and buttons.\n"
+           "In the window: Alt+Enter toggles full screen.\n"
+           "\n" +
+           platform::EnvironmentHelp() +
+           "\n"
+           "Exit status:\n"
+           "  0    EXIT in the menu, or the window was closed\n"
+           "  1    a fatal error (\"Disk full in module JOINFORM at address ...\"), after\n"
+           "       \"Hit any key to return to system\" and a key\n" +
+           platform::SharedStatusHelp();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    platform::ProgramDescription program;
+    program.name = "joinform";
+    program.operandName = "DIR";
+    program.help = help();
+    program.places = platform::PlaceKinds::DirectoryOnly;
+    program.run = [](const std::string&) { joinform::TitleScreen(); };
+    return platform::RunCommandLine(argc, argv, program);
+}

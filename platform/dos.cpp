@@ -71,20 +71,28 @@ void FindFirst(const std::string& pattern, uint8_t, SearchRec& record) {
         return;
     }
     const std::string extPattern = pattern.substr(2);
-    DIR* dir = opendir(".");
-    if (!dir) {
-        error = 3;
-        return;
+    const CurrentDirectory& current = Pc().dos.directory;
+    if (current.pack) {
+        for (const ArtPack::Member& member : current.pack->members())
+            if (member.name[0] != '.' && matchesExtension(extPattern, member.name))
+                record.matches.push_back(member.name);
+    } else {
+        DIR* dir = opendir(current.folder.empty() ? "." : current.folder.c_str());
+        if (!dir) {
+            error = 3;
+            return;
+        }
+        while (const dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name.empty() || name[0] == '.') continue;  // hidden files, "." and ".."
+            if (!matchesExtension(extPattern, name)) continue;
+            struct stat info {};
+            if (stat(current.onDisk(name).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+                continue;  // dangling links too
+            record.matches.push_back(name);
+        }
+        closedir(dir);
     }
-    while (const dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.empty() || name[0] == '.') continue;  // hidden files, "." and ".."
-        if (!matchesExtension(extPattern, name)) continue;
-        struct stat info {};
-        if (stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;  // dangling links too
-        record.matches.push_back(name);
-    }
-    closedir(dir);
     std::sort(record.matches.begin(), record.matches.end(), caseBlindLess);
     FindNext(record);
 }
@@ -124,13 +132,27 @@ TextFile::~TextFile() { close(); }
 
 void TextFile::reset(const std::string& name, size_t bufferSize) {
     close();
+    const CurrentDirectory& current = Pc().dos.directory;
+    if (current.pack) {
+        // A pack has no folders: a name with one is a path not found.
+        const ArtPack::Member* member = current.pack->find(name);
+        if (!member) RunError(name.find('/') != std::string::npos ? 3 : 2, kCodeSegment, kOpenOffset);
+        pack_ = current.pack;
+        member_ = &member->bytes;
+        memberAt_ = 0;
+        buffer_.resize(bufferSize);
+        pos_ = count_ = 0;
+        atEnd_ = false;
+        return;
+    }
+    const std::string path = current.onDisk(name);
     // Non-blocking, so that a named pipe put in a file's place cannot hang the viewer.
-    fd_ = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) {
         int code = DosErrorForErrno(errno, true);
         // A name whose folder is missing is a path not found, as DOS has it.
-        const size_t slash = name.rfind('/');
-        if (code == 2 && slash != std::string::npos && access(name.substr(0, slash).c_str(), F_OK) != 0) code = 3;
+        const size_t slash = path.rfind('/');
+        if (code == 2 && slash != std::string::npos && access(path.substr(0, slash).c_str(), F_OK) != 0) code = 3;
         RunError(code, kCodeSegment, kOpenOffset);
     }
     struct stat info {};
@@ -144,7 +166,20 @@ void TextFile::reset(const std::string& name, size_t bufferSize) {
 }
 
 bool TextFile::fill() {
-    if (atEnd_ || fd_ < 0) return false;
+    if (atEnd_) return false;
+    if (member_) {
+        const size_t take = std::min(buffer_.size(), member_->size() - memberAt_);
+        if (take == 0) {
+            atEnd_ = true;
+            return false;
+        }
+        std::copy_n(member_->data() + memberAt_, take, buffer_.data());
+        memberAt_ += take;
+        pos_ = 0;
+        count_ = take;
+        return true;
+    }
+    if (fd_ < 0) return false;
     ssize_t got;
     do {
         got = ::read(fd_, buffer_.data(), buffer_.size());
@@ -162,6 +197,8 @@ bool TextFile::fill() {
 void TextFile::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    member_ = nullptr;
+    pack_.reset();
     pos_ = count_ = 0;
 }
 

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/art_pack.h"
 #include "platform/pc.h"
 
 namespace platform {
@@ -17,12 +19,13 @@ struct Registers {
 // Interrupt 0x33 reaches the mouse driver; other interrupts do nothing.
 void Intr(uint8_t interrupt, Registers& regs);
 
-// Directory search. The pattern is "*." followed by an extension in which
-// "*" matches any rest and "?" any one character; letter case is ignored.
-// Ordinary files and links to them match; directories, hidden (dot) files and
-// other kinds do not. Names come sorted case-blind, each as the directory
-// has it. When nothing more matches, `name` keeps its previous value and
-// DosError() is 18.
+// Directory search in the PC's current directory (a folder, or an art
+// pack's listed members). The pattern is "*." followed by an extension in
+// which "*" matches any rest and "?" any one character; letter case is
+// ignored. Ordinary files and links to them match; directories, hidden (dot)
+// files and other kinds do not. Names come sorted case-blind, each as the
+// directory has it. When nothing more matches, `name` keeps its previous
+// value and DosError() is 18.
 struct SearchRec {
     std::string name;
     uint8_t attr = 0;
@@ -41,7 +44,8 @@ constexpr uint8_t Archive = 0x20;
 // found, 4 too many open files, 5 access denied, 100 read fault, ...).
 int DosErrorForErrno(int error, bool reading);
 
-// An art file read one character at a time through a buffer.
+// An art file of the current directory read one character at a time
+// through a buffer (an art pack's member is read from memory).
 // At the physical end read() gives 26 for ever; eof() is true there and when
 // the next character is 26. A failure to open or read ends the program with
 // the run-time error report.
@@ -115,12 +119,16 @@ public:
         pos_ += count;
     }
     void close();
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return fd_ >= 0 || member_; }
 
 private:
     bool fill();  // false at the physical end
 
     int fd_ = -1;
+    // A member of an art pack, read from memory; the pack is kept alive.
+    std::shared_ptr<const ArtPack> pack_;
+    const std::string* member_ = nullptr;
+    size_t memberAt_ = 0;
     std::vector<uint8_t> buffer_;
     size_t pos_ = 0, count_ = 0;
     bool atEnd_ = false;

@@ -99,7 +99,7 @@ void OpenTextFile(const std::string& name, FileMode mode) {
     Machine& pc = Pc();
     if (pc.dos.channelFd >= 0) ::close(pc.dos.channelFd);
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == FileMode::Output ? O_TRUNC : O_APPEND);
-    pc.dos.channelFd = ::open(name.c_str(), flags, 0644);
+    pc.dos.channelFd = ::open(pc.dos.directory.onDisk(name).c_str(), flags, 0644);
     if (pc.dos.channelFd < 0) fileError(errno, kOpenOffset);
     if (!pc.onExit) {
         // Whatever way the program ends, the channel is closed.

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/current_directory.h"
 #include "platform/dac.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
@@ -43,10 +44,12 @@ struct CrtState {
     int cursorX = 1, cursorY = 1;  // 1-based
 };
 
-// DOS's own state: the last directory-search error and joinform's file channel.
+// DOS's own state: the last directory-search error, joinform's file channel
+// and the current directory.
 struct DosState {
     int dosError = 0;
     int channelFd = -1;
+    CurrentDirectory directory;
 };
 
 // Ends the running program with an exit status. Thrown by Halt and by the

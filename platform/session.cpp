@@ -110,6 +110,7 @@ int Session::run(const std::function<void()>& program) {
         return 1;
     }
     machine_ = std::make_unique<Machine>(*host_, config_.mouse);
+    machine_->dos.directory = config_.directory;
     ScriptPlayer player(std::move(commands), config_.host == HostKind::Headless);
     if (config_.hasScript || config_.host == HostKind::Headless) machine_->attachScript(&player);
     machine_->setCharactersPerSecond(config_.charactersPerSecond);
@@ -128,13 +129,15 @@ int Session::run(const std::function<void()>& program) {
     return status;
 }
 
-int RunMain(const std::string& title, uint32_t windowDefaultCps, const std::function<void()>& program) {
+int RunMain(const std::string& title, uint32_t windowDefaultCps, const std::function<void()>& program,
+            const CurrentDirectory& directory) {
     std::string error;
     auto config = ConfigFromEnvironment(title, windowDefaultCps, error);
     if (!config) {
         std::cerr << title << ": " << error << std::endl;
         return 2;
     }
+    config->directory = directory;
     Session session(std::move(*config));
     return session.run(program);
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/current_directory.h"
 #include "platform/host.h"
 #include "platform/mouse_driver.h"
 
@@ -28,6 +29,8 @@ struct SessionConfig {
     std::function<void(const std::string& file, Machine& pc)> onShot;
     // Where the lines for standard error go; by default stderr.
     std::function<void(const std::string& line)> onStderr;
+    // The PC's current directory (by default the process's own).
+    CurrentDirectory directory;
 };
 
 // The configuration from VANTO_HOST, VANTO_SCRIPT, VANTO_MOUSE and VANTO_CPS.
@@ -51,8 +54,10 @@ private:
     std::unique_ptr<Machine> machine_;
 };
 
-// A program's main(): configuration from the environment, then run.
-int RunMain(const std::string& title, uint32_t windowDefaultCps, const std::function<void()>& program);
+// A program's main(): configuration from the environment, then run in
+// `directory` (by default the process's working directory).
+int RunMain(const std::string& title, uint32_t windowDefaultCps, const std::function<void()>& program,
+            const CurrentDirectory& directory = {});
 
 // Standard error of the running session.
 void ErrorLine(const std::string& line);

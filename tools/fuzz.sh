@@ -13,7 +13,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTO_FUZZ=ON \
   -DVANTO_TESTS=OFF -DVANTO_BENCHMARKS=OFF >/dev/null
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(fuzz_viewtext25 fuzz_viewtext50 fuzz_viewvga640 fuzz_viewoverview fuzz_escape fuzz_strokes fuzz_script)
+[ ${#targets[@]} -eq 0 ] && targets=(fuzz_viewtext25 fuzz_viewtext50 fuzz_viewvga640 fuzz_viewoverview fuzz_escape fuzz_strokes fuzz_script fuzz_artpack)
 cmake --build build-fuzz -j"$jobs" --target "${targets[@]}"
 
 work=build-fuzz/corpus
@@ -25,6 +25,14 @@ fuzz_one() {
   case $target in
     fuzz_strokes) seeds=("$root"/fuzz/seeds/strokes/*) ;;
     fuzz_script) seeds=("$root"/fuzz/seeds/script/*) ;;
+    fuzz_artpack)
+      # Small packs of every kind, made here with the archivers.
+      local into
+      into=$(cd "$corpus" && pwd)
+      (cd "$root/art" && zip -q -0 "$into/stored.zip" LOGO.ANS KIT.LIT && zip -q -9 "$into/deflated.zip" LOGO.ANS &&
+        7z a -bd -bso0 "$into/pack.7z" LOGO.ANS && tar cf "$into/pack.tar" LOGO.ANS &&
+        lha a "$into/pack.lzh" LOGO.ANS >/dev/null) || true
+      seeds=() ;;
     *) seeds=("$root"/art/*) ;;
   esac
   for s in "${seeds[@]}"; do [ -f "$s" ] && cp "$s" "$corpus/"; done

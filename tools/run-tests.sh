@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the plain build, the
-# same tests under AddressSanitizer and UndefinedBehaviorSanitizer, and a
-# smoke run of both programs in a real window under Xvfb, and every fuzz
-# target for a bounded time (FUZZ_SECONDS, default 45).
+# Debian package installed, run and removed again, the same tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer, a smoke run of both
+# programs in a real window under Xvfb, and every fuzz target for a bounded
+# time (FUZZ_SECONDS, default 45).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -14,6 +15,9 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
 echo "== tests"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== Debian package: build, install, run, remove"
+bash tools/package-smoke.sh build
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVANTO_SANITIZE=ON -DVANTO_BENCHMARKS=OFF

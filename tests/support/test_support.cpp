@@ -41,6 +41,7 @@ RunResult RunHeadless(const std::function<void()>& program, const std::string& s
     config.hasScript = true;
     config.mouse = options.mouse;
     config.charactersPerSecond = options.charactersPerSecond;
+    config.directory = options.directory;
     const char* shotFolder = std::getenv("VANTO_TEST_SHOTS");
     config.onShot = [&result, shotFolder](const std::string& name, platform::Machine& pc) {
         result.shots[name] = TakeSnapshot(pc);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/current_directory.h"
 #include "platform/dac.h"
 #include "platform/host.h"
 #include "platform/mouse_driver.h"
@@ -41,6 +42,8 @@ struct RunOptions {
     std::function<void(platform::Machine&)> before;
     // Runs after the program ended, while its machine still exists.
     std::function<void(platform::Machine&)> after;
+    // The PC's current directory (by default the process's).
+    platform::CurrentDirectory directory;
 };
 
 // Runs `program` headless with `script`; every `shot NAME` becomes a snapshot

@@ -1,0 +1,46 @@
+// The viewer started on one art file: the program start, but the menu's
+// first list is that of the file's extension and shows the file highlighted,
+// as if the person had typed the extension and moved to it.
+#include "ansiview/viewer.h"
+#include "ansiview/viewer_state.h"
+#include "platform/graph.h"
+
+namespace ansiview {
+
+using namespace platform;
+
+namespace {
+
+std::string upperExtension(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    for (char& c : ext)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return ext;
+}
+
+}  // namespace
+
+void AnsiviewMainOn(const std::string& name) {
+    ViewerStateRecord& S = ViewerState;
+    ResetViewerState();
+    RegisterDriversAndFonts();
+    const std::string ext = upperExtension(name);
+    ClearFileList();
+    BuildFileList(ext);
+    for (int i = 1; i <= S.FileCount; ++i) {
+        if (S.FileList[i] != name) continue;
+        // The view scrolls by whole columns, as the arrows would have moved
+        // it: the file stays in the first view when it fits there, else it
+        // stands in the last column.
+        const int column = (i - 1) / 10;
+        S.TopIndex = static_cast<int16_t>(column < 3 ? 1 : 1 + 10 * (column - 2));
+        S.CursorCell = static_cast<int16_t>(i - S.TopIndex);
+        break;
+    }
+    InitGraph(VGA, VGAHi, "");
+    S.Extension = ext;
+    MenuCycle();
+}
+
+}  // namespace ansiview

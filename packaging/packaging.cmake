@@ -1,0 +1,65 @@
+# Installing like a Linux program: the two programs, their man pages,
+# desktop entries and icons, and the Debian package made by CPack.
+include(GNUInstallDirs)
+
+install(TARGETS ansiview joinform RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+set(VANTO_PACKAGING ${CMAKE_SOURCE_DIR}/packaging)
+foreach(program ansiview joinform)
+  configure_file(${VANTO_PACKAGING}/${program}.1.in ${CMAKE_BINARY_DIR}/man/${program}.1 @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/man/${program}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${VANTO_PACKAGING}/${program}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+endforeach()
+install(FILES ${VANTO_PACKAGING}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vanto-kit)
+
+# The icons are the programs' own screens, shot headless at build time: the
+# viewer's menu on the sample art, joinform's menu after its logo reveal.
+add_executable(make_icon ${VANTO_PACKAGING}/make_icon.cpp)
+target_link_libraries(make_icon PRIVATE PNG::PNG)
+set(VANTO_ICON_SIZES 16 32 48 64 128 256)
+set(ansiview_icon_script "shot ${CMAKE_BINARY_DIR}/icons/ansiview-screen.png\nkey Esc\n")
+set(joinform_icon_script "shot ${CMAKE_BINARY_DIR}/icons/joinform-screen.png\nkey Down Down Down Down Enter\n")
+set(icon_files)
+foreach(program ansiview joinform)
+  file(WRITE ${CMAKE_BINARY_DIR}/icons/${program}-icon.script "${${program}_icon_script}")
+  set(outputs)
+  foreach(size ${VANTO_ICON_SIZES})
+    list(APPEND outputs ${CMAKE_BINARY_DIR}/icons/${program}-${size}.png)
+    install(FILES ${CMAKE_BINARY_DIR}/icons/${program}-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME ${program}.png)
+  endforeach()
+  add_custom_command(
+    OUTPUT ${outputs}
+    COMMAND ${CMAKE_COMMAND} -E env VANTO_HOST=headless VANTO_SCRIPT=${CMAKE_BINARY_DIR}/icons/${program}-icon.script
+            $<TARGET_FILE:${program}> ${CMAKE_SOURCE_DIR}/art
+    COMMAND make_icon ${CMAKE_BINARY_DIR}/icons/${program}-screen.png ${CMAKE_BINARY_DIR}/icons/${program}
+            ${VANTO_ICON_SIZES}
+    DEPENDS ${program} make_icon ${CMAKE_BINARY_DIR}/icons/${program}-icon.script
+    COMMENT "Icons of ${program} from its screen"
+    VERBATIM)
+  list(APPEND icon_files ${outputs})
+endforeach()
+add_custom_target(icons ALL DEPENDS ${icon_files})
+
+# The Debian package. Its dependencies are found from the libraries the
+# programs link; the fonts are read at build time and embedded, so their
+# packages are needed only to build.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vanto-kit)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR VaNtO)
+set(CPACK_PACKAGE_CONTACT "VaNtO release kit <kit@vanto.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "ANSI art viewer and application form of the VaNtO art group")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "The release kit of the ANSI-art group VaNtO, on a virtual DOS PC with a
+VGA display, keyboard and mouse: ansiview shows ANSI art files and art packs
+(ZIP, LHA, RAR, 7z, tar) in four screen modes, and joinform fills in an
+application to join the group.")
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
+set(CPACK_STRIP_FILES ON)
+# Debian wants its man pages compressed and a changelog beside the copyright.
+set(CPACK_PRE_BUILD_SCRIPTS ${VANTO_PACKAGING}/debian_tidy.cmake)
+include(CPack)

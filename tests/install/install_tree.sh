@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# `cmake --install` into a scratch prefix: exactly the expected files, man
+# pages that man renders without a warning and name every section, valid
+# desktop entries, icons of the sizes their folders say, and installed
+# programs that run from there.
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+expected="bin/ansiview
+bin/joinform
+share/applications/ansiview.desktop
+share/applications/joinform.desktop
+share/doc/vanto-kit/copyright"
+for size in 16 32 48 64 128 256; do
+  for program in ansiview joinform; do
+    expected+=$'\n'"share/icons/hicolor/${size}x${size}/apps/$program.png"
+  done
+done
+expected+=$'\n'"share/man/man1/ansiview.1"$'\n'"share/man/man1/joinform.1"
+actual=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
+if [ "$actual" != "$(LC_ALL=C sort <<<"$expected")" ]; then
+  echo "the install tree differs:"; diff <(LC_ALL=C sort <<<"$expected") <(echo "$actual") || true; exit 1
+fi
+
+for program in ansiview joinform; do
+  page="$prefix/share/man/man1/$program.1"
+  warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || { echo "$program.1: $warnings"; exit 1; }
+  text=$(MANWIDTH=80 man -l "$page" 2>/dev/null)
+  for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS ENVIRONMENT FILES "EXIT STATUS"; do
+    grep -q "^$section\$" <<<"$text" || { echo "$program.1 has no $section"; exit 1; }
+  done
+  version=$("$prefix/bin/$program" --version)
+  grep -q "vanto-kit ${version#* }" <<<"$text" || { echo "$program.1 does not carry version ${version#* }"; exit 1; }
+  desktop-file-validate "$prefix/share/applications/$program.desktop"
+  for size in 16 32 48 64 128 256; do
+    icon="$prefix/share/icons/hicolor/${size}x${size}/apps/$program.png"
+    # The PNG header's width and height, big-endian at bytes 16 and 20.
+    read -r w h < <(od -An -tu1 -j16 -N8 "$icon" | awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}')
+    [ "$w" = "$size" ] && [ "$h" = "$size" ] || { echo "$icon is ${w}x$h"; exit 1; }
+  done
+done
+
+# The installed programs run headless from the prefix.
+cd "$prefix"
+printf 'shot a.png\nkey Esc\n' > a.script
+VANTO_HOST=headless VANTO_SCRIPT=a.script bin/ansiview "$(dirname "$0")/../../art"
+printf 'shot j.png\nkey Down Down Down Down Enter\n' > j.script
+VANTO_HOST=headless VANTO_SCRIPT=j.script bin/joinform .
+test -s a.png && test -s j.png
+echo "install tree: $(wc -l <<<"$actual") files as expected; man pages, desktop entries and icons are sound"

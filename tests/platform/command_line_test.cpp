@@ -1,0 +1,208 @@
+// Both programs' command lines, run as a person runs them: the real
+// programs with arguments, the status and the first lines they print. Every
+// run is without a display, so a case that should end before any window
+// would otherwise show itself by another status.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+using testing_support::ScratchDirectory;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string FirstLine(const std::string& text, int which = 0) {
+    size_t start = 0;
+    for (int i = 0; i < which && start != std::string::npos; ++i) {
+        start = text.find('\n', start);
+        if (start != std::string::npos) ++start;
+    }
+    if (start == std::string::npos || start >= text.size()) return "";
+    return text.substr(start, text.find('\n', start) - start);
+}
+
+// Runs build/bin/`program` with `args`, no display and `env` added; ended
+// after ten seconds.
+Outcome RunProgram(const std::string& program, const std::vector<std::string>& args,
+            const std::vector<std::string>& env = {}) {
+    int out[2], err[2];
+    if (pipe(out) != 0 || pipe(err) != 0) return {};
+    const std::string path = std::string(VANTO_BIN_DIR) + "/" + program;
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        close(out[0]);
+        close(err[0]);
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "VANTO_HOST", "VANTO_SCRIPT", "VANTO_MOUSE", "VANTO_CPS"})
+            unsetenv(name);
+        for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+        std::vector<char*> argv{const_cast<char*>(path.c_str())};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        alarm(10);
+        execv(path.c_str(), argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    Outcome result;
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    int open = 2;
+    while (open > 0 && poll(fds, 2, 11000) > 0) {
+        for (int i = 0; i < 2; ++i) {
+            if (!(fds[i].revents & (POLLIN | POLLHUP))) continue;
+            char buffer[4096];
+            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n <= 0) {
+                fds[i].fd = -1;
+                --open;
+            } else {
+                (i == 0 ? result.out : result.err).append(buffer, static_cast<size_t>(n));
+            }
+        }
+    }
+    close(out[0]);
+    close(err[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    int status;
+    bool onStdout;     // where the first line goes
+    std::string line;  // the first line
+    std::vector<std::string> env = {};
+};
+
+}  // namespace
+
+TEST(CommandLine, OptionsAndOperandsGiveTheirStatusAndFirstLine) {
+    ScratchDirectory dir;
+    std::filesystem::create_directory("art");
+    dir.write("art/ONE.ANS", "x");
+    dir.write("junk.zip", "this is no archive");
+    dir.write("plain.txt", "x");
+    mkfifo("pipe.ans", 0644);
+    dir.write("esc.txt", "key Esc\n");
+    ASSERT_EQ(std::system("cd art && zip -q -9 ../full.zip ONE.ANS && zip -q -P secret ../secret.zip ONE.ANS && "
+                          "cd .. && head -c 40 full.zip > cut.zip && zip -q secret.zip plain.txt"),
+              0);
+    const std::vector<std::string> headless = {"VANTO_HOST=headless", "VANTO_SCRIPT=esc.txt"};
+    const std::string version = VANTO_EXPECTED_VERSION;
+    const Case cases[] = {
+        {"ansiview", {"--version"}, 0, true, "ansiview " + version},
+        {"joinform", {"--version"}, 0, true, "joinform " + version},
+        {"ansiview", {"--help"}, 0, true, "Usage: ansiview [OPTION]... [PLACE]"},
+        {"joinform", {"--help"}, 0, true, "Usage: joinform [OPTION]... [DIR]"},
+        {"ansiview", {"--help", "--bogus"}, 0, true, "Usage: ansiview [OPTION]... [PLACE]"},
+        {"ansiview", {"--bogus"}, 2, false, "ansiview: unknown option '--bogus'"},
+        {"ansiview", {"-h"}, 2, false, "ansiview: unknown option '-h'"},
+        {"joinform", {"--versio"}, 2, false, "joinform: unknown option '--versio'"},
+        {"ansiview", {"art", "art"}, 2, false, "ansiview: one PLACE only, not also 'art'"},
+        {"joinform", {"art", "x"}, 2, false, "joinform: one DIR only, not also 'x'"},
+        {"ansiview", {"art", "--help"}, 2, false, "ansiview: one PLACE only, not also '--help'"},
+        {"ansiview", {"--", "--help"}, 2, false, "ansiview: cannot open '--help': No such file or directory"},
+        {"ansiview", {"missing"}, 2, false, "ansiview: cannot open 'missing': No such file or directory"},
+        {"ansiview", {"art/missing/x.ans"}, 2, false,
+         "ansiview: cannot open 'art/missing/x.ans': No such file or directory"},
+        {"ansiview", {""}, 2, false, "ansiview: cannot open '': No such file or directory"},
+        {"ansiview", {"bad\x01name"}, 2, false, "ansiview: cannot open 'bad\\x01name': No such file or directory"},
+        {"ansiview", {"pipe.ans"}, 2, false,
+         "ansiview: cannot open 'pipe.ans': not a directory, an art file or an art pack"},
+        {"ansiview", {"/dev/null"}, 2, false,
+         "ansiview: cannot open '/dev/null': not a directory, an art file or an art pack"},
+        {"ansiview", {"junk.zip"}, 2, false,
+         "ansiview: cannot open 'junk.zip': not an archive of a kind that can be read, or damaged beyond recognition"},
+        {"ansiview", {"cut.zip"}, 2, false, "ansiview: cannot open 'cut.zip': corrupt archive: "},
+        {"ansiview", {"secret.zip"}, 0, false, "ansiview: secret.zip: left out ONE.ANS: it is encrypted", headless},
+        {"ansiview", {"full.zip"}, 0, false, "", headless},
+        {"joinform", {"full.zip"}, 2, false, "joinform: cannot open 'full.zip': Not a directory"},
+        {"joinform", {"plain.txt"}, 2, false, "joinform: cannot open 'plain.txt': Not a directory"},
+        {"joinform", {"missing"}, 2, false, "joinform: cannot open 'missing': No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        std::string what = c.program;
+        for (const std::string& a : c.args) what += " [" + a + "]";
+        const auto start = std::chrono::steady_clock::now();
+        const Outcome got = RunProgram(c.program, c.args, c.env);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << what;
+        EXPECT_EQ(got.status, c.status) << what << "\n" << got.err;
+        const std::string first = FirstLine(c.onStdout ? got.out : got.err);
+        if (c.line.size() > 2 && c.line.substr(c.line.size() - 2) == ": ")
+            EXPECT_EQ(first.substr(0, c.line.size()), c.line) << what;  // a reason from a library follows
+        else
+            EXPECT_EQ(first, c.line) << what;
+        EXPECT_EQ(c.onStdout ? got.err : got.out, "") << what << ": nothing on the other stream";
+        const bool usage = c.status == 2 && c.line.find("cannot open") == std::string::npos;
+        if (c.status == 0 && !c.onStdout) {
+            EXPECT_EQ(FirstLine(got.err, 1), "") << what << ": one line only";
+            continue;
+        }
+        if (usage) {
+            EXPECT_EQ(FirstLine(got.err, 1), "Try '" + std::string(c.program) + " --help' for more information.")
+                << what;
+        }
+    }
+}
+
+TEST(CommandLine, HelpNamesEveryOptionVariableKeyAndStatus) {
+    struct Expect {
+        const char* program;
+        std::vector<const char*> words;
+    };
+    const Expect expects[] = {
+        {"ansiview",
+         {"--help", "--version", "--", "VANTO_HOST", "VANTO_SCRIPT", "VANTO_MOUSE", "VANTO_CPS", "Enter", "arrows",
+          "  S ", "  E ", "A, L", "Esc", "pause", "Alt+Enter", "\n  0 ", "\n  1 ", "\n  N ", "\n  2 ", "\n  3 ",
+          "\n  124 ", "128+N"}},
+        {"joinform",
+         {"--help", "--version", "VANTO_HOST", "VANTO_SCRIPT", "VANTO_MOUSE", "VANTO_CPS", "Space, Enter", "Home, End",
+          "Backspace, Delete", "APPLY.TXT", "\n  0 ", "\n  1 ", "\n  2 ", "\n  3 ", "\n  124 ", "128+N"}},
+    };
+    for (const Expect& e : expects) {
+        const Outcome got = RunProgram(e.program, {"--help"});
+        for (const char* word : e.words) EXPECT_NE(got.out.find(word), std::string::npos) << e.program << ": " << word;
+        size_t start = 0;
+        for (size_t end; (end = got.out.find('\n', start)) != std::string::npos; start = end + 1)
+            EXPECT_LE(end - start, 100u) << e.program << ": a line too long for a terminal";
+    }
+}
+
+TEST(CommandLine, APlaceOpensAsThePcsCurrentDirectoryAndShotsStayWhereTheyWereAsked) {
+    ScratchDirectory dir;
+    std::filesystem::create_directory("art");
+    dir.write("art/ONE.ANS", "x");
+    dir.write("script.txt", "shot here.png\nkey Esc\n");
+    dir.write("jscript.txt", "wait 200\nkey Down Down Down Down Enter\n");
+    const std::vector<std::string> env = {"VANTO_HOST=headless", "VANTO_SCRIPT=script.txt"};
+    for (const std::string& place : {std::string("art"), std::string("art/ONE.ANS"), dir.path() + "/art/"}) {
+        std::filesystem::remove("here.png");
+        const Outcome got = RunProgram("ansiview", {place}, env);
+        EXPECT_EQ(got.status, 0) << place << ": " << got.err;
+        EXPECT_TRUE(std::filesystem::exists("here.png")) << place << ": the shot goes where the script runs";
+        EXPECT_FALSE(std::filesystem::exists("art/here.png")) << place;
+    }
+    const Outcome joined = RunProgram("joinform", {"art"}, {"VANTO_HOST=headless", "VANTO_SCRIPT=jscript.txt"});
+    EXPECT_EQ(joined.status, 0) << joined.err;
+}
