@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/dac.h"
+#include "platform/file_replacement.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
@@ -46,7 +47,7 @@ struct CrtState {
 // DOS's own state: the last directory-search error and joinform's file channel.
 struct DosState {
     int dosError = 0;
-    int channelFd = -1;
+    FileReplacement channel;
 };
 
 // Ends the running program with an exit status. Thrown by Halt and by the
@@ -142,6 +143,9 @@ public:
     }
     // Called after every Delay: lets a test watch a fade step by step.
     std::function<void(Machine& pc)> delayObserver;
+    // Called after every line joinform's file channel takes: lets a test act
+    // in the middle of a section.
+    std::function<void(Machine& pc)> lineObserver;
     // Whether the program has stood waiting at its latest poll.
     bool standing() const { return standing_; }
 

@@ -59,8 +59,9 @@ TEST(HeldPress, APressActsOnTheScreenWhereItBeganOnly) {
             const auto result = RunJoinform(b.before + Press(b.x, b.y, hold) + "shot after\n");
             ASSERT_EQ(result.status, 124);
             EXPECT_EQ(ScreenShown(result.shots.at("after")), b.next);
-            if (result.shots.count("held") && std::string(b.next) != "info")
+            if (result.shots.count("held") && std::string(b.next) != "info") {
                 EXPECT_EQ(ScreenShown(result.shots.at("held")), b.next) << "while still held";
+            }
             EXPECT_EQ(CrLfLines(dir.read("APPLY.TXT")).size(), b.lines);
         }
 }
