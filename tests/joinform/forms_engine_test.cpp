@@ -135,14 +135,17 @@ TEST(FormPages, KeysTypedAheadReachTheFieldsTheyWereTypedFor) {
         SCOPED_TRACE(c.what);
         ScratchDirectory dir;
         // Leaves the page by the mouse, wherever the focus is.
-        RunJoinform(ApplyWith({1}) + c.keys + kSettle + "click 470 447\n" + kSettle + "type still on the artist page\n");
+        RunJoinform(ApplyWith({1}) + c.keys + kSettle + "click 470 447\n" + kSettle +
+                    "type still on the artist page\n");
         const auto lines = CrLfLines(dir.read("APPLY.TXT"));
         ASSERT_EQ(lines.size(), 18u);
         const size_t answerLine[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17};
         for (size_t k = 0; k < c.answers.size(); ++k) {
             const std::string& line = lines[answerLine[k]];
-            EXPECT_EQ(line.substr(line.size() - c.answers[k].size()), c.answers[k]) << "field " << k + 1 << ": " << line;
-            EXPECT_EQ(line.back() == ' ' || line.back() == '.', c.answers[k].empty()) << "field " << k + 1 << ": " << line;
+            // Every label ends in a blank; an answer follows it.
+            EXPECT_EQ(line.substr(line.size() - c.answers[k].size()), c.answers[k])
+                << "field " << k + 1 << ": " << line;
+            EXPECT_EQ(line.back() == ' ', c.answers[k].empty()) << "field " << k + 1 << ": " << line;
         }
     }
 }
@@ -171,9 +174,10 @@ TEST(FormPages, APressOnContinueEndsThePageWithoutWaitingForTheRelease) {
     auto options = AtShot("check", [&] { fileAtPress = std::filesystem::exists("APPLY.TXT"); });
     // Held over field 3, the button re-selects it on every pass and writes nothing;
     // moved over CONTINUE it ends the page, still held, and only that page.
-    const auto result = RunJoinform(ApplyWith({1}) + "mouse 300 187\npress\nshot check\nshot held\n" +
-                                        kPointerOnContinue + kSettle + "shot artist\nrelease\n" + kSettle + "shot after\n",
-                                    options);
+    const auto result =
+        RunJoinform(ApplyWith({1}) + "mouse 300 187\npress\nshot check\nshot held\n" + kPointerOnContinue + kSettle +
+                        "shot artist\nrelease\n" + kSettle + "shot after\n",
+                    options);
     ASSERT_EQ(result.status, 124);
     EXPECT_FALSE(fileAtPress);
     EXPECT_EQ(FocusedItem(result.shots.at("held"), kGeneralRects), 3);

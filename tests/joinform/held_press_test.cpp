@@ -106,7 +106,8 @@ TEST(HeldPress, AHeldButtonLetsEveryScreenStandWaiting) {
                 else shot(file, m);
             };
         };
-        const auto result = RunJoinform(c.script + kSettle + "shot first\nwait 0\nwait 0\nshot second\nrelease\n", options);
+        const auto result =
+            RunJoinform(c.script + kSettle + "shot first\nwait 0\nwait 0\nshot second\nrelease\n", options);
         ASSERT_EQ(result.status, 124);
         ASSERT_NE(second, 0u);
         EXPECT_LT(second - first, 10000u) << "microseconds between two commands";
