@@ -7,7 +7,7 @@ namespace {
 // The layout shared by the artist, music and programmer sections: the
 // header, then each question's label with its answer on the line below.
 Section questionSection(const std::string& header, const std::vector<std::string>& labels) {
-    Section section{platform::FileMode::Append, {{""}, {""}, {header}, {""}}};
+    Section section{platform::FileMode::Append, {{""}, {""}, {header}, {""}}, {}};
     int16_t answer = 0;
     for (const std::string& label : labels) {
         section.lines.push_back({label});
@@ -19,7 +19,8 @@ Section questionSection(const std::string& header, const std::vector<std::string
 }  // namespace
 
 const Section& GeneralInformationSection() {
-    // Output mode: leaving the first page replaces any earlier file.
+    // Output mode: leaving the first page replaces any earlier file, which
+    // is kept as the backup.
     static const Section section{platform::FileMode::Output,
                                  {{""},
                                   {"[GENERAL INFO]"},
@@ -38,7 +39,8 @@ const Section& GeneralInformationSection() {
                                   {"3 Boards you frequent :"},
                                   {"               1. ", 12},
                                   {"               2. ", 13},
-                                  {"               3. ", 14}}};
+                                  {"               3. ", 14}},
+                                 kBackupFileName};
     return section;
 }
 
@@ -86,7 +88,8 @@ const Section& DistroSection() {
                                   {"Nets : ", 8},
                                   {"Users : ", 9},
                                   {"Which position are you applying for? DiSTRO/MEMBER/HQ?"},
-                                  {"   : ", 10}}};
+                                  {"   : ", 10}},
+                                 {}};
     return section;
 }
 
@@ -98,7 +101,8 @@ const Section& ParagraphSection() {
                    {"Please write a short paragraph on why you want to be"},
                    {"whatever you are applying for, and what would you do if"},
                    {"you were accepted. (use as many lines as you please)"},
-                   {""}}};
+                   {""}},
+                  {}};
         for (int16_t line = 1; line <= 10; ++line) s.lines.push_back({"   ", line});
         return s;
     }();
@@ -106,7 +110,7 @@ const Section& ParagraphSection() {
 }
 
 void WriteSection(const Section& section, const std::vector<std::string>& answers) {
-    platform::OpenTextFile(kApplicationFileName, section.mode);
+    platform::OpenTextFile(kApplicationFileName, section.mode, section.backupName);
     for (const SectionLine& line : section.lines)
         platform::WriteLine(line.answer == 0 ? line.text : line.text + answers.at(line.answer - 1));
     platform::CloseFile();

@@ -13,6 +13,8 @@
 namespace joinform {
 
 inline constexpr const char* kApplicationFileName = "APPLY.TXT";
+// Where the general-information section keeps an earlier application.
+inline constexpr const char* kBackupFileName = "APPLY.BAK";
 
 // One line of a section: the literal text, followed by answer `answer`
 // (counting from 1) when that is not 0.
@@ -24,6 +26,8 @@ struct SectionLine {
 struct Section {
     platform::FileMode mode = platform::FileMode::Append;
     std::vector<SectionLine> lines;
+    // Where an existing file goes when this section starts the file anew.
+    std::string backupName;
 };
 
 const Section& GeneralInformationSection();
@@ -35,7 +39,7 @@ const Section& ParagraphSection();
 
 // Opens the file in the section's mode, writes every line with the answers
 // exactly as typed, and closes it. A failure is the platform's fatal error:
-// the program ends, and what earlier sections wrote stays in the file.
+// the program ends, and the file stays as the earlier sections left it.
 void WriteSection(const Section& section, const std::vector<std::string>& answers);
 
 }  // namespace joinform

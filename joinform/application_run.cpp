@@ -5,6 +5,7 @@
 #include "joinform/joinform.h"
 #include "joinform/lib/mouse.h"
 #include "joinform/lib/stroke_font.h"
+#include "joinform/screen_mouse.h"
 #include "platform/jfio.h"
 
 namespace joinform {
@@ -65,9 +66,11 @@ void ClosingScreen() {
 
     int16_t done = 0;
     MouseShow();
+    // The press that ended the paragraph page may still be down.
+    IgnoreHeldPress();
     while (done == 0) {
         int16_t mx = 0, my = 0, left = 0, middle = 0, right = 0;
-        MouseStatus(mx, my, left, middle, right);
+        ScreenMouseStatus(mx, my, left, middle, right);
         const int16_t hit = HitTest(mx, my, x1, y1, x2, y2);
         if (left == 1 && hit == 1) done = 1;
         if (platform::PollKey() == "\r") done = 1;

@@ -4,6 +4,7 @@
 #include "joinform/lib/mouse.h"
 #include "joinform/lib/stroke_font.h"
 #include "joinform/line_editor.h"
+#include "joinform/screen_mouse.h"
 #include "platform/jfio.h"
 
 namespace joinform {
@@ -57,6 +58,8 @@ private:
         StrokeText(textX, textY, textSize, textWeight, "CONTINUE", kDarkGrey, kUpright);
         drawFocus();
         MouseShow();
+        // The press that ended the page before may still be down.
+        IgnoreHeldPress();
     }
 
     // The focus frame stands two dots outside the item.
@@ -73,12 +76,17 @@ private:
                           static_cast<int16_t>(i.x + i.w + 2), static_cast<int16_t>(i.y + i.h + 2), kBackground);
     }
 
-    // A move that ends the page leaves the pointer hidden.
+    // A move that ends the page leaves the pointer hidden. A move to the
+    // item that has the focus already would draw the same frame again: a
+    // button held over a field moves the focus there on every pass.
     void moveFocus(int16_t to, bool endsPage) {
+        if (to == cur_ && !endsPage) return;
         MouseHide();
-        eraseFocus();
-        cur_ = to;
-        drawFocus();
+        if (to != cur_) {
+            eraseFocus();
+            cur_ = to;
+            drawFocus();
+        }
         if (!endsPage) MouseShow();
     }
 
@@ -87,18 +95,20 @@ private:
         std::string key = platform::PollKey();
         if (cur_ <= fields_) {
             // The editor owns the keyboard while a field has the focus: the
-            // key just polled is dropped, and after a click the key is empty.
+            // key just polled is its first key, and after a click the key is
+            // empty.
             const FormItem& field = item(cur_);
             int16_t x = static_cast<int16_t>(field.x + 5);
             const int16_t y = static_cast<int16_t>(field.y + 11);
             const int16_t size = 1, weight = 0;
-            EditLine(answers_[static_cast<size_t>(cur_ - 1)], x, y, size, weight, kDarkGrey, d_.maxLength, endKey_);
+            EditLine(answers_[static_cast<size_t>(cur_ - 1)], x, y, size, weight, kDarkGrey, d_.maxLength, endKey_,
+                     key);
             key = endKey_;
             endKey_.clear();
         }
 
         int16_t mx = 0, my = 0, left = 0, middle = 0, right = 0;
-        MouseStatus(mx, my, left, middle, right);
+        ScreenMouseStatus(mx, my, left, middle, right);
         if (ClickFlag == 1 || left == 1) {
             ClickFlag = 0;
             for (int16_t i = 1; i <= last_; ++i) {

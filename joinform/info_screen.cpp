@@ -4,6 +4,7 @@
 #include "joinform/joinform.h"
 #include "joinform/lib/mouse.h"
 #include "joinform/lib/stroke_font.h"
+#include "joinform/screen_mouse.h"
 #include "platform/jfio.h"
 
 namespace joinform {
@@ -48,11 +49,12 @@ void InfoScreen() {
     BevelBox(kInnerLeft, kInnerTop, kInnerRight, kInnerBottom, resting, filled);
     StrokeText(305, 301, 1, weight, "DONE", 8, angle);
     MouseShow();
+    IgnoreHeldPress();
 
     // Ends on the press itself, without waiting for the button to come up.
     int16_t mouseX = 0, mouseY = 0, left = 0, middle = 0, right = 0;
     for (;;) {
-        MouseStatus(mouseX, mouseY, left, middle, right);
+        ScreenMouseStatus(mouseX, mouseY, left, middle, right);
         const int16_t onDone = HitTest(mouseX, mouseY, kInnerLeft, kInnerTop, kInnerRight, kInnerBottom);
         const std::string key = platform::PollKey();
         if ((left == 1 && onDone == 1) || key == "\r" || key == " ") break;

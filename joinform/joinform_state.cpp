@@ -2,6 +2,7 @@
 #include "joinform/lib/mouse.h"
 #include "joinform/lib/stroke_interpreter.h"
 #include "joinform/line_editor.h"
+#include "joinform/screen_mouse.h"
 
 namespace joinform {
 
@@ -9,6 +10,7 @@ namespace joinform {
 // frame, which a fresh run builds anew; what outlives a run is reset here.
 void ResetJoinformState() {
     ClickFlag = 0;
+    HeldPressIgnored = 0;
     ResetStrokeState();
     ResetMouseModule();
 }

@@ -2,6 +2,7 @@
 
 #include "joinform/lib/mouse.h"
 #include "joinform/lib/stroke_font.h"
+#include "joinform/screen_mouse.h"
 #include "platform/jfio.h"
 
 namespace joinform {
@@ -44,29 +45,45 @@ bool Printable(const std::string& key) {
 // The field already shows `text`; only typed characters are ever drawn, and
 // insertions and deletions move the image of the rest of the line.
 void EditLine(std::string& text, int16_t& x, const int16_t& y, const int16_t& size, const int16_t& weight,
-              const int16_t& colour, const int16_t& maxLength, std::string& endKey) {
+              const int16_t& colour, const int16_t& maxLength, std::string& endKey, const std::string& firstKey) {
     const int16_t x0 = x;
     auto pos = static_cast<int16_t>(text.size());
     const auto cellX = [&](int cell) { return static_cast<int16_t>(x0 + kCell * cell); };
     const auto length = [&] { return static_cast<int16_t>(text.size()); };
     x = cellX(pos);
 
+    // A call that a held button ends at once leaves the screen as it found
+    // it, so it draws nothing: holding the button costs no drawing.
+    int16_t mouseX = 0, mouseY = 0, left = 0, middle = 0, right = 0;
+    bool mouseJustRead = false;
+    if (firstKey.empty()) {
+        ScreenMouseStatus(mouseX, mouseY, left, middle, right);
+        if (left == 1) {
+            ClickFlag = 1;
+            return;
+        }
+        mouseJustRead = true;
+    }
+
     MouseHide();
     DrawCursor(x, y, kCursorColour);
     MouseShow();
 
-    int16_t mouseX = 0, mouseY = 0, left = 0, middle = 0, right = 0;
-    for (;;) {
-        MouseStatus(mouseX, mouseY, left, middle, right);
-        if (left == 1) {
-            MouseHide();
-            DrawCursor(x, y, kBackground);
-            MouseShow();
-            ClickFlag = 1;
-            return;
+    std::string key = firstKey;
+    for (;; key.clear()) {
+        if (key.empty()) {
+            if (!mouseJustRead) ScreenMouseStatus(mouseX, mouseY, left, middle, right);
+            mouseJustRead = false;
+            if (left == 1) {
+                MouseHide();
+                DrawCursor(x, y, kBackground);
+                MouseShow();
+                ClickFlag = 1;
+                return;
+            }
+            key = platform::PollKey();
         }
 
-        const std::string key = platform::PollKey();
         if (key == kUp || key == kDown || key == kEnter) {
             endKey = key;
             DrawCursor(x, y, kBackground);

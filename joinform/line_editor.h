@@ -10,7 +10,10 @@ namespace joinform {
 // tests it and sets it back to 0.
 extern int16_t ClickFlag;
 
+// `firstKey`, when not empty, is a key the caller has already read: the
+// editor takes it as the first key of the call, before it looks at the mouse.
 void EditLine(std::string& text, int16_t& x, const int16_t& y, const int16_t& size, const int16_t& weight,
-              const int16_t& colour, const int16_t& maxLength, std::string& endKey);
+              const int16_t& colour, const int16_t& maxLength, std::string& endKey,
+              const std::string& firstKey = "");
 
 }  // namespace joinform

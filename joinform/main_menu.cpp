@@ -5,6 +5,7 @@
 #include "joinform/joinform.h"
 #include "joinform/lib/mouse.h"
 #include "joinform/lib/stroke_font.h"
+#include "joinform/screen_mouse.h"
 #include "platform/jfio.h"
 #include "platform/pc.h"
 
@@ -115,14 +116,18 @@ void Refresh(MenuState& menu, const std::string& key) {
             platform::SaveBlock(148, 100, 490, 329, menu.saved);
             platform::FillBox(2, 138, 635, 475, kBackground);
             InfoScreen();
+            // The press on DONE, still down, must not tick the INFO item under it.
+            IgnoreHeldPress();
             platform::FillBox(2, 138, 635, 475, kBackground);
             menu.ticked[kInfo] = 0;
             menu.refreshPending = 1;
             platform::RestoreBlock(148, 100, menu.saved);
         } else if (item == kApply) {
             platform::SaveBlock(148, 150, 490, 329, menu.saved);
-            if (menu.ticked[1] == 1 || menu.ticked[2] == 1 || menu.ticked[3] == 1 || menu.ticked[4] == 1)
+            if (menu.ticked[1] == 1 || menu.ticked[2] == 1 || menu.ticked[3] == 1 || menu.ticked[4] == 1) {
                 RunApplication(menu);
+                IgnoreHeldPress();
+            }
             menu.ticked[kApply] = 0;
             platform::RestoreBlock(148, 150, menu.saved);
             menu.refreshPending = 1;
@@ -138,7 +143,7 @@ void MainMenu() {
 
     int16_t mouseX = 0, mouseY = 0, left = 0, middle = 0, right = 0;
     for (;;) {
-        MouseStatus(mouseX, mouseY, left, middle, right);
+        ScreenMouseStatus(mouseX, mouseY, left, middle, right);
         if (left == 1) {
             for (int item = 1; item <= kItemCount; ++item) {
                 const MenuItem& it = kItems[item];
@@ -146,7 +151,7 @@ void MainMenu() {
                             static_cast<int16_t>(it.y + it.h)) != 1)
                     continue;
                 Toggle(menu.ticked[item]);
-                do MouseStatus(mouseX, mouseY, left, middle, right);
+                do ScreenMouseStatus(mouseX, mouseY, left, middle, right);
                 while (left == 1);
                 MouseHide();
                 EraseSelectionFrame(menu);

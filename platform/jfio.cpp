@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -95,42 +96,30 @@ std::string PollKey() {
     return std::string(1, static_cast<char>(key.character));
 }
 
-void OpenTextFile(const std::string& name, FileMode mode) {
+void OpenTextFile(const std::string& name, FileMode mode, const std::string& backupName) {
+    // A file-size limit is a full disk to the program, not its end.
+    std::signal(SIGXFSZ, SIG_IGN);
     Machine& pc = Pc();
-    if (pc.dos.channelFd >= 0) ::close(pc.dos.channelFd);
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == FileMode::Output ? O_TRUNC : O_APPEND);
-    pc.dos.channelFd = ::open(pc.dos.directory.onDisk(name).c_str(), flags, 0644);
-    if (pc.dos.channelFd < 0) fileError(errno, kOpenOffset);
+    const CurrentDirectory& directory = pc.dos.directory;
+    const std::string backup = backupName.empty() ? std::string() : directory.onDisk(backupName);
+    if (const int error = pc.dos.channel.open(directory.onDisk(name), mode == FileMode::Append, backup))
+        fileError(error, kOpenOffset);
     if (!pc.onExit) {
-        // Whatever way the program ends, the channel is closed.
-        pc.onExit = [] {
-            Machine& m = Pc();
-            if (m.dos.channelFd >= 0) ::close(m.dos.channelFd);
-            m.dos.channelFd = -1;
-        };
+        // Whatever way the program ends, a section not yet closed is dropped.
+        pc.onExit = [] { Pc().dos.channel.discard(); };
     }
 }
 
 void WriteLine(const std::string& text) {
-    // Straight to the file, so that what was written is never lost when the
-    // program is ended from outside.
-    const int fd = Pc().dos.channelFd;
-    if (fd < 0) fileError(EBADF, kWriteOffset);
+    Machine& pc = Pc();
     const std::string line = text + "\r\n";
-    size_t done = 0;
-    while (done < line.size()) {
-        const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) fileError(n < 0 ? errno : ENOSPC, kWriteOffset);
-        done += static_cast<size_t>(n);
-    }
+    if (const int error = pc.dos.channel.write(line.data(), line.size())) fileError(error, kWriteOffset);
+    if (pc.lineObserver) pc.lineObserver(pc);
 }
 
 void CloseFile() {
-    Machine& pc = Pc();
-    const int fd = pc.dos.channelFd;
-    pc.dos.channelFd = -1;
-    if (fd >= 0 && ::close(fd) != 0) fileError(errno, kCloseOffset);
+    FileReplacement& channel = Pc().dos.channel;
+    if (const int error = channel.commit()) fileError(error, channel.backupFailed() ? kOpenOffset : kCloseOffset);
 }
 
 void CallInterrupt(uint8_t interrupt, RegsX& regs) {
@@ -178,8 +167,7 @@ std::string FileErrorMessage(int error) {
 
 void FatalError(const std::string& message, const std::string& module, uint16_t segment, uint16_t offset) {
     Machine& pc = Pc();
-    if (pc.dos.channelFd >= 0) ::close(pc.dos.channelFd);
-    pc.dos.channelFd = -1;
+    pc.dos.channel.discard();
     std::string padded = module;
     padded.resize(std::max<size_t>(8, padded.size()), ' ');
     char place[16];

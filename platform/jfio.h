@@ -33,8 +33,15 @@ std::string PollKey();
 
 // Channel 1, the application file. Failures are fatal errors in module
 // "JOINFORM".
+//
+// The file is rewritten whole: what the channel takes goes to a fresh file
+// beside it, which CloseFile puts in its place, so that the file is at every
+// moment its earlier or its new whole content and a link of its name is
+// replaced, never followed. Append starts the new content with the file's
+// bytes. With a `backupName`, an existing file is kept under that name when
+// CloseFile replaces it; a failure to do so is reported as a failed open.
 enum class FileMode { Output, Append };
-void OpenTextFile(const std::string& name, FileMode mode);
+void OpenTextFile(const std::string& name, FileMode mode, const std::string& backupName = "");
 void WriteLine(const std::string& text);  // text + CR LF
 void CloseFile();
 

@@ -63,7 +63,7 @@ const Frame& Machine::frame() {
 
 void Machine::keyTyped(uint8_t character, uint8_t scanCode) { keyboard.push(KeyStroke{character, scanCode}); }
 void Machine::pointerMoved(int x, int y) { mouse.move(x, y); }
-void Machine::buttonChanged(int button, bool down) { mouse.setButton(button, down); }
+void Machine::buttonChanged(int button, bool down) { mouse.hostButton(button, down); }
 void Machine::closeRequested() { throw ProgramExit{0}; }
 
 }  // namespace platform

@@ -27,6 +27,9 @@ void MouseDriver::interrupt(MouseRegisters& regs) {
             if (buttons_ != 0) ++pressesSeen_;
             if (buttons_ != lastReported_) ++changesSeen_;
             lastReported_ = buttons_;
+            pressesUnreported_ = 0;
+            buttons_ &= static_cast<uint16_t>(~releasesHeld_);
+            releasesHeld_ = 0;
             break;
         default:
             break;
@@ -38,9 +41,32 @@ void MouseDriver::move(int x, int y) {
     y_ = std::clamp(y, 0, 479);
 }
 
+namespace {
+
+uint16_t ButtonBit(int button) { return button == 0 ? 1 : button == 1 ? 2 : 4; }
+
+}  // namespace
+
+void MouseDriver::hostButton(int button, bool down) {
+    const uint16_t bit = ButtonBit(button);
+    // Without a driver no status call ever comes to report a press.
+    if (!installed()) return setButton(button, down);
+    if (down) {
+        if (!(buttons_ & bit)) pressesUnreported_ |= bit;
+        buttons_ |= bit;
+        releasesHeld_ &= static_cast<uint16_t>(~bit);
+    } else if (pressesUnreported_ & bit) {
+        releasesHeld_ |= bit;
+    } else {
+        buttons_ &= static_cast<uint16_t>(~bit);
+    }
+}
+
 void MouseDriver::setButton(int button, bool down) {
-    const uint16_t bit = button == 0 ? 1 : button == 1 ? 2 : 4;
+    const uint16_t bit = ButtonBit(button);
     buttons_ = down ? (buttons_ | bit) : (buttons_ & ~bit);
+    pressesUnreported_ &= static_cast<uint16_t>(~bit);
+    releasesHeld_ &= static_cast<uint16_t>(~bit);
 }
 
 }  // namespace platform

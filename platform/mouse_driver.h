@@ -37,6 +37,11 @@ public:
 
     // From the host.
     void move(int x, int y);
+    // A button as the desktop reports it. A release whose press no status
+    // call has reported yet waits until one has: a tap that comes and goes
+    // between two polls of the program is still seen, once, as a press.
+    void hostButton(int button, bool down);
+    // A button put straight down or up, whether the program saw it or not.
     void setButton(int button, bool down);
 
     bool visible() const { return hideCounter_ >= 0 && installed(); }
@@ -62,6 +67,8 @@ private:
     uint64_t calls_ = 0;
     uint64_t changesSeen_ = 0;
     uint16_t lastReported_ = 0;
+    uint16_t pressesUnreported_ = 0;  // down, and no status call has said so yet
+    uint16_t releasesHeld_ = 0;       // released on the desktop, held down for the program
 };
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 
 #include "platform/current_directory.h"
 #include "platform/dac.h"
+#include "platform/file_replacement.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
@@ -48,7 +49,7 @@ struct CrtState {
 // and the current directory.
 struct DosState {
     int dosError = 0;
-    int channelFd = -1;
+    FileReplacement channel;
     CurrentDirectory directory;
 };
 
@@ -145,6 +146,9 @@ public:
     }
     // Called after every Delay: lets a test watch a fade step by step.
     std::function<void(Machine& pc)> delayObserver;
+    // Called after every line joinform's file channel takes: lets a test act
+    // in the middle of a section.
+    std::function<void(Machine& pc)> lineObserver;
     // Whether the program has stood waiting at its latest poll.
     bool standing() const { return standing_; }
 

@@ -1,6 +1,5 @@
 // The form engine as the applicant meets it: the pages' frames and focus, the
-// keys that move the focus, the clicks, and the key that is dropped between
-// two editor calls.
+// keys that move the focus, the clicks, and the keys typed ahead of the editor.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,20 +33,6 @@ const std::vector<Rect> kDistroRects = [] {
     return rects;
 }();
 const std::vector<Rect> kParagraphRects = Column(70, 499, 200, 20, 10);
-
-// A bevelled outline from (x1, y1) to (x2, y2): dark grey left and bottom,
-// white top and right, with its bottom-left corner dark.
-::testing::AssertionResult Bevelled(const Snapshot& s, int x1, int y1, int x2, int y2) {
-    const int mx = (x1 + x2) / 2, my = (y1 + y2) / 2;
-    const struct {
-        int x, y, colour;
-    } probes[] = {{x1, my, 8}, {x1, y2, 8}, {mx, y2, 8}, {x1, y1, 15}, {mx, y1, 15}, {x2, my, 15}, {x2, y2, 15}};
-    for (const auto& p : probes)
-        if (s.dot(p.x, p.y) != p.colour)
-            return ::testing::AssertionFailure()
-                   << "dot (" << p.x << "," << p.y << ") is " << int(s.dot(p.x, p.y)) << ", not " << p.colour;
-    return ::testing::AssertionSuccess();
-}
 
 ::testing::AssertionResult Framed(const Snapshot& s, const Rect& r) {
     return Bevelled(s, r.x - 2, r.y - 2, r.x + r.w + 2, r.y + r.h + 2);
@@ -132,15 +117,37 @@ TEST(FormPages, EnterEndsThePageOnlyOnContinueAndTheFocusWraps) {
     EXPECT_EQ(CrLfLines(dir.read("APPLY.TXT")).size(), 18u);
 }
 
-TEST(FormPages, TheKeyPolledBetweenTwoEditorCallsIsLost) {
-    ScratchDirectory dir;
-    // Typed together: "a" goes to field 1, Enter leaves it, the engine's own
-    // poll takes "b", and "c" reaches the editor on field 2.
-    RunJoinform(ApplyWith({1}) + "key a Enter b c\n" + Enters(14) + "type still on the artist page\n");
-    const auto lines = CrLfLines(dir.read("APPLY.TXT"));
-    ASSERT_EQ(lines.size(), 18u);
-    EXPECT_EQ(lines[3], "Handle    : a");
-    EXPECT_EQ(lines[4], "REAL Name : c");
+TEST(FormPages, KeysTypedAheadReachTheFieldsTheyWereTypedFor) {
+    // Each batch is typed at once, so most of its keys arrive while the
+    // engine is between two editor calls.
+    const struct {
+        const char* what;
+        std::string keys;
+        std::vector<std::string> answers;  // the first fields of the page
+    } cases[] = {
+        {"three answers in one go", "key a b Enter c d Enter e f Enter\n", {"ab", "cd", "ef"}},
+        {"the key after Enter", "key a Enter b c\n", {"a", "bc"}},
+        {"moves between fields", "key Down x Up y\n", {"y", "x"}},
+        {"a key on CONTINUE is still dropped", Enters(kGeneralFields) + "key z Up w\n" + kSettle,
+         {"", "", "", "", "", "", "", "", "", "", "", "", "", "w"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDirectory dir;
+        // Leaves the page by the mouse, wherever the focus is.
+        RunJoinform(ApplyWith({1}) + c.keys + kSettle + "click 470 447\n" + kSettle +
+                    "type still on the artist page\n");
+        const auto lines = CrLfLines(dir.read("APPLY.TXT"));
+        ASSERT_EQ(lines.size(), 18u);
+        const size_t answerLine[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17};
+        for (size_t k = 0; k < c.answers.size(); ++k) {
+            const std::string& line = lines[answerLine[k]];
+            // Every label ends in a blank; an answer follows it.
+            EXPECT_EQ(line.substr(line.size() - c.answers[k].size()), c.answers[k])
+                << "field " << k + 1 << ": " << line;
+            EXPECT_EQ(line.back() == ' ', c.answers[k].empty()) << "field " << k + 1 << ": " << line;
+        }
+    }
 }
 
 TEST(FormPages, AClickMovesTheFocusAndTheEditorGoesOnAfterTheText) {
@@ -166,15 +173,19 @@ TEST(FormPages, APressOnContinueEndsThePageWithoutWaitingForTheRelease) {
     bool fileAtPress = true;
     auto options = AtShot("check", [&] { fileAtPress = std::filesystem::exists("APPLY.TXT"); });
     // Held over field 3, the button re-selects it on every pass and writes nothing;
-    // moved over CONTINUE it ends the page, and every page after it, still held.
-    const auto result = RunJoinform(ApplyWith({1}) + "mouse 300 187\npress\nshot check\nshot held\n" +
-                                        kPointerOnContinue + "shot closing\nrelease\n",
-                                    options);
+    // moved over CONTINUE it ends the page, still held, and only that page.
+    const auto result =
+        RunJoinform(ApplyWith({1}) + "mouse 300 187\npress\nshot check\nshot held\n" + kPointerOnContinue + kSettle +
+                        "shot artist\nrelease\n" + kSettle + "shot after\n",
+                    options);
     ASSERT_EQ(result.status, 124);
     EXPECT_FALSE(fileAtPress);
     EXPECT_EQ(FocusedItem(result.shots.at("held"), kGeneralRects), 3);
-    EXPECT_TRUE(Bevelled(result.shots.at("closing"), 300, 420, 360, 435)) << "the closing screen's DONE";
-    EXPECT_EQ(CrLfLines(dir.read("APPLY.TXT")).size(), 18u + 18u + 16u);
+    for (const char* shot : {"artist", "after"}) {
+        EXPECT_EQ(FocusedItem(result.shots.at(shot), kArtistRects), 1) << shot;
+        EXPECT_TRUE(Bevelled(result.shots.at(shot), 40, 140, 355, 155)) << shot << ": the artist page's first label";
+    }
+    EXPECT_EQ(CrLfLines(dir.read("APPLY.TXT")).size(), 18u);
 }
 
 TEST(FormPages, AClickThatEndedAPageIsNotSeenByTheNext) {

@@ -2,6 +2,7 @@
 // application run, and a look at what the run wrote.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -83,6 +84,20 @@ inline constexpr int kGeneralFields = 14, kArtistFields = 7, kMusicFields = 6, k
 
 // A page left with every field empty.
 inline std::string EmptyPage(int fields) { return Enters(fields) + ContinueKey("Enter"); }
+
+// A bevelled outline from (x1, y1) to (x2, y2): dark grey left and bottom,
+// white top and right, with its bottom-left corner dark.
+inline ::testing::AssertionResult Bevelled(const testing_support::Snapshot& s, int x1, int y1, int x2, int y2) {
+    const int mx = (x1 + x2) / 2, my = (y1 + y2) / 2;
+    const struct {
+        int x, y, colour;
+    } probes[] = {{x1, my, 8}, {x1, y2, 8}, {mx, y2, 8}, {x1, y1, 15}, {mx, y1, 15}, {x2, my, 15}, {x2, y2, 15}};
+    for (const auto& p : probes)
+        if (s.dot(p.x, p.y) != p.colour)
+            return ::testing::AssertionFailure()
+                   << "dot (" << p.x << "," << p.y << ") is " << int(s.dot(p.x, p.y)) << ", not " << p.colour;
+    return ::testing::AssertionSuccess();
+}
 
 inline RunResult RunJoinform(const std::string& script, const RunOptions& options = {}) {
     return RunHeadless([] { joinform::TitleScreen(); }, script, options);

@@ -1,6 +1,7 @@
 // The DOS file services over a Linux directory: the directory search, art
 // file reading with its end rules, the error reports and their statuses.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -141,21 +142,37 @@ TEST(ApplicationFile, FailuresAreFatalErrorsWithTheirMessages) {
     struct Case {
         std::string file;
         std::string message;
+        const char* address;
+        rlim_t sizeLimit = RLIM_INFINITY;
     };
-    for (const Case& c : {Case{"/dev/full", "Disk full"}, Case{"APPLY.TXT", "Path/File access error"},
-                          Case{"no/such/dir/APPLY.TXT", "Path not found"}}) {
+    const Case cases[] = {
+        {"LIMITED.TXT", "Disk full", "0A2F:0D17", 10},  // the line is longer than the limit
+        {"APPLY.TXT", "Path/File access error", "0A2F:0C41"},
+        {"/dev/full", "Path/File access error", "0A2F:0C41"},  // a device is not a file to add to
+        {"no/such/dir/APPLY.TXT", "Path not found", "0A2F:0C41"},
+    };
+    for (const Case& c : cases) {
+        rlimit before{};
+        getrlimit(RLIMIT_FSIZE, &before);
+        rlimit limited = before;
+        limited.rlim_cur = c.sizeLimit;
+        setrlimit(RLIMIT_FSIZE, &limited);
         auto result = RunHeadless([&] {
             OpenTextFile(c.file, FileMode::Append);
             WriteLine("a line that cannot be kept");
             CloseFile();
         }, "key Enter\n");
+        setrlimit(RLIMIT_FSIZE, &before);
         EXPECT_EQ(result.status, kFatalErrorStatus) << c.file;
         EXPECT_EQ(result.stderrText.substr(0, result.stderrText.find('\n')),
-                  c.message + " in module JOINFORM at address " +
-                      (c.message == "Disk full" ? "0A2F:0D17" : "0A2F:0C41"))
+                  c.message + " in module JOINFORM at address " + c.address)
             << c.file;
         EXPECT_NE(result.stderrText.find("Hit any key to return to system\n"), std::string::npos);
     }
+    EXPECT_EQ(std::filesystem::directory_iterator("APPLY.TXT"), std::filesystem::directory_iterator());
+    EXPECT_FALSE(std::filesystem::exists("LIMITED.TXT")) << "nothing left of a failed file";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1)
+        << "no fresh file left behind";
 }
 
 TEST(ApplicationFile, AFileThatMayNotBeWrittenGivesPermissionDenied) {

@@ -84,6 +84,56 @@ TEST(MouseDriver, ShowUndoesOneHideAndTheResetHides) {
     }, "");
 }
 
+TEST(MouseDriver, ADesktopReleaseWaitsUntilAStatusCallHasReportedThePress) {
+    // Each step is a button event from the desktop ('D' down, 'U' up, left
+    // button) or a status call ('s'), which must report the left button as
+    // the next character of `seen` says.
+    struct Case {
+        const char* name;
+        const char* steps;
+        const char* seen;
+    };
+    const Case cases[] = {
+        {"a tap between two status calls", "sDUss", "010"},
+        {"a tap, then a second one before any call", "DUDUss", "10"},
+        {"a press seen, then released: up at once", "sDsUs", "010"},
+        {"a tap, then a press that stays", "DUDss", "11"},
+        {"a held press", "Dsss", "111"},
+        {"nothing", "ss", "00"},
+    };
+    for (const Case& c : cases) {
+        MouseDriver driver(DriverState::Present);
+        std::string seen;
+        for (const char* step = c.steps; *step; ++step) {
+            if (*step == 'D' || *step == 'U') {
+                driver.hostButton(0, *step == 'D');
+                continue;
+            }
+            MouseRegisters regs{3, 0, 0, 0};
+            driver.interrupt(regs);
+            seen += (regs.bx & 1) ? '1' : '0';
+        }
+        EXPECT_EQ(seen, c.seen) << c.name;
+    }
+
+    // Each button keeps its own tap.
+    MouseDriver driver(DriverState::Present);
+    driver.hostButton(1, true);
+    driver.hostButton(1, false);
+    driver.hostButton(2, true);
+    MouseRegisters regs{3, 0, 0, 0};
+    driver.interrupt(regs);
+    EXPECT_EQ(regs.bx, 6) << "right tapped, middle held";
+    driver.interrupt(regs);
+    EXPECT_EQ(regs.bx, 4);
+
+    // Without a driver nobody will ever ask: a release is a release.
+    MouseDriver none(DriverState::None);
+    none.hostButton(0, true);
+    none.hostButton(0, false);
+    EXPECT_EQ(none.buttons(), 0);
+}
+
 TEST(Script, ALineThatDoesNotParseStopsTheRunWithStatus2) {
     const char* bad[] = {"key\n", "key Enterr\n", "mouse 1\n", "mouse 640 0\n", "wait -1\n", "press left right\n",
                          "jump 3\n", "shot\n", "type caf\xc3\xa9\n"};

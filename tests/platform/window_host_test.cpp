@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/pc.h"
 #include "platform/session.h"
 
 using namespace platform;
@@ -217,6 +218,26 @@ TEST_F(WindowHostTest, ThePointerMovesOverThe640x480Picture) {
     press.button.state = SDL_PRESSED;
     deliver(press);
     EXPECT_EQ(input.buttons, (std::vector<std::pair<int, int>>{{1, 1}}));
+}
+
+TEST_F(WindowHostTest, ATapInOneBatchOfEventsIsSeenByTheProgramsNextStatusRead) {
+    // A touchpad tap: the press and its release reach the PC in one pump.
+    Machine pc(*host, DriverState::Present);
+    for (Uint8 state : {SDL_PRESSED, SDL_RELEASED}) {
+        SDL_Event event{};
+        event.type = state == SDL_PRESSED ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.windowID = SDL_GetWindowID(window);
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = state;
+        event.common.timestamp = SDL_GetTicks();
+        SDL_PushEvent(&event);
+    }
+    host->sleep(5000, pc, pc);
+    MouseRegisters first{3, 0, 0, 0}, second{3, 0, 0, 0};
+    pc.mouseInterrupt(first);
+    pc.mouseInterrupt(second);
+    EXPECT_EQ(first.bx & 1, 1) << "the press is seen";
+    EXPECT_EQ(second.bx & 1, 0) << "then the release";
 }
 
 TEST_F(WindowHostTest, ClosingTheWindowEndsTheProgramAndLeavesTheHostUsable) {
