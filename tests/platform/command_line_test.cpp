@@ -206,3 +206,25 @@ TEST(CommandLine, APlaceOpensAsThePcsCurrentDirectoryAndShotsStayWhereTheyWereAs
     const Outcome joined = RunProgram("joinform", {"art"}, {"VANTO_HOST=headless", "VANTO_SCRIPT=jscript.txt"});
     EXPECT_EQ(joined.status, 0) << joined.err;
 }
+
+TEST(CommandLine, JoinformWritesTheApplicationAndItsBackupInTheDirectoryNamed) {
+    ScratchDirectory dir;
+    std::filesystem::create_directory("forms");
+    // Tick the artist, APPLY, a handle and every other field empty, then DONE.
+    std::string script = "wait 200\nkey Space\n";
+    for (int i = 0; i < 6; ++i) script += "key Down\n";
+    script += "key Enter\ntype Alice\nkey Enter\n";
+    for (const int fields : {13, 7, 10}) {
+        for (int i = 0; i < fields; ++i) script += "key Enter\n";
+        script += "key Enter\nwait 0\nwait 0\n";
+    }
+    dir.write("apply.txt", script + "key Enter\n");
+    const std::vector<std::string> env = {"VANTO_HOST=headless", "VANTO_SCRIPT=apply.txt"};
+    for (int run = 0; run < 2; ++run) EXPECT_EQ(RunProgram("joinform", {"forms"}, env).status, 124);
+    EXPECT_TRUE(std::filesystem::is_regular_file("forms/APPLY.TXT"));
+    EXPECT_TRUE(std::filesystem::is_regular_file("forms/APPLY.BAK")) << "the first run's file, kept";
+    EXPECT_EQ(dir.read("forms/APPLY.TXT"), dir.read("forms/APPLY.BAK"));
+    EXPECT_NE(dir.read("forms/APPLY.TXT").find("Handle    : Alice"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("APPLY.TXT"));
+    EXPECT_FALSE(std::filesystem::exists("APPLY.BAK"));
+}
