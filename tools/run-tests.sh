@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the plain build, the
 # same tests under AddressSanitizer and UndefinedBehaviorSanitizer, and a
-# smoke run of both programs in a real window under Xvfb, and every fuzz
+# smoke run of both programs in a real window under Xvfb, both programs built
+# for the browser and their page tested in Chromium, and every fuzz
 # target for a bounded time (FUZZ_SECONDS, default 45).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,6 +24,9 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 echo "== window smoke run"
 bash tools/window-smoke.sh build/bin
+
+echo "== the page in a browser"
+bash tools/web.sh test
 
 echo "== fuzzing, ${FUZZ_SECONDS:-45} s a target"
 bash tools/fuzz.sh

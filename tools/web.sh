@@ -14,10 +14,12 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # emscripten's tools run on node and need Debian's node modules.
 export NODE_PATH=/usr/share/nodejs
 
+# Debian's emscripten for the build; for serving and testing also Debian's
+# chromium and the tests' node modules (puppeteer-core, pinned).
 install_missing() {
   local missing=()
   command -v emcc >/dev/null || missing+=(emscripten)
-  if [ "$command" = test ]; then command -v chromium >/dev/null || missing+=(chromium); fi
+  if [ "$command" != build ]; then command -v chromium >/dev/null || missing+=(chromium); fi
   if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
     local sudo=""
@@ -25,6 +27,9 @@ install_missing() {
     export DEBIAN_FRONTEND=noninteractive
     $sudo apt-get update -q
     $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+  fi
+  if [ "$command" != build ] && [ ! -d tests/web/node_modules/puppeteer-core ]; then
+    (cd tests/web && npm ci --no-audit --no-fund)
   fi
 }
 
@@ -47,10 +52,9 @@ case "$command" in
   test)
     install_missing
     build
-    (cd tests/web && npm ci --no-audit --no-fund)
     test -x build/bin/ansiview || { echo "build/bin/ansiview is missing: build the project first"; exit 1; }
     VANTO_SITE="$PWD/build-web/site" VANTO_BIN="$PWD/build/bin" VANTO_ART="$PWD/art" \
-      node --test --test-concurrency=1 tests/web/
+      node --test --test-concurrency=1 --test-timeout=180000 tests/web/*.test.js
     ;;
   *)
     echo "usage: bash tools/web.sh [build|test]" >&2
