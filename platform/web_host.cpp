@@ -88,6 +88,9 @@ public:
     bool waiting() const { return suspendedInPoll_ && events_.empty() && Pc().standing(); }
     // The display as it is now, on the page.
     void presentNow() { present(Pc()); }
+    // When the program began to stand waiting, on the page's clock
+    // (performance.now), or -1 while it does not.
+    double standingSince() const { return waiting() ? standingSince_ : -1; }
 
     static WebHost* current;
 
@@ -101,6 +104,8 @@ private:
     double start_ = emscripten_get_now();
     std::deque<PageEvent> events_;
     bool suspendedInPoll_ = false;
+    bool wasStanding_ = false;
+    double standingSince_ = 0;
 
     // Polling, as in the window: a counter for the cheap path.
     uint32_t polls_ = 0;
@@ -138,6 +143,10 @@ WebHost::WebHost() {
 WebHost::~WebHost() { current = nullptr; }
 
 void WebHost::poll(bool idle, DisplaySource& display, InputSink& input) {
+    if (Pc().standing() != wasStanding_) {
+        wasStanding_ = !wasStanding_;
+        if (wasStanding_) standingSince_ = emscripten_get_now();
+    }
     if (!idle) busy_ = true;
     if (!events_.empty()) deliver(input);
     if (!waiting_ && (++polls_ & (kPollsPerClockRead - 1)) != 0) return;
@@ -305,6 +314,10 @@ EMSCRIPTEN_KEEPALIVE void vanto_button(int button, int down) {
 }
 
 EMSCRIPTEN_KEEPALIVE int vanto_waiting() { return WebHost::current && WebHost::current->waiting() ? 1 : 0; }
+
+EMSCRIPTEN_KEEPALIVE double vanto_standing_since() {
+    return WebHost::current ? WebHost::current->standingSince() : -1;
+}
 
 EMSCRIPTEN_KEEPALIVE void vanto_present() {
     if (WebHost::current) WebHost::current->presentNow();

@@ -9,6 +9,8 @@
 //   vanto.readFile(name)  a Uint8Array of a file in the PC's folder, or null
 //   vanto.restart()       starts the program again once it has ended
 //   vanto.stored()        resolves once the folder is in the browser's storage
+//   vanto.waitingSince()  since when (performance.now) the program stands
+//                         waiting for input, or null
 //
 // Optional: ?cps=N paces art at N characters a second (0: unpaced), and
 // ?mouse=none|dead|refusing gives the PC another mouse driver.
@@ -230,6 +232,10 @@
     addFiles,
     readFile,
     restart: startAgain,
+    waitingSince() {
+      const since = running && Module._vanto_standing_since ? Module._vanto_standing_since() : -1;
+      return since < 0 ? null : since;
+    },
     stored: () => (storeTimer !== null ? store() : storing),
   };
   window.vanto = vanto;
