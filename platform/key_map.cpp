@@ -75,4 +75,30 @@ uint32_t NextCodePoint(const char*& text) {
     return code;
 }
 
+std::optional<KeyStroke> PcKeyOfPress(int position, int modifiers, uint32_t text) {
+    const uint8_t scan = PositionScanCode(position);
+    if (position == Enter || position == KeypadEnter) return KeyStroke{13, 0x1C};
+    switch (position) {
+        case Escape: return KeyStroke{27, 0x01};
+        case Backspace: return KeyStroke{8, 0x0E};
+        case Tab: return KeyStroke{9, 0x0F};
+        default: break;
+    }
+    if (const uint8_t extended = ExtendedScanCode(position, (modifiers & key_modifier::NumLock) != 0))
+        return KeyStroke{0, extended};
+    // AltGraph types characters, though it may come as Ctrl+Alt.
+    if (!(modifiers & key_modifier::AltGraph)) {
+        if (modifiers & key_modifier::Ctrl) {
+            const uint32_t letter = text | 0x20;
+            if (!(modifiers & (key_modifier::Alt | key_modifier::Meta)) && letter >= 'a' && letter <= 'z')
+                return KeyStroke{static_cast<uint8_t>(letter - 'a' + 1), scan};
+            return std::nullopt;
+        }
+        if (modifiers & (key_modifier::Alt | key_modifier::Meta)) return std::nullopt;
+    }
+    if (text >= 32 && text <= 126) return KeyStroke{static_cast<uint8_t>(text), scan};
+    if (text >= 0xA0 && text <= 0xFF && kLatin1ToCp437[text - 0xA0]) return KeyStroke{kLatin1ToCp437[text - 0xA0], 0};
+    return std::nullopt;
+}
+
 }  // namespace platform

@@ -7,6 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "platform/keyboard.h"
 
 namespace platform {
 
@@ -79,5 +82,18 @@ inline constexpr uint8_t kLatin1ToCp437[96] = {
 
 // The next code point of UTF-8 text; malformed bytes give 0xFFFD.
 uint32_t NextCodePoint(const char*& text);
+
+// Modifier bits of a key press, as a host without SDL reports them.
+namespace key_modifier {
+enum : int { Shift = 1, Ctrl = 2, Alt = 4, Meta = 8, NumLock = 16, AltGraph = 32 };
+}  // namespace key_modifier
+
+// The PC key of one key press that reports its position, its modifiers and
+// the one character it types (`text`, a code point, 0 for none) together,
+// mapped as the window maps SDL's key and text events: the keys that type
+// control codes, the extended keys, Ctrl+letter, then the text (printable
+// ASCII with the position's scan code, Latin-1 through code page 437 with
+// none). Nothing when the press types nothing the PC has.
+std::optional<KeyStroke> PcKeyOfPress(int position, int modifiers, uint32_t text);
 
 }  // namespace platform

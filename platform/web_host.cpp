@@ -12,7 +12,6 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cctype>
 #include <deque>
 #include <memory>
 #include <stdexcept>
@@ -63,9 +62,6 @@ constexpr uint64_t kPressHold = 250000;  // how long a press may hold back what 
 constexpr uint64_t kOverrunLifetime = 20000;
 constexpr uint64_t kMaxOverrun = 100000;
 
-// Modifier bits as the page sends them.
-constexpr int kCtrl = 2, kAlt = 4, kMeta = 8, kNumLock = 16, kAltGraph = 32;
-
 struct PageEvent {
     enum class Kind { Key, Move, Button } kind;
     int a = 0, b = 0;
@@ -96,7 +92,6 @@ public:
 
 private:
     void deliver(InputSink& input);
-    void typeKey(int position, int modifiers, uint32_t text, InputSink& input);
     void yieldToPage(DisplaySource& display, InputSink& input);
     void presentIfDue(DisplaySource& display, bool evenIfRecent);
     void present(DisplaySource& display);
@@ -211,7 +206,9 @@ void WebHost::deliver(InputSink& input) {
         const PageEvent event = events_.front();
         events_.pop_front();
         switch (event.kind) {
-            case PageEvent::Kind::Key: typeKey(event.a, event.b, event.text, input); break;
+            case PageEvent::Kind::Key:
+                if (const auto key = PcKeyOfPress(event.a, event.b, event.text)) input.keyTyped(key->character, key->scanCode);
+                break;
             case PageEvent::Kind::Move: input.pointerMoved(event.a, event.b); break;
             case PageEvent::Kind::Button:
                 input.buttonChanged(event.a, event.b != 0);
@@ -223,31 +220,6 @@ void WebHost::deliver(InputSink& input) {
                 break;
         }
     }
-}
-
-// One key as the window maps it: the keys that type control codes, the
-// extended keys, Ctrl+letter, then the text the key typed.
-void WebHost::typeKey(int position, int modifiers, uint32_t text, InputSink& input) {
-    using namespace key_position;
-    const uint8_t scan = PositionScanCode(position);
-    if (position == Enter || position == KeypadEnter) return input.keyTyped(13, 0x1C);
-    switch (position) {
-        case Escape: return input.keyTyped(27, 0x01);
-        case Backspace: return input.keyTyped(8, 0x0E);
-        case Tab: return input.keyTyped(9, 0x0F);
-        default: break;
-    }
-    if (const uint8_t extended = ExtendedScanCode(position, (modifiers & kNumLock) != 0))
-        return input.keyTyped(0, extended);
-    const bool altGraph = (modifiers & kAltGraph) != 0;
-    if ((modifiers & kCtrl) && !altGraph) {
-        if (!(modifiers & (kAlt | kMeta)) && text < 128 && std::isalpha(static_cast<int>(text)))
-            input.keyTyped(static_cast<uint8_t>((text | 0x20) - 'a' + 1), scan);
-        return;
-    }
-    if ((modifiers & kMeta) || ((modifiers & kAlt) && !altGraph)) return;
-    if (text >= 32 && text <= 126) input.keyTyped(static_cast<uint8_t>(text), scan);
-    else if (text >= 0xA0 && text <= 0xFF && kLatin1ToCp437[text - 0xA0]) input.keyTyped(kLatin1ToCp437[text - 0xA0], 0);
 }
 
 void WebHost::presentIfDue(DisplaySource& display, bool evenIfRecent) {
@@ -295,8 +267,8 @@ using platform::WebHost;
 
 // What the page hands to the PC. Positions are dots of the 640x480 picture;
 // buttons 0 left, 1 right, 2 middle; a key is its position (a USB usage, as
-// in platform/key_map.h), the modifier bits 1 Shift, 2 Ctrl, 4 Alt, 8 Meta,
-// 16 Num Lock, 32 AltGraph, and the one character it types (0 for none).
+// in platform/key_map.h), its modifier bits (key_modifier there) and the one
+// character it types (0 for none).
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void vanto_key(int position, int modifiers, uint32_t text) {

@@ -182,26 +182,28 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   });
 
-  // The browser's storage follows the folder shortly after a file of it is
-  // closed, renamed or removed, and when the program ends.
+  // The browser's storage follows the folder as soon as a file of it is
+  // closed, renamed or removed, and when the program ends; a request made
+  // while one is on its way is carried out after it, once.
   let storing = Promise.resolve();
-  let storeTimer = null;
+  let storeQueued = false;
   function store() {
     if (!persistent) return storing;
-    clearTimeout(storeTimer);
-    storeTimer = null;
-    storing = storing.then(() => new Promise((resolve) => Module.FS.syncfs(false, () => resolve())));
+    if (storeQueued) return storing;
+    storeQueued = true;
+    storing = storing.then(() => new Promise((resolve) => {
+      storeQueued = false;
+      Module.FS.syncfs(false, () => resolve());
+    }));
     return storing;
   }
-  function storeSoon() {
-    if (storeTimer === null) storeTimer = setTimeout(store, 100);
-  }
+  window.addEventListener('pagehide', () => store());
   function watchFolder(FS) {
     for (const name of ['close', 'rename', 'unlink']) {
       const original = FS[name];
       FS[name] = function () {
         const result = original.apply(this, arguments);
-        storeSoon();
+        store();
         return result;
       };
     }
@@ -236,7 +238,7 @@
       const since = running && Module._vanto_standing_since ? Module._vanto_standing_since() : -1;
       return since < 0 ? null : since;
     },
-    stored: () => (storeTimer !== null ? store() : storing),
+    stored: () => storing,
   };
   window.vanto = vanto;
 
@@ -277,6 +279,7 @@
         consoleBox.textContent += line + '\n';
       },
       programEnded(status) {
+        Module._vanto_present();  // the screen the program left
         running = false;
         held.clear();
         vanto.status = status;

@@ -1,8 +1,13 @@
 // Key positions are numbered as USB HID usages, which SDL's scancodes are
 // too: the window host hands SDL's codes straight to the key map, and the
-// browser's page translates its key names into the same numbers.
+// browser's page translates its key names into the same numbers. A press
+// reported with its text at once (the page's keys) becomes the PC key the
+// window would make of it.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <utility>
 
 #include "platform/key_map.h"
 
@@ -74,6 +79,54 @@ TEST(KeyMap, EveryLetterAndDigitHasTheScanCodeOfItsPcKey) {
             EXPECT_EQ(PositionScanCode(key_position::A + (rows[r][i] - 'A')), starts[r] + i) << rows[r][i];
     for (int d = 0; d < 10; ++d) EXPECT_EQ(PositionScanCode(key_position::Digit1 + d), 0x02 + d) << d;
     EXPECT_EQ(PositionScanCode(key_position::F1), 0);
+}
+
+TEST(KeyMap, APressWithItsTextBecomesOnePcKey) {
+    using namespace key_position;
+    using namespace key_modifier;
+    struct Case {
+        const char* what;
+        int position, modifiers;
+        uint32_t text;
+        std::optional<std::pair<int, int>> key;  // character, scan code
+    };
+    const std::optional<std::pair<int, int>> none;
+    const Case cases[] = {
+        {"Enter", Enter, 0, '\r', std::pair{13, 0x1C}},
+        {"keypad Enter", KeypadEnter, NumLock, '\r', std::pair{13, 0x1C}},
+        {"Esc", Escape, 0, 0, std::pair{27, 0x01}},
+        {"Backspace", Backspace, 0, 0, std::pair{8, 0x0E}},
+        {"Tab", Tab, Shift, 0, std::pair{9, 0x0F}},
+        {"Up", Up, 0, 0, std::pair{0, 72}},
+        {"Delete", Delete, 0, 0, std::pair{0, 83}},
+        {"F10", F10, 0, 0, std::pair{0, 68}},
+        {"keypad 8 without Num Lock", Keypad8, 0, 0, std::pair{0, 72}},
+        {"keypad 8 with Num Lock types 8", Keypad8, NumLock, '8', std::pair{'8', 0}},
+        {"a", A, 0, 'a', std::pair{'a', 0x1E}},
+        {"Shift+a", A, Shift, 'A', std::pair{'A', 0x1E}},
+        {"space", Space, 0, ' ', std::pair{' ', 0x39}},
+        {"a on another layout's q", A + ('Q' - 'A'), 0, 'a', std::pair{'a', 0x10}},
+        {"Ctrl+c", A + 2, Ctrl, 'c', std::pair{3, 0x2E}},
+        {"Ctrl+Shift+C", A + 2, Ctrl | Shift, 'C', std::pair{3, 0x2E}},
+        {"Ctrl+1", Digit1, Ctrl, '1', none},
+        {"Alt+x", A + ('X' - 'A'), Alt, 'x', none},
+        {"Meta+v", A + ('V' - 'A'), Meta, 'v', none},
+        {"AltGraph+q types @", A + ('Q' - 'A'), AltGraph | Ctrl | Alt, '@', std::pair{'@', 0x10}},
+        {"a-umlaut", Apostrophe, 0, 0xE4, std::pair{132, 0}},
+        {"sharp s", Minus, 0, 0xDF, std::pair{225, 0}},
+        {"no-break space", Space, 0, 0xA0, std::pair{255, 0}},
+        {"currency sign, not in code page 437", Digit1 + 3, Shift, 0xA4, none},
+        {"euro sign", A + ('E' - 'A'), AltGraph, 0x20AC, none},
+        {"a dead key", Grave, 0, 0, none},
+        {"delete character", 0, 0, 127, none},
+    };
+    for (const Case& c : cases) {
+        const auto key = PcKeyOfPress(c.position, c.modifiers, c.text);
+        ASSERT_EQ(key.has_value(), c.key.has_value()) << c.what;
+        if (key) {
+            EXPECT_EQ((std::pair<int, int>{key->character, key->scanCode}), *c.key) << c.what;
+        }
+    }
 }
 
 }  // namespace
