@@ -54,7 +54,7 @@ namespace platform {
 namespace {
 
 constexpr uint32_t kPollsPerClockRead = 256;  // a power of two
-constexpr uint64_t kBusyYield = 8000;         // microseconds a busy program runs between yields
+constexpr uint64_t kBusyYield = 6000;         // microseconds a busy program runs between yields
 constexpr uint64_t kFrameInterval = 16000;    // about 60 pictures a second
 constexpr uint64_t kIdleGrace = 10000;        // standing this long before polls wait for events
 constexpr int kIdleWaitMs = 50;

@@ -3,6 +3,9 @@
 'use strict';
 
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
 const {after, before, describe, test} = require('node:test');
 const t = require('./support');
 
@@ -59,6 +62,77 @@ describe('ansiview in the page', () => {
       await page.close();
     });
   }
+
+  // Files come from the page's file picker and from a drop on the page.
+  for (const {how, add} of [
+    {how: 'the file picker', add: async (page, file) => (await page.$('#art-files')).uploadFile(file)},
+    {how: 'a drop on the page', add: (page, file) => page.evaluate((name, bytes) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array(bytes)], name));
+      document.querySelector('main').dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true}));
+    }, path.basename(file), [...fs.readFileSync(file)])},
+  ]) {
+    test(`files come in by ${how}`, async () => {
+      const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vanto-pick-'));
+      try {
+        const file = path.join(folder, 'PICKED.ANS');
+        fs.writeFileSync(file, art);
+        const page = await t.openProgram(browser, server.url, 'ansiview');
+        await add(page, file);
+        await page.waitForFunction(() => vanto.readFile('PICKED.ANS') !== null, {timeout: 5000});
+        assert.deepEqual(Buffer.from(await page.evaluate(() => [...vanto.readFile('PICKED.ANS')])), art);
+        await page.close();
+      } finally {
+        fs.rmSync(folder, {recursive: true, force: true});
+      }
+    });
+  }
+
+  // Unpaced, 4 MB of art take the viewer longer than a frame; the page gets
+  // its thread back every few milliseconds all the same.
+  test('a busy viewing yields to the page at least every 16 ms', async (context) => {
+    const page = await t.openProgram(browser, server.url, 'ansiview', '&cps=0');
+    await page.evaluate(() => {
+      // A colour for every character, as drawn art has it: no long plain runs.
+      let line = '';
+      for (let i = 0; i < 79; ++i) line += `\x1b[${i % 2};3${i % 8};4${(i >> 3) % 8}m` + '\xdb\xb2\xb1\xb0'[i % 4];
+      line += '\r\n';
+      const bytes = new Uint8Array(4 << 20);
+      for (let i = 0; i < bytes.length; ++i) bytes[i] = line.charCodeAt(i % line.length);
+      return vanto.addFiles([{name: 'AAAA.ANS', bytes}]);
+    });
+    await t.play(page, 'key A\n');  // lists the folder again: the file comes first
+    const viewings = [];
+    for (let i = 0; i < 2; ++i) {
+      viewings.push(await page.evaluate(async () => {
+        const canvas = document.getElementById('screen');
+        const start = performance.now();
+        canvas.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', code: 'Enter', bubbles: true}));
+        // A message to ourselves after every other: each one runs when the
+        // viewer has let the page have its thread.
+        const channel = new MessageChannel();
+        let last = start, longest = 0;
+        await new Promise((done) => {
+          channel.port1.onmessage = () => {
+            const now = performance.now();
+            longest = Math.max(longest, now - last);
+            last = now;
+            const since = vanto.waitingSince();
+            if (since !== null && since > start && canvas.width === 720) done();
+            else channel.port2.postMessage(0);
+          };
+          channel.port2.postMessage(0);
+        });
+        return {took: performance.now() - start, longest};
+      }));
+      await t.play(page, 'key Enter\n');  // back to the menu
+    }
+    context.diagnostic(`viewings: ${JSON.stringify(viewings)}`);
+    const best = viewings.reduce((a, b) => (a.longest < b.longest ? a : b));
+    assert.ok(best.took > 16, `the viewing took ${best.took} ms: longer than a frame`);
+    assert.ok(best.longest < 16, `the page waited up to ${best.longest} ms: ${JSON.stringify(viewings)}`);
+    await page.close();
+  });
 
   test('Esc ends the program with status 0, and it starts again', async () => {
     const page = await t.openProgram(browser, server.url, 'ansiview');
