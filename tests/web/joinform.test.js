@@ -50,14 +50,34 @@ function application() {
 }
 
 describe('joinform in the page', () => {
-  test('clicks tick menu items, keys move the selection, as headless', async () => {
-    const script = 'click 300 228\nclick 300 268\nshot clicked\nkey Down Down\nshot moved\n';
+  test('clicks tick menu items, keys move and tick, as headless; the page keeps its keys to itself', async () => {
+    const script = 'click 300 228\nclick 300 268\nshot clicked\nkey Down Down\nkey Space\nkey Tab\nshot moved\n';
     const headless = t.runHeadless('joinform', script);
     const {context, page} = await openJoinform();
     const shots = await t.play(page, script);
     for (const name of ['clicked', 'moved'])
       assert.equal(await t.comparePngs(page, shots[name], headless.shots[name]), null, name);
+    // Space and Tab went to the program: the page neither scrolled nor moved the focus.
+    assert.deepEqual(await page.evaluate(() => [window.scrollY, document.activeElement.id]), [0, 'screen']);
     assert.deepEqual(page.errors, []);
+    await context.close();
+  });
+
+  test('a file error ends the run as on the text console, with its status', async () => {
+    const untilContinue = 'key Space\n' + 'key Down\n'.repeat(6) + 'key Enter\n' + 'key Enter\n'.repeat(14);
+    const script = untilContinue + 'key Enter\nwait 0\nwait 0\nshot fatal\n';
+    const headless = t.runHeadless('joinform', script + 'key Enter\n', {'APPLY.TXT': null});
+    assert.equal(headless.status, 1);
+    assert.match(headless.stderr, /^Path\/File access error in module JOINFORM at address /);
+
+    const {context, page} = await openJoinform();
+    await page.evaluate(() => Module.FS.mkdir('APPLY.TXT'));  // where the file should go
+    const shots = await t.play(page, script);
+    assert.equal(await t.comparePngs(page, shots.fatal, headless.shots.fatal), null, 'the report on the screen');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => vanto.status !== null, {timeout: 10000});
+    assert.equal(await page.evaluate(() => vanto.status), headless.status);
+    assert.equal(await page.$eval('#console', (e) => e.textContent), headless.stderr);
     await context.close();
   });
 

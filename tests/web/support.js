@@ -129,13 +129,16 @@ async function play(page, script) {
   return shots;
 }
 
-// Runs a program headless in a fresh folder holding `files` (name: bytes)
-// with `script`; every `shot NAME` becomes a PNG data URL under NAME, and
+// Runs a program headless in a fresh folder holding `files` (name: bytes,
+// or null for a folder) with `script`; every `shot NAME` becomes a PNG data URL under NAME, and
 // `files` the folder's files afterwards.
 function runHeadless(program, script, files = {}) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vanto-web-'));
   try {
-    for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(folder, name), bytes);
+    for (const [name, bytes] of Object.entries(files)) {
+      if (bytes === null) fs.mkdirSync(path.join(folder, name));
+      else fs.writeFileSync(path.join(folder, name), bytes);
+    }
     const shotNames = [];
     const lines = script.split('\n').map((line) => {
       const match = /^shot (\S+)$/.exec(line.trim());
@@ -156,7 +159,8 @@ function runHeadless(program, script, files = {}) {
     }
     fs.unlinkSync(path.join(folder, 'script.txt'));
     const after = {};
-    for (const name of fs.readdirSync(folder)) after[name] = fs.readFileSync(path.join(folder, name));
+    for (const name of fs.readdirSync(folder))
+      if (fs.statSync(path.join(folder, name)).isFile()) after[name] = fs.readFileSync(path.join(folder, name));
     return {status: run.status, stderr: String(run.stderr), shots, files: after};
   } finally {
     fs.rmSync(folder, {recursive: true, force: true});
