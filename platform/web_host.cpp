@@ -138,6 +138,7 @@ WebHost::WebHost() {
 WebHost::~WebHost() { current = nullptr; }
 
 void WebHost::poll(bool idle, DisplaySource& display, InputSink& input) {
+    // The clock is read only where the program begins to stand.
     if (Pc().standing() != wasStanding_) {
         wasStanding_ = !wasStanding_;
         if (wasStanding_) standingSince_ = emscripten_get_now();
@@ -162,7 +163,10 @@ void WebHost::poll(bool idle, DisplaySource& display, InputSink& input) {
     // has something for the PC.
     presentIfDue(display, true);
     int waitMs = kIdleWaitMs;
-    if (holding_) waitMs = std::clamp(static_cast<int>((pressedAt_ + kPressHold - std::min(t, pressedAt_ + kPressHold)) / 1000) + 1, 1, waitMs);
+    if (holding_) {  // wake up when the press stops holding back what follows it
+        const uint64_t holdEnds = pressedAt_ + kPressHold;
+        waitMs = std::min(waitMs, static_cast<int>((holdEnds > t ? holdEnds - t : 0) / 1000) + 1);
+    }
     suspendedInPoll_ = true;
     PageWaitForEvent(waitMs);
     suspendedInPoll_ = false;
@@ -182,9 +186,10 @@ void WebHost::sleep(uint64_t micros, DisplaySource& display, InputSink& input) {
         const uint64_t left = deadline - t;
         if (left >= 1000) PageSleep(static_cast<int>(left / 1000));
         else PageYield();
+        lastYield_ = now();
         deliver(input);
     }
-    lastSleepEnd_ = lastYield_ = now();
+    lastSleepEnd_ = now();
     overrun_ = std::min(overrun_ + (lastSleepEnd_ - deadline), kMaxOverrun);
 }
 
