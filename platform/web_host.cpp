@@ -212,7 +212,8 @@ void WebHost::deliver(InputSink& input) {
         events_.pop_front();
         switch (event.kind) {
             case PageEvent::Kind::Key:
-                if (const auto key = PcKeyOfPress(event.a, event.b, event.text)) input.keyTyped(key->character, key->scanCode);
+                if (const auto key = PcKeyOfPress(event.a, event.b, event.text))
+                    input.keyTyped(key->character, key->scanCode);
                 break;
             case PageEvent::Kind::Move: input.pointerMoved(event.a, event.b); break;
             case PageEvent::Kind::Button:
