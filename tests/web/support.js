@@ -48,6 +48,8 @@ function chromiumPath() {
 
 async function launchBrowser() {
   const args = ['--disable-gpu', '--no-first-run', '--mute-audio', '--window-size=1100,900',
+    // A container's small /dev/shm must not crash the renderer.
+    '--disable-dev-shm-usage',
     // A page that is not in front must not be slowed down.
     '--disable-background-timer-throttling', '--disable-renderer-backgrounding'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
