@@ -39,7 +39,8 @@ async function openJoinform() {
 // act), then DONE on the closing screen.
 function application() {
   const page = (answers) =>
-    answers.map((answer) => (answer ? `type ${answer}\n` : '') + 'key Enter\n').join('') + 'key Enter\nwait 0\nwait 0\n';
+    answers.map((answer) => (answer ? `type ${answer}\n` : '') + 'key Enter\n').join('') +
+    'key Enter\nwait 0\nwait 0\n';
   const general = ['Tovrek', 'Real Name', '19', '555-0100', 'Street 1', 'Town/State', 'Country', '4', 'Board One',
     'Board Two', 'Board Three', 'VaNtO HQ', '', 'ANSI Land'];
   const artist = ['ANSI and VGA', 'Since 1992', 'TheDraw', 'None', '4', 'A day', '8'];

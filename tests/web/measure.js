@@ -11,7 +11,8 @@ const zlib = require('node:zlib');
 const t = require('./support');
 
 function gzipSize(files) {
-  return files.reduce((sum, file) => sum + zlib.gzipSync(fs.readFileSync(path.join(t.site, file)), {level: 9}).length, 0);
+  const gzip = (file) => zlib.gzipSync(fs.readFileSync(path.join(t.site, file)), {level: 9}).length;
+  return files.reduce((sum, file) => sum + gzip(file), 0);
 }
 
 (async () => {
@@ -19,7 +20,8 @@ function gzipSize(files) {
   for (const [program, files] of [['ansiview', ['ansiview.wasm', 'ansiview.js', 'ansiview.data']],
     ['joinform', ['joinform.wasm', 'joinform.js']]]) {
     const raw = files.reduce((sum, file) => sum + fs.statSync(path.join(t.site, file)).size, 0);
-    console.log(`${program}: ${files.join(' + ')} ${(raw / 1024).toFixed(0)} KB, gzip ${(gzipSize(files) / 1024).toFixed(0)} KB` +
+    console.log(`${program}: ${files.join(' + ')} ${(raw / 1024).toFixed(0)} KB, ` +
+      `gzip ${(gzipSize(files) / 1024).toFixed(0)} KB` +
       ` (with the page ${(gzipSize([...files, ...page]) / 1024).toFixed(0)} KB)`);
   }
 
@@ -35,7 +37,8 @@ function gzipSize(files) {
       await tab.close();
     }
     times.sort((a, b) => a - b);
-    console.log(`${program}: navigation to the menu standing: median ${times[2].toFixed(0)} ms (${times.map((x) => x.toFixed(0)).join(', ')})`);
+    console.log(`${program}: navigation to the menu standing: median ${times[2].toFixed(0)} ms ` +
+      `(${times.map((x) => x.toFixed(0)).join(', ')})`);
   }
 
   const art = process.argv[2];

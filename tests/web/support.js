@@ -185,7 +185,8 @@ async function comparePngs(page, a, b) {
       const canvas = new OffscreenCanvas(image.width, image.height);
       const context = canvas.getContext('2d');
       context.drawImage(image, 0, 0);
-      return {width: image.width, height: image.height, data: context.getImageData(0, 0, image.width, image.height).data};
+      const {data} = context.getImageData(0, 0, image.width, image.height);
+      return {width: image.width, height: image.height, data};
     }
     const [x, y] = [await dots(first), await dots(second)];
     if (x.width !== y.width || x.height !== y.height) return `${x.width}x${x.height} against ${y.width}x${y.height}`;
