@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 
 #include "platform/pc.h"
 #include "platform/script.h"
@@ -14,6 +15,21 @@ namespace platform {
 namespace {
 
 std::function<void(const std::string&)> stderrSink;
+
+// The window exists only on the desktop, the page only in the browser.
+std::unique_ptr<Host> MakeHost(HostKind kind, const std::string& title) {
+    switch (kind) {
+        case HostKind::Headless: return MakeHeadlessHost();
+#ifdef __EMSCRIPTEN__
+        case HostKind::Web: return MakeWebHost(title);
+        case HostKind::Window: break;
+#else
+        case HostKind::Window: return MakeWindowHost(title);
+        case HostKind::Web: break;
+#endif
+    }
+    throw std::runtime_error("this build has no such host");
+}
 
 const char* env(const char* name) {
     const char* value = std::getenv(name);
@@ -104,7 +120,7 @@ int Session::run(const std::function<void()>& program) {
         commands = std::move(*parsed);
     }
     try {
-        host_ = config_.host == HostKind::Headless ? MakeHeadlessHost() : MakeWindowHost(config_.title);
+        host_ = MakeHost(config_.host, config_.title);
     } catch (const std::exception& e) {
         ErrorLine(config_.title + ": cannot open the window: " + e.what());
         return 1;

@@ -15,7 +15,7 @@ namespace platform {
 
 class Machine;
 
-enum class HostKind { Window, Headless };
+enum class HostKind { Window, Headless, Web };
 
 struct SessionConfig {
     std::string title;  // window title, program name in messages
@@ -67,6 +67,8 @@ void ErrorLine(const std::string& line);
 std::unique_ptr<Host> MakeHeadlessHost();
 // The SDL2 window host.
 std::unique_ptr<Host> MakeWindowHost(const std::string& title);
+// The browser page's host (only in the browser build).
+std::unique_ptr<Host> MakeWebHost(const std::string& title);
 
 // PNG of a frame, 8-bit RGB.
 bool WritePng(const std::string& file, const Frame& frame);

@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/key_map.h"
 #include "platform/session.h"
 
 namespace platform {
@@ -57,91 +58,6 @@ constexpr const char* kArrow[kArrowHeight] = {
     ".......BWWB",  //
     "........BB.",  //
 };
-
-// The PC scan code of a key's position, for the character it types.
-uint8_t PositionScanCode(SDL_Scancode key) {
-    static constexpr uint8_t kLetters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                             0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                             0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-    if (key >= SDL_SCANCODE_A && key <= SDL_SCANCODE_Z) return kLetters[key - SDL_SCANCODE_A];
-    if (key >= SDL_SCANCODE_1 && key <= SDL_SCANCODE_0) return static_cast<uint8_t>(0x02 + (key - SDL_SCANCODE_1));
-    switch (key) {
-        case SDL_SCANCODE_SPACE: return 0x39;
-        case SDL_SCANCODE_MINUS: return 0x0C;
-        case SDL_SCANCODE_EQUALS: return 0x0D;
-        case SDL_SCANCODE_LEFTBRACKET: return 0x1A;
-        case SDL_SCANCODE_RIGHTBRACKET: return 0x1B;
-        case SDL_SCANCODE_BACKSLASH:
-        case SDL_SCANCODE_NONUSHASH: return 0x2B;
-        case SDL_SCANCODE_SEMICOLON: return 0x27;
-        case SDL_SCANCODE_APOSTROPHE: return 0x28;
-        case SDL_SCANCODE_GRAVE: return 0x29;
-        case SDL_SCANCODE_COMMA: return 0x33;
-        case SDL_SCANCODE_PERIOD: return 0x34;
-        case SDL_SCANCODE_SLASH: return 0x35;
-        case SDL_SCANCODE_NONUSBACKSLASH: return 0x56;
-        default: return 0;
-    }
-}
-
-// The scan code of an extended key (typed as character 0), or 0. The keypad
-// moves the cursor while Num Lock is off.
-uint8_t ExtendedScanCode(SDL_Scancode key, bool numLock) {
-    if (key >= SDL_SCANCODE_F1 && key <= SDL_SCANCODE_F10) return static_cast<uint8_t>(59 + (key - SDL_SCANCODE_F1));
-    switch (key) {
-        case SDL_SCANCODE_HOME: return 71;
-        case SDL_SCANCODE_UP: return 72;
-        case SDL_SCANCODE_PAGEUP: return 73;
-        case SDL_SCANCODE_LEFT: return 75;
-        case SDL_SCANCODE_RIGHT: return 77;
-        case SDL_SCANCODE_END: return 79;
-        case SDL_SCANCODE_DOWN: return 80;
-        case SDL_SCANCODE_PAGEDOWN: return 81;
-        case SDL_SCANCODE_INSERT: return 82;
-        case SDL_SCANCODE_DELETE: return 83;
-        default: break;
-    }
-    if (numLock) return 0;
-    switch (key) {
-        case SDL_SCANCODE_KP_7: return 71;
-        case SDL_SCANCODE_KP_8: return 72;
-        case SDL_SCANCODE_KP_9: return 73;
-        case SDL_SCANCODE_KP_4: return 75;
-        case SDL_SCANCODE_KP_6: return 77;
-        case SDL_SCANCODE_KP_1: return 79;
-        case SDL_SCANCODE_KP_2: return 80;
-        case SDL_SCANCODE_KP_3: return 81;
-        case SDL_SCANCODE_KP_0: return 82;
-        case SDL_SCANCODE_KP_PERIOD: return 83;
-        default: return 0;
-    }
-}
-
-// Code page 437 for U+00A0..U+00FF; 0 where it has no such character.
-constexpr uint8_t kLatin1ToCp437[96] = {
-    255, 173, 155, 156, 0,   157, 0,   0,   0,   0,   166, 174, 170, 0,   0,   0,    // A0
-    248, 241, 253, 0,   0,   230, 0,   250, 0,   0,   167, 175, 172, 171, 0,   168,  // B0
-    0,   0,   0,   0,   142, 143, 146, 128, 0,   144, 0,   0,   0,   0,   0,   0,    // C0
-    0,   165, 0,   0,   0,   0,   153, 0,   0,   0,   0,   0,   154, 0,   0,   225,  // D0
-    133, 160, 131, 0,   132, 134, 145, 135, 138, 130, 136, 137, 141, 161, 140, 139,  // E0
-    0,   164, 149, 162, 147, 0,   148, 246, 0,   151, 163, 150, 129, 0,   0,   152,  // F0
-};
-
-// The next code point of UTF-8 text; malformed bytes give 0xFFFD.
-uint32_t NextCodePoint(const char*& text) {
-    const auto lead = static_cast<unsigned char>(*text++);
-    if (lead < 0x80) return lead;
-    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-    if (extra < 0) return 0xFFFD;
-    uint32_t code = lead & (0x3F >> extra);
-    for (; extra > 0; --extra) {
-        const auto next = static_cast<unsigned char>(*text);
-        if ((next & 0xC0) != 0x80) return 0xFFFD;
-        code = (code << 6) | (next & 0x3F);
-        ++text;
-    }
-    return code;
-}
 
 struct SdlDeleter {
     void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }

@@ -10,6 +10,7 @@ packages=(
   console-data console-setup-linux hershey-fonts-data
   xvfb xauth xdotool
   clang libclang-rt-14-dev
+  emscripten chromium
 )
 
 missing=()

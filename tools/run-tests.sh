@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs every test: the plain build, the
 # Debian package installed, run and removed again, the same tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer, a smoke run of both
-# programs in a real window under Xvfb, and every fuzz target for a bounded
+# programs in a real window under Xvfb, both programs built for the browser
+# and their page tested in Chromium, and every fuzz target for a bounded
 # time (FUZZ_SECONDS, default 45).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,6 +28,9 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 echo "== window smoke run"
 bash tools/window-smoke.sh build/bin
+
+echo "== the page in a browser"
+bash tools/web.sh test
 
 echo "== fuzzing, ${FUZZ_SECONDS:-45} s a target"
 bash tools/fuzz.sh

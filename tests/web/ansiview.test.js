@@ -1,0 +1,163 @@
+// ansiview in the page: its screens equal the headless host's, keys, mouse
+// and added files reach it, and it ends and starts again.
+'use strict';
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const {after, before, describe, test} = require('node:test');
+const t = require('./support');
+
+let server, browser;
+before(async () => {
+  server = await t.serveSite();
+  browser = await t.launchBrowser();
+});
+after(async () => {
+  await browser.close();
+  await server.close();
+});
+
+describe('ansiview in the page', () => {
+  test('the menu, the grid moved by keys, equal to the headless screens', async () => {
+    const script = 'shot menu\nkey Down\nshot down\nkey Right\nshot right\n';
+    const headless = t.runHeadless('ansiview', script + 'key Esc\n', t.sampleArt());
+    const page = await t.openProgram(browser, server.url, 'ansiview');
+    const shots = await t.play(page, script);
+    for (const name of ['menu', 'down', 'right'])
+      assert.equal(await t.comparePngs(page, shots[name], headless.shots[name]), null, name);
+    assert.notEqual(await t.comparePngs(page, shots.menu, shots.down), null, 'Down moves the highlight');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  // Art of our own: colours, a clear, blocks and shades in code page 437.
+  const art = Buffer.concat([
+    Buffer.from('\x1b[2J\x1b[1;33mAdded in the page \x1b[44;31m web \x1b[0m\r\n', 'latin1'),
+    Buffer.from([0xdb, 0xdb, 0xb2, 0xb1, 0xb0, 0x20, 0xc9, 0xcd, 0xbb, 0x0d, 0x0a]),
+    Buffer.from('\x1b[5;10H\x1b[0;32;41mthere\x1b[0m\r\n', 'latin1'),
+  ]);
+
+  // "View Ansis" (a hot zone) lists the folder again; the added file comes
+  // first in the list and Enter shows it, in each screen mode at its size.
+  for (const {mode, keys, width, height} of [
+    {mode: 'text 80x25', keys: '', width: 720, height: 400},
+    {mode: 'the 320x200 overview', keys: 'key S\nkey S\nkey S\n', width: 320, height: 200},
+  ]) {
+    test(`an added file is listed and shown in ${mode} as headless`, async () => {
+      const script = keys + 'click 80 305\nshot listed\nkey Enter\nshot shown\n';
+      const headless = t.runHeadless('ansiview', script + 'key Enter\nkey Esc\n', {...t.sampleArt(), 'ADDED.ANS': art});
+      const page = await t.openProgram(browser, server.url, 'ansiview');
+      const before = await page.evaluate(() => vanto.shot());
+      await page.evaluate((bytes) => vanto.addFiles([{name: 'ADDED.ANS', bytes: new Uint8Array(bytes)}]), [...art]);
+      assert.deepEqual(Buffer.from(await page.evaluate(() => [...vanto.readFile('ADDED.ANS')])), art);
+      assert.equal(await t.comparePngs(page, before, await page.evaluate(() => vanto.shot())), null,
+        'the menu lists the file only from its next listing');
+      const shots = await t.play(page, script);
+      assert.equal(await t.comparePngs(page, shots.listed, headless.shots.listed), null, 'listed');
+      assert.equal(await t.comparePngs(page, shots.shown, headless.shots.shown), null, 'shown');
+      assert.deepEqual(await page.$eval('#screen', (c) => [c.width, c.height]), [width, height]);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+  }
+
+  // Files come from the page's file picker and from a drop on the page.
+  for (const {how, add} of [
+    {how: 'the file picker', add: async (page, file) => (await page.$('#art-files')).uploadFile(file)},
+    {how: 'a drop on the page', add: (page, file) => page.evaluate((name, bytes) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array(bytes)], name));
+      document.querySelector('main').dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true}));
+    }, path.basename(file), [...fs.readFileSync(file)])},
+  ]) {
+    test(`files come in by ${how}`, async () => {
+      const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vanto-pick-'));
+      try {
+        const file = path.join(folder, 'PICKED.ANS');
+        fs.writeFileSync(file, art);
+        const page = await t.openProgram(browser, server.url, 'ansiview');
+        await add(page, file);
+        await page.waitForFunction(() => vanto.readFile('PICKED.ANS') !== null, {timeout: 5000});
+        assert.deepEqual(Buffer.from(await page.evaluate(() => [...vanto.readFile('PICKED.ANS')])), art);
+        await page.close();
+      } finally {
+        fs.rmSync(folder, {recursive: true, force: true});
+      }
+    });
+  }
+
+  // Unpaced, 4 MB of art take the viewer longer than a frame; the page gets
+  // its thread back every few milliseconds all the same.
+  test('a busy viewing yields to the page at least every 16 ms', async (context) => {
+    const page = await t.openProgram(browser, server.url, 'ansiview', '&cps=0');
+    await page.evaluate(() => {
+      // A colour for every character, as drawn art has it: no long plain runs.
+      let line = '';
+      for (let i = 0; i < 79; ++i) line += `\x1b[${i % 2};3${i % 8};4${(i >> 3) % 8}m` + '\xdb\xb2\xb1\xb0'[i % 4];
+      line += '\r\n';
+      const bytes = new Uint8Array(4 << 20);
+      for (let i = 0; i < bytes.length; ++i) bytes[i] = line.charCodeAt(i % line.length);
+      return vanto.addFiles([{name: 'AAAA.ANS', bytes}]);
+    });
+    await t.play(page, 'key A\n');  // lists the folder again: the file comes first
+    const viewings = [];
+    for (let i = 0; i < 2; ++i) {
+      viewings.push(await page.evaluate(async () => {
+        const canvas = document.getElementById('screen');
+        const start = performance.now();
+        canvas.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', code: 'Enter', bubbles: true}));
+        // A message to ourselves after every other: each one runs when the
+        // viewer has let the page have its thread.
+        const channel = new MessageChannel();
+        let last = start, longest = 0;
+        await new Promise((done) => {
+          channel.port1.onmessage = () => {
+            const now = performance.now();
+            longest = Math.max(longest, now - last);
+            last = now;
+            const since = vanto.waitingSince();
+            if (since !== null && since > start && canvas.width === 720) done();
+            else channel.port2.postMessage(0);
+          };
+          channel.port2.postMessage(0);
+        });
+        return {took: performance.now() - start, longest};
+      }));
+      await t.play(page, 'key Enter\n');  // back to the menu
+    }
+    context.diagnostic(`viewings: ${JSON.stringify(viewings)}`);
+    const best = viewings.reduce((a, b) => (a.longest < b.longest ? a : b));
+    assert.ok(best.took > 16, `the viewing took ${best.took} ms: longer than a frame`);
+    assert.ok(best.longest < 16, `the page waited up to ${best.longest} ms: ${JSON.stringify(viewings)}`);
+    await page.close();
+  });
+
+  test('Esc ends the program with status 0, and it starts again', async () => {
+    const page = await t.openProgram(browser, server.url, 'ansiview');
+    const menu = await page.evaluate(() => vanto.shot());
+    assert.equal(await page.evaluate(() => vanto.status), null);
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => vanto.status !== null, {timeout: 10000});
+    assert.equal(await page.evaluate(() => vanto.status), 0);
+    assert.match(await page.$eval('#ended-text', (e) => e.textContent), /exit status 0/);
+    assert.equal(await page.$eval('#ended', (e) => e.hidden), false);
+    await page.click('#restart');
+    await t.settled(page);
+    assert.equal(await page.evaluate(() => vanto.status), null);
+    assert.equal(await t.comparePngs(page, menu, await page.evaluate(() => vanto.shot())), null);
+    await page.close();
+  });
+
+  test('a file gone before it is opened ends the run with the run-time report', async () => {
+    const page = await t.openProgram(browser, server.url, 'ansiview');
+    await page.evaluate(() => Module.FS.unlink('/art/BARS.ANS'));  // the first in the list
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => vanto.status !== null, {timeout: 10000});
+    assert.equal(await page.evaluate(() => vanto.status), 2);
+    assert.equal(await page.$eval('#console', (e) => e.textContent), 'Runtime error 2 at 0001:0F3A\n');
+    assert.equal(await page.$eval('#console', (e) => e.hidden), false);
+    await page.close();
+  });
+});

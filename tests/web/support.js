@@ -1,0 +1,208 @@
+// What the page's tests share: the site served on 127.0.0.1, Debian's
+// chromium driven by puppeteer-core, the headless programs of the native
+// build for the screens and files to compare with, and a driver that types
+// and clicks in the page as the headless input script would.
+'use strict';
+
+const childProcess = require('node:child_process');
+const fs = require('node:fs');
+const http = require('node:http');
+const os = require('node:os');
+const path = require('node:path');
+const puppeteer = require('puppeteer-core');
+
+const root = path.resolve(__dirname, '..', '..');
+const site = process.env.VANTO_SITE || path.join(root, 'build-web', 'site');
+const bin = process.env.VANTO_BIN || path.join(root, 'build', 'bin');
+const art = process.env.VANTO_ART || path.join(root, 'art');
+
+const types = {
+  '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
+  '.wasm': 'application/wasm', '.data': 'application/octet-stream',
+};
+
+// A static server of the site on 127.0.0.1, on a free port.
+async function serveSite() {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const file = path.join(site, name === '/' ? 'index.html' : path.normalize(name));
+    if (!file.startsWith(site) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
+    fs.createReadStream(file).pipe(response);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => {
+    server.closeAllConnections();
+    server.close(r);
+  })};
+}
+
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  return childProcess.execSync('command -v chromium', {shell: '/bin/sh'}).toString().trim();
+}
+
+async function launchBrowser() {
+  const args = ['--disable-gpu', '--no-first-run', '--mute-audio', '--window-size=1100,900',
+    // A container's small /dev/shm must not crash the renderer.
+    '--disable-dev-shm-usage',
+    // A page that is not in front must not be slowed down.
+    '--disable-background-timer-throttling', '--disable-renderer-backgrounding'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({executablePath: chromiumPath(), headless: true, args});
+}
+
+// The page of `program` (extra query parameters in `query`), once its
+// program stands waiting for input.
+async function openProgram(browser, base, program, query = '') {
+  const page = await browser.newPage();
+  await page.setViewport({width: 1100, height: 900});
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error));
+  page.errors = errors;
+  await page.goto(`${base}?program=${program}${query}`);
+  await settled(page);
+  return page;
+}
+
+// Until the program stands waiting for input, seen twice in a row: a
+// program that stands for a moment between reading an input and acting on
+// it has acted by then.
+async function settled(page, timeout = 20000) {
+  const end = Date.now() + timeout;
+  let seen = 0;
+  while (seen < 2) {
+    if (Date.now() > end) throw new Error('the program never stood waiting for input');
+    seen = (await page.evaluate(() => window.vanto && window.vanto.waiting())) ? seen + 1 : 0;
+    await new Promise((r) => setTimeout(r, 25));
+  }
+}
+
+// The canvas position of a dot of the 640x480 picture.
+async function canvasPoint(page, x, y) {
+  const box = await (await page.$('#screen')).boundingBox();
+  return {x: box.x + (x + 0.5) * box.width / 640, y: box.y + (y + 0.5) * box.height / 480};
+}
+
+// Puppeteer's names of the script's keys.
+const keyNames = {
+  Enter: 'Enter', Esc: 'Escape', Backspace: 'Backspace', Tab: 'Tab', Space: 'Space', Up: 'ArrowUp',
+  Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight', Home: 'Home', End: 'End', Delete: 'Delete',
+};
+
+// Carries out input-script lines in the page, each once the program stands
+// waiting, as the headless host carries out a script; `shot NAME` collects
+// the page's shot under NAME. Returns the shots.
+async function play(page, script) {
+  const shots = {};
+  await page.focus('#screen');
+  for (const line of script.split('\n')) {
+    const [command, ...rest] = line.trim().split(' ');
+    if (!command || command.startsWith('#')) continue;
+    await settled(page);
+    const text = line.trim().slice(command.length + 1);
+    if (command === 'key') {
+      for (const key of rest) {
+        if (keyNames[key]) await page.keyboard.press(keyNames[key]);
+        else if (/^F([1-9]|10)$/.test(key)) await page.keyboard.press(key);
+        else await page.keyboard.type(key);
+      }
+    } else if (command === 'type') {
+      await page.keyboard.type(text);
+    } else if (command === 'click') {
+      const point = await canvasPoint(page, Number(rest[0]), Number(rest[1]));
+      await page.mouse.click(point.x, point.y);
+    } else if (command === 'mouse') {
+      const point = await canvasPoint(page, Number(rest[0]), Number(rest[1]));
+      await page.mouse.move(point.x, point.y);
+    } else if (command === 'wait') {
+      await new Promise((r) => setTimeout(r, Number(rest[0])));
+    } else if (command === 'shot') {
+      shots[rest[0]] = await page.evaluate(() => vanto.shot());
+    } else {
+      throw new Error('no such command in the page: ' + line);
+    }
+  }
+  await settled(page);
+  return shots;
+}
+
+// Runs a program headless in a fresh folder holding `files` (name: bytes,
+// or null for a folder) with `script`; every `shot NAME` becomes a PNG data URL under NAME, and
+// `files` the folder's files afterwards.
+function runHeadless(program, script, files = {}) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vanto-web-'));
+  try {
+    for (const [name, bytes] of Object.entries(files)) {
+      if (bytes === null) fs.mkdirSync(path.join(folder, name));
+      else fs.writeFileSync(path.join(folder, name), bytes);
+    }
+    const shotNames = [];
+    const lines = script.split('\n').map((line) => {
+      const match = /^shot (\S+)$/.exec(line.trim());
+      if (!match) return line;
+      shotNames.push(match[1]);
+      return `shot ${path.join(folder, match[1] + '.png')}`;
+    });
+    fs.writeFileSync(path.join(folder, 'script.txt'), lines.join('\n') + '\n');
+    const run = childProcess.spawnSync(path.join(bin, program), [], {
+      cwd: folder, timeout: 60000,
+      env: {...process.env, VANTO_HOST: 'headless', VANTO_SCRIPT: path.join(folder, 'script.txt')},
+    });
+    const shots = {};
+    for (const name of shotNames) {
+      const file = path.join(folder, name + '.png');
+      shots[name] = 'data:image/png;base64,' + fs.readFileSync(file).toString('base64');
+      fs.unlinkSync(file);
+    }
+    fs.unlinkSync(path.join(folder, 'script.txt'));
+    const after = {};
+    for (const name of fs.readdirSync(folder))
+      if (fs.statSync(path.join(folder, name)).isFile()) after[name] = fs.readFileSync(path.join(folder, name));
+    return {status: run.status, stderr: String(run.stderr), shots, files: after};
+  } finally {
+    fs.rmSync(folder, {recursive: true, force: true});
+  }
+}
+
+// The sample art as headless ansiview finds it in its folder.
+function sampleArt() {
+  const files = {};
+  for (const name of fs.readdirSync(art)) files[name] = fs.readFileSync(path.join(art, name));
+  return files;
+}
+
+// Decodes two PNG data URLs in the page and compares their dots: null when
+// equal, else what differs.
+async function comparePngs(page, a, b) {
+  return page.evaluate(async (first, second) => {
+    async function dots(url) {
+      const image = await createImageBitmap(await (await fetch(url)).blob());
+      const canvas = new OffscreenCanvas(image.width, image.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      const {data} = context.getImageData(0, 0, image.width, image.height);
+      return {width: image.width, height: image.height, data};
+    }
+    const [x, y] = [await dots(first), await dots(second)];
+    if (x.width !== y.width || x.height !== y.height) return `${x.width}x${x.height} against ${y.width}x${y.height}`;
+    let differing = 0, firstAt = -1;
+    for (let i = 0; i < x.data.length; ++i)
+      if (x.data[i] !== y.data[i]) {
+        if (firstAt < 0) firstAt = i;
+        ++differing;
+      }
+    if (!differing) return null;
+    const dot = firstAt >> 2;
+    return `${differing} components differ, the first at (${dot % x.width}, ${Math.floor(dot / x.width)})`;
+  }, a, b);
+}
+
+module.exports = {
+  art, bin, site, serveSite, launchBrowser, openProgram, settled, canvasPoint, play, runHeadless, sampleArt,
+  comparePngs,
+};

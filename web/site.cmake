@@ -1,0 +1,57 @@
+# The browser build (emcmake): both programs compiled to WebAssembly over the
+# web host, and the static page that runs them, all in ${CMAKE_BINARY_DIR}/site.
+# Included from the top-level list after the glyph data.
+
+set(SITE_DIR ${CMAKE_BINARY_DIR}/site)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${SITE_DIR})
+
+# The programs end by exceptions (ProgramExit), which must cross the frames
+# that Asyncify unwinds: emscripten's JavaScript-based exceptions.
+add_compile_options(-fexceptions)
+
+file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.cpp)
+list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/(window_host|png_writer)\\.cpp$")  # the desktop's
+add_library(platform STATIC ${PLATFORM_SOURCES})
+target_include_directories(platform PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(platform PUBLIC glyph_data)
+
+file(GLOB ANSIVIEW_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ansiview/*.cpp)
+list(FILTER ANSIVIEW_SOURCES EXCLUDE REGEX "/main\\.cpp$")
+add_library(ansiview_core STATIC ${ANSIVIEW_SOURCES})
+target_link_libraries(ansiview_core PUBLIC platform)
+
+file(GLOB JOINFORM_LIB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/joinform/lib/*.cpp)
+file(GLOB JOINFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/joinform/*.cpp)
+list(FILTER JOINFORM_SOURCES EXCLUDE REGEX "/main\\.cpp$")
+add_library(joinform_core STATIC ${JOINFORM_LIB_SOURCES} ${JOINFORM_SOURCES})
+target_link_libraries(joinform_core PUBLIC platform)
+target_compile_definitions(joinform_core PRIVATE
+  "UPLOAD_BOARD_NAME=\"${UploadBoardName}\""
+  "UPLOAD_BOARD_NUMBER=\"${UploadBoardNumber}\""
+  "UPLOAD_BOARD_PASSWORD=\"${UploadBoardPassword}\"")
+
+set(WEB_LINK_OPTIONS
+  -O2 -fexceptions
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=131072
+  -sALLOW_MEMORY_GROWTH -sENVIRONMENT=web
+  -sEXPORTED_RUNTIME_METHODS=FS,ENV,addRunDependency,removeRunDependency -lidbfs.js)
+
+add_executable(ansiview web/ansiview_page.cpp)
+target_link_libraries(ansiview PRIVATE ansiview_core)
+target_link_options(ansiview PRIVATE ${WEB_LINK_OPTIONS} "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/art@/art")
+set_property(TARGET ansiview APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/art)
+
+add_executable(joinform web/joinform_page.cpp)
+target_link_libraries(joinform PRIVATE joinform_core)
+target_link_options(joinform PRIVATE ${WEB_LINK_OPTIONS})
+
+# The page itself: copied as it is.
+set(PAGE_FILES index.html page.css page.js)
+set(PAGE_OUTPUTS)
+foreach(file ${PAGE_FILES})
+  add_custom_command(OUTPUT ${SITE_DIR}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${file} ${SITE_DIR}/${file}
+    DEPENDS ${CMAKE_SOURCE_DIR}/web/${file} VERBATIM)
+  list(APPEND PAGE_OUTPUTS ${SITE_DIR}/${file})
+endforeach()
+add_custom_target(page ALL DEPENDS ${PAGE_OUTPUTS})
