@@ -105,6 +105,20 @@ int FileReplacement::commit() {
     return 0;
 }
 
+namespace {
+
+// Two names change their files in one step, where the system can.
+int ExchangeNames(const char* a, const char* b) {
+#ifdef RENAME_EXCHANGE
+    return ::renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE);
+#else
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
+}  // namespace
+
 int FileReplacement::putInPlace() {
     const char* temporary = temporary_.c_str();
     const char* name = name_.c_str();
@@ -112,13 +126,13 @@ int FileReplacement::putInPlace() {
     if (backup_.empty() || ::lstat(name, &st) != 0) return ::rename(temporary, name) == 0 ? 0 : errno;
     // The new file and the old one change places in one step, so the target
     // never goes missing; then the old one takes the backup name.
-    if (::renameat2(AT_FDCWD, temporary, AT_FDCWD, name, RENAME_EXCHANGE) == 0) {
+    if (ExchangeNames(temporary, name) == 0) {
         if (::rename(temporary, backup_.c_str()) == 0) return 0;
         const int error = errno;
         backupFailed_ = true;
         // Back again; should even that fail, the old content must not be
         // removed as the fresh file would be.
-        if (::renameat2(AT_FDCWD, temporary, AT_FDCWD, name, RENAME_EXCHANGE) != 0) temporary_.clear();
+        if (ExchangeNames(temporary, name) != 0) temporary_.clear();
         return error;
     }
     if (!SwapUnsupported(errno)) {

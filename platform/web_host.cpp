@@ -58,7 +58,6 @@ constexpr uint64_t kBusyYield = 6000;         // microseconds a busy program run
 constexpr uint64_t kFrameInterval = 16000;    // about 60 pictures a second
 constexpr uint64_t kIdleGrace = 10000;        // standing this long before polls wait for events
 constexpr int kIdleWaitMs = 50;
-constexpr uint64_t kPressHold = 250000;  // how long a press may hold back what follows it
 constexpr uint64_t kOverrunLifetime = 20000;
 constexpr uint64_t kMaxOverrun = 100000;
 
@@ -109,12 +108,6 @@ private:
     uint64_t idleSince_ = 0;
     uint64_t lastYield_ = 0;
 
-    // A press holds back the events after it until the program has asked
-    // the mouse driver once, so that even the quickest tap is seen.
-    bool holding_ = false;
-    uint64_t statusCallsAtPress_ = 0;
-    uint64_t pressedAt_ = 0;
-
     // Delays: the time a wait ran past its deadline is taken off the next
     // ones, so that a fade lasts as long as its delays add up to.
     uint64_t overrun_ = 0;
@@ -162,13 +155,8 @@ void WebHost::poll(bool idle, DisplaySource& display, InputSink& input) {
     // Standing: show what changed, then give the page its thread until it
     // has something for the PC.
     presentIfDue(display, true);
-    int waitMs = kIdleWaitMs;
-    if (holding_) {  // wake up when the press stops holding back what follows it
-        const uint64_t holdEnds = pressedAt_ + kPressHold;
-        waitMs = std::min(waitMs, static_cast<int>((holdEnds > t ? holdEnds - t : 0) / 1000) + 1);
-    }
     suspendedInPoll_ = true;
-    PageWaitForEvent(waitMs);
+    PageWaitForEvent(kIdleWaitMs);
     suspendedInPoll_ = false;
     lastYield_ = now();
     deliver(input);
@@ -204,10 +192,6 @@ void WebHost::yieldToPage(DisplaySource& display, InputSink& input) {
 
 void WebHost::deliver(InputSink& input) {
     while (!events_.empty()) {
-        if (holding_) {
-            if (Pc().mouse.statusCalls() == statusCallsAtPress_ && now() - pressedAt_ < kPressHold) return;
-            holding_ = false;
-        }
         const PageEvent event = events_.front();
         events_.pop_front();
         switch (event.kind) {
@@ -217,12 +201,9 @@ void WebHost::deliver(InputSink& input) {
                 break;
             case PageEvent::Kind::Move: input.pointerMoved(event.a, event.b); break;
             case PageEvent::Kind::Button:
+                // A release the program has not yet seen the press of is
+                // held back by the machine, so even the quickest tap counts.
                 input.buttonChanged(event.a, event.b != 0);
-                if (event.b) {
-                    holding_ = true;
-                    statusCallsAtPress_ = Pc().mouse.statusCalls();
-                    pressedAt_ = now();
-                }
                 break;
         }
     }
