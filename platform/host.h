@@ -38,11 +38,16 @@ public:
 class DisplaySource {
 public:
     virtual ~DisplaySource() = default;
-    virtual const Frame& frame() = 0;       // composed on demand
+    virtual const Frame& frame() = 0;       // composed on demand, without the pointer
+    // The display as the screen shows it: frame() with the pointer drawn in.
+    virtual const Frame& shownFrame() = 0;
     virtual uint64_t drawSerial() const = 0;  // changes whenever video memory, mode or DAC change
     virtual bool pointerVisible() const = 0;
     virtual int pointerX() const = 0;
     virtual int pointerY() const = 0;
+    // What the program shows, for a window's title: the file it reads, the
+    // folder it lists, or "" for nothing in particular.
+    virtual std::string subject() const = 0;
 };
 
 class Host {

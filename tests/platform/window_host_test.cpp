@@ -31,9 +31,11 @@ public:
         return frame_;
     }
     uint64_t drawSerial() const override { return serial; }
+    const Frame& shownFrame() override { return frame(); }
     bool pointerVisible() const override { return true; }
     int pointerX() const override { return 639; }
     int pointerY() const override { return 479; }
+    std::string subject() const override { return ""; }
 
     uint64_t serial = 1;
     int frames = 0;
@@ -65,7 +67,8 @@ protected:
 
     static SDL_Window* findWindow() {
         for (Uint32 id = 1; id < 64; ++id)
-            if (SDL_Window* w = SDL_GetWindowFromID(id); w && std::strcmp(SDL_GetWindowTitle(w), kTitle) == 0)
+            if (SDL_Window* w = SDL_GetWindowFromID(id);
+                w && std::strcmp(SDL_GetWindowTitle(w), (std::string("VaNtO ") + kTitle).c_str()) == 0)
                 return w;
         return nullptr;
     }
