@@ -23,7 +23,7 @@
 
 #include "platform/screenshot_file.h"
 #include "platform/session.h"
-#include "platform/window_title.h"
+#include "platform/x11_window.h"
 
 namespace platform {
 
@@ -290,6 +290,8 @@ private:
     bool systemCursorShown_ = true;
     uint8_t pendingScan_ = 0;  // of the key whose text comes next
     bool fullscreen_ = false;
+    bool ownFullscreen_ = false;  // made by the host itself, without a window manager
+    SDL_Rect windowedArea_{};     // where the window was before
 };
 
 WindowHost::WindowHost(const std::string& program) : program_(program), baseTitle_("VaNtO " + program) {
@@ -529,9 +531,29 @@ SDL_Rect WindowHost::pictureRect() const {
 }
 
 void WindowHost::toggleFullscreen() {
-    fullscreen_ = !fullscreen_;
-    SDL_SetWindowFullscreen(window_.get(), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     dirty_ = true;
+    const bool own = fullscreen_ ? ownFullscreen_ : !WindowManagerRunning(window_.get());
+    fullscreen_ = !fullscreen_;
+    if (!own) {
+        SDL_SetWindowFullscreen(window_.get(), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        return;
+    }
+    // Nobody to grant a full screen: the window covers its display itself,
+    // with a plain size and place that the desktop reports back as they are.
+    ownFullscreen_ = fullscreen_;
+    if (fullscreen_) {
+        SDL_GetWindowPosition(window_.get(), &windowedArea_.x, &windowedArea_.y);
+        SDL_GetWindowSize(window_.get(), &windowedArea_.w, &windowedArea_.h);
+        SDL_Rect display{0, 0, windowedArea_.w, windowedArea_.h};
+        SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_.get())), &display);
+        SDL_SetWindowBordered(window_.get(), SDL_FALSE);
+        SDL_SetWindowPosition(window_.get(), display.x, display.y);
+        SDL_SetWindowSize(window_.get(), std::min(display.w, kMaxOutputSide), std::min(display.h, kMaxOutputSide));
+    } else {
+        SDL_SetWindowSize(window_.get(), windowedArea_.w, windowedArea_.h);
+        SDL_SetWindowPosition(window_.get(), windowedArea_.x, windowedArea_.y);
+        SDL_SetWindowBordered(window_.get(), SDL_TRUE);
+    }
 }
 
 void WindowHost::saveScreenshot(DisplaySource& display) {

@@ -1,4 +1,5 @@
-// A window title in UTF-8, whatever the process's locale.
+// What the window host needs to know of, or do to, the X11 desktop
+// directly; on other desktops these fall back to SDL's own calls.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -12,5 +13,10 @@ namespace platform {
 // would reach the desktop garbled, or not at all. On X11 the title
 // properties are therefore written here directly, as UTF-8.
 void SetWindowTitleUtf8(SDL_Window* window, const std::string& title);
+
+// Whether a window manager looks after the window. Without one, SDL's full
+// screen only believes itself: it asks for a size that nobody grants and
+// then draws for it. True on desktops other than X11.
+bool WindowManagerRunning(SDL_Window* window);
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/window_title.h"
+#include "platform/x11_window.h"
 
 #include <SDL2/SDL_syswm.h>
 
@@ -60,6 +60,30 @@ void SetWindowTitleUtf8(SDL_Window* window, const std::string& title) {
         XChangeProperty(display, xwindow, property, XA_STRING, 8, PropModeReplace, latin1Bytes,
                         static_cast<int>(latin1.size()));
     XFlush(display);
+#endif
+}
+
+bool WindowManagerRunning(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    Display* display = info.info.x11.display;
+    // An EWMH window manager names its own check window on the root window.
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &after, &data) == Success &&
+                       type == XA_WINDOW && count == 1;
+    if (data) XFree(data);
+    return found;
+#else
+    (void)window;
+    return true;
 #endif
 }
 
