@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +14,7 @@
 
 #include "platform/host.h"
 #include "platform/session.h"
+#include "support/test_support.h"
 
 using namespace platform;
 
@@ -35,10 +38,11 @@ public:
     bool pointerVisible() const override { return true; }
     int pointerX() const override { return 639; }
     int pointerY() const override { return 479; }
-    std::string subject() const override { return ""; }
+    std::string subject() const override { return subjectText; }
 
     uint64_t serial = 1;
     int frames = 0;
+    std::string subjectText;
 
 private:
     Frame frame_;
@@ -231,6 +235,40 @@ TEST_F(WindowHostTest, ClosingTheWindowEndsTheProgramAndLeavesTheHostUsable) {
     const int shown = display.frames;
     host->sleep(20000, display, input);
     EXPECT_EQ(display.frames, shown + 1);
+}
+
+TEST_F(WindowHostTest, TheTitleNamesTheProgramAndWhatItShows) {
+    host->sleep(20000, display, input);
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "VaNtO window host test");
+    display.subjectText = "LOGO.ANS";
+    host->sleep(20000, display, input);
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "VaNtO window host test \u2014 LOGO.ANS");
+}
+
+TEST_F(WindowHostTest, CtrlF5SavesThePictureWithoutTypingAndSaysWhereForThreeSeconds) {
+    testing_support::ScratchDirectory dir;
+    const std::string home = dir.path();
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    setenv("HOME", home.c_str(), 1);
+    ::mkdir((home + "/Pictures").c_str(), 0700);
+    const std::string program = "window host test";
+    display.subjectText = "art";
+    key(SDL_SCANCODE_F5, SDLK_F5, KMOD_LCTRL);
+    key(SDL_SCANCODE_F5, SDLK_F5, KMOD_RCTRL);
+    if (oldHome) setenv("HOME", savedHome.c_str(), 1);
+    else unsetenv("HOME");
+    EXPECT_TRUE(input.keys.empty());
+    const std::string second = home + "/Pictures/" + program + "-002.png";
+    EXPECT_EQ(dir.read("Pictures/" + program + "-001.png").substr(1, 3), "PNG");
+    EXPECT_EQ(dir.read("Pictures/" + program + "-002.png").substr(1, 3), "PNG");
+    EXPECT_EQ(std::string(SDL_GetWindowTitle(window)), "VaNtO window host test \u2014 saved " + second);
+    // F5 alone is the program's.
+    key(SDL_SCANCODE_F5, SDLK_F5);
+    EXPECT_EQ(input.keys, (std::vector<std::pair<int, int>>{{0, 63}}));
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(3100)) host->sleep(20000, display, input);
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "VaNtO window host test \u2014 art");
 }
 
 }  // namespace
