@@ -29,7 +29,8 @@ public:
     virtual void pointerMoved(int x, int y) = 0;
     // button: 0 left, 1 right, 2 middle.
     virtual void buttonChanged(int button, bool down) = 0;
-    // The person closed the window: the program ends at once with status 0.
+    // The person closed the window: the program ends at once, with status 0
+    // (or that of a failure report waiting for its key).
     virtual void closeRequested() = 0;
 };
 

@@ -41,7 +41,8 @@ public:
     explicit Session(SessionConfig config);
     ~Session();
     // Runs `program` until it ends; returns its exit status. A script that
-    // does not parse gives 2 before the program starts.
+    // does not parse gives 2 before the program starts, a window that cannot
+    // be opened kNoWindowStatus, a stop signal 128 + its number.
     int run(const std::function<void()>& program);
     Machine& machine();
     const SessionConfig& config() const { return config_; }
