@@ -151,8 +151,8 @@ const char* NonEmptyEnv(const char* name) {
 }
 
 // SDL's video subsystem for the host's lifetime, on a driver that shows a
-// window. Unless SDL_VIDEODRIVER names drivers, the one tried is the one the
-// environment points at (WAYLAND_DISPLAY, DISPLAY, else the console's
+// window. Unless SDL_VIDEODRIVER names drivers, those tried are the ones the
+// environment points at (DISPLAY, WAYLAND_DISPLAY, else the console's
 // KMSDRM): SDL's own choice would fall back to its invisible offscreen
 // driver, and the program would run unseen for ever.
 struct SdlVideo {
@@ -164,9 +164,11 @@ struct SdlVideo {
             return;
         }
         std::vector<std::pair<std::string, std::string>> candidates;  // driver, where
+        // X11 first, as SDL itself has it: a window of its own on Wayland may
+        // lack a title bar.
+        if (const char* x = NonEmptyEnv("DISPLAY")) candidates.emplace_back("x11", std::string("DISPLAY=") + x);
         if (const char* wayland = NonEmptyEnv("WAYLAND_DISPLAY"))
             candidates.emplace_back("wayland", std::string("WAYLAND_DISPLAY=") + wayland);
-        if (const char* x = NonEmptyEnv("DISPLAY")) candidates.emplace_back("x11", std::string("DISPLAY=") + x);
         if (candidates.empty()) candidates.emplace_back("KMSDRM", "the console (neither DISPLAY nor WAYLAND_DISPLAY is set)");
         std::string failures;
         for (const auto& [driver, where] : candidates) {
