@@ -77,11 +77,16 @@ protected:
         return nullptr;
     }
 
-    // Events reach the sink at the next pump; a sleep of a few milliseconds waits for them.
+    // Events reach the sink at the next pump; sleeps of a few milliseconds
+    // wait for them (more than one on a loaded machine, where a sleep's
+    // deadline may pass before it pumped).
     void deliver(SDL_Event event) {
         event.common.timestamp = SDL_GetTicks();
         SDL_PushEvent(&event);
-        host->sleep(5000, display, input);
+        for (int tries = 0; tries < 100; ++tries) {
+            host->sleep(5000, display, input);
+            if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) break;
+        }
     }
     void key(SDL_Scancode code, SDL_Keycode sym = SDLK_UNKNOWN, Uint16 mod = KMOD_NONE) {
         SDL_Event event{};
