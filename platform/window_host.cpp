@@ -45,6 +45,7 @@ constexpr uint64_t kMaxOverrun = 100000;
 // renderer's buffers would take gigabytes (a window of 32767x32767 dots).
 constexpr int kMaxOutputSide = 8192;
 constexpr int kIconSide = 64;
+constexpr uint64_t kIconStandingMicros = 500000;
 constexpr uint64_t kNoticeMicros = 3000000;  // a saved picture is named this long
 
 // The PC scan code of a key's position, for the character it types.
@@ -341,8 +342,9 @@ void WindowHost::poll(bool idle, DisplaySource& display, InputSink& input) {
         return;
     }
     // Standing: show what changed, then wait for an event (the wait pumps).
-    // The first screen the program stands on becomes the window's icon.
-    if (!iconSet_) {
+    // The first screen the program stands on for a while (not a pause in
+    // a reveal) becomes the window's icon.
+    if (!iconSet_ && t - idleSince_ >= kIconStandingMicros) {
         iconSet_ = true;
         if (SDL_Surface* icon = MakeIcon(display.frame())) {
             SDL_SetWindowIcon(window_.get(), icon);
