@@ -202,6 +202,25 @@ else
   done
 fi
 
+# --- No accelerated renderer: SDL's software renderer draws the same ------
+for run in accelerated software; do
+  if [ $run = software ]; then
+    gl=(SDL_VIDEO_GL_DRIVER=/nonexistent/libGL.so.1 SDL_VIDEO_EGL_DRIVER=/nonexistent/libEGL.so.1)
+  else
+    gl=()
+  fi
+  env "${gl[@]}" VANTO_HOST=window "$bin/ansiview" 2>/dev/null &
+  pid=$!
+  wait_title "VaNtO ansiview" "VaNtO ansiview — art"
+  sleep 3  # the menu faded in
+  "$probe" "VaNtO ansiview" "$work/$run.ppm" >/dev/null
+  "$close" "VaNtO ansiview"
+  end_of "$pid"
+  [ "$status" = 0 ] || fail "ansiview, $run renderer: status $status"
+done
+[ "$(region "$work/accelerated.ppm" 0 0 1280 960)" = "$(region "$work/software.ppm" 0 0 1280 960)" ] &&
+  ok "without GL the software renderer shows the same menu" || fail "without GL the menu looks different"
+
 # --- Alt+Enter and back, without a window manager ------------------------
 # joinform's menu at twice its size; the picture and the pointer follow the
 # window's real size in full screen and after it.
