@@ -144,7 +144,9 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, S
         } else if (verb == "type") {
             command.kind = ScriptCommand::Kind::Type;
             for (unsigned char c : rest) {
-                if (c < 32 || c > 126) return fail("type takes printable characters only, not '" + Escaped(std::string(1, static_cast<char>(c))) + "'");
+                if (c < 32 || c > 126)
+                    return fail("type takes printable characters only, not '" +
+                                Escaped(std::string(1, static_cast<char>(c))) + "'");
                 command.keys.push_back(KeyStroke{c, 0});
             }
             if (!command.keys.empty()) commands.push_back(std::move(command));

@@ -112,7 +112,8 @@ int Session::run(const std::function<void()>& program) {
     machine_->setCharactersPerSecond(config_.charactersPerSecond);
     machine_->shotHandler = config_.onShot ? config_.onShot : [this](const std::string& file, Machine& pc) {
         std::string why;
-        if (!WritePng(file, pc.frame(), &why)) ErrorLine(config_.title + ": cannot write " + Escaped(file) + ": " + why);
+        if (!WritePng(file, pc.frame(), &why))
+            ErrorLine(config_.title + ": cannot write " + Escaped(file) + ": " + why);
     };
     SetCurrentMachine(machine_.get());
     int status = 0;

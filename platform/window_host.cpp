@@ -19,7 +19,10 @@
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/screenshot_file.h"
 #include "platform/session.h"
@@ -170,7 +173,8 @@ struct SdlVideo {
         if (const char* x = NonEmptyEnv("DISPLAY")) candidates.emplace_back("x11", std::string("DISPLAY=") + x);
         if (const char* wayland = NonEmptyEnv("WAYLAND_DISPLAY"))
             candidates.emplace_back("wayland", std::string("WAYLAND_DISPLAY=") + wayland);
-        if (candidates.empty()) candidates.emplace_back("KMSDRM", "the console (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+        if (candidates.empty())
+            candidates.emplace_back("KMSDRM", "the console (neither DISPLAY nor WAYLAND_DISPLAY is set)");
         std::string failures;
         for (const auto& [driver, where] : candidates) {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
@@ -216,7 +220,8 @@ SDL_Surface* MakeIcon(const Frame& frame) {
             uint32_t sum[3] = {0, 0, 0};
             for (int sy = y0; sy < y1; ++sy)
                 for (int sx = x0; sx < x1; ++sx)
-                    for (int c = 0; c < 3; ++c) sum[c] += frame.rgb[(static_cast<size_t>(sy) * frame.width + sx) * 3 + c];
+                    for (int c = 0; c < 3; ++c)
+                        sum[c] += frame.rgb[(static_cast<size_t>(sy) * frame.width + sx) * 3 + c];
             const uint32_t count = static_cast<uint32_t>((x1 - x0) * (y1 - y0));
             uint8_t* p = pixels + (top + y) * icon->pitch + (left + x) * 4;
             for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(sum[c] / count);

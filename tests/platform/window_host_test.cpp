@@ -272,7 +272,8 @@ TEST_F(WindowHostTest, CtrlF5SavesThePictureWithoutTypingAndSaysWhereForThreeSec
     key(SDL_SCANCODE_F5, SDLK_F5);
     EXPECT_EQ(input.keys, (std::vector<std::pair<int, int>>{{0, 63}}));
     const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(3100)) host->sleep(20000, display, input);
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(3100))
+        host->sleep(20000, display, input);
     EXPECT_STREQ(SDL_GetWindowTitle(window), "VaNtO window host test \u2014 art");
 }
 

@@ -14,7 +14,8 @@ static int closeNamed(Display* display, Window window, const char* name, Atom pr
     char* windowName = NULL;
     if (XFetchName(display, window, &windowName) && windowName) {
         const size_t length = strlen(name);
-        if (strncmp(windowName, name, length) == 0 && (windowName[length] == '\0' || windowName[length] == ' ')) {
+        const char after = strncmp(windowName, name, length) == 0 ? windowName[length] : 'x';
+        if (after == '\0' || after == ' ') {
             XEvent event;
             memset(&event, 0, sizeof event);
             event.xclient.type = ClientMessage;
