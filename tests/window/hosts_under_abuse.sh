@@ -96,6 +96,13 @@ no_display "no DISPLAY, XDG_RUNTIME_DIR set" -u DISPLAY -u WAYLAND_DISPLAY XDG_R
 no_display "DISPLAY naming nothing" -u WAYLAND_DISPLAY DISPLAY=:4711 XDG_RUNTIME_DIR="$runtime"
 no_display "a WAYLAND_DISPLAY naming nothing" -u DISPLAY WAYLAND_DISPLAY=nothing-here XDG_RUNTIME_DIR="$runtime"
 rmdir "$runtime"
+# Asked for by name, SDL's invisible driver is taken.
+printf 'shot %s\nkey Esc\n' "$work/offscreen.png" > "$work/offscreen.txt"
+env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen VANTO_HOST=window VANTO_SCRIPT="$work/offscreen.txt" \
+  timeout 20 "$bin/ansiview" 2>/dev/null
+status=$?
+[ $status = 0 ] && [ -s "$work/offscreen.png" ] && ok "SDL_VIDEODRIVER=offscreen: runs unseen, as asked" ||
+  fail "SDL_VIDEODRIVER=offscreen: status $status"
 
 # --- Scripts that are no sane file: status 2 at once, the file named -----
 mkfifo "$work/fifo"
