@@ -36,6 +36,18 @@ end_of() {
   if kill -0 "$pid" 2>/dev/null; then kill -9 "$pid"; wait "$pid" 2>/dev/null; status=running; return; fi
   wait "$pid"; status=$?
 }
+# Waits up to 15 s until the window named $1... shows the same picture twice
+# half a second apart (a reveal or fade is over); the picture goes to $2.
+wait_still() {
+  local tries=0 previous="" current
+  while [ $tries -lt 30 ]; do
+    "$probe" "$1" "$2" >/dev/null || return 1
+    current=$(cksum < "$2")
+    [ "$current" = "$previous" ] && return 0
+    previous=$current; tries=$((tries + 1)); sleep 0.5
+  done
+  return 1
+}
 # The dot (X, Y) of a binary PPM as "R G B".
 dot() {
   python3 - "$1" "$2" "$3" <<'EOF'
@@ -219,8 +231,7 @@ for run in accelerated software; do
   env "${gl[@]}" VANTO_HOST=window "$bin/ansiview" 2>/dev/null &
   pid=$!
   wait_title "VaNtO ansiview" "VaNtO ansiview — art"
-  sleep 3  # the menu faded in
-  "$probe" "VaNtO ansiview" "$work/$run.ppm" >/dev/null
+  wait_still "VaNtO ansiview" "$work/$run.ppm"  # the menu faded in
   "$close" "VaNtO ansiview"
   end_of "$pid"
   [ "$status" = 0 ] || fail "ansiview, $run renderer: status $status"
@@ -234,10 +245,9 @@ done
 VANTO_HOST=window "$bin/joinform" 2>/dev/null &
 pid=$!
 window_line "VaNtO joinform" >/dev/null
-sleep 3  # the logo's reveal, then the menu stands
 id=$(xdotool search --name "^VaNtO joinform" | head -1)
 xdotool windowfocus --sync "$id"
-"$probe" "VaNtO joinform" "$work/before.ppm" >/dev/null
+wait_still "VaNtO joinform" "$work/before.ppm"  # the logo's reveal, then the menu stands
 before=$(region "$work/before.ppm" 0 0 1280 960)
 xdotool key alt+Return
 sleep 1
@@ -280,7 +290,7 @@ xdotool windowfocus --sync "$id"
 xdotool key Return
 wait_title "VaNtO ansiview" "VaNtO ansiview — BARS.ANS" && ok "title while viewing: VaNtO ansiview — BARS.ANS" ||
   fail "title while viewing: $("$probe" "VaNtO ansiview")"
-sleep 1.5  # the whole file shown; the viewer waits for a key
+wait_still "VaNtO ansiview" "$work/viewed.ppm"  # the whole file shown; the viewer waits for a key
 xdotool key ctrl+F5
 picture="$work/home/Pictures/ansiview-001.png"
 wait_title "VaNtO ansiview" "VaNtO ansiview — saved $picture" && [ -s "$picture" ] &&
