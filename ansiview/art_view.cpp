@@ -63,6 +63,7 @@ uint8_t foldCode(uint8_t character) {
 
 void graphicsError(int result) {
     ConsoleLine("Graphics Error:" + GraphErrorMsg(result));
+    platform::Pc().closeStatus = 1;  // a closed window keeps the failure
     ReadLine();
     Halt(1);
 }

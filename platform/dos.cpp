@@ -65,6 +65,7 @@ void Intr(uint8_t interrupt, Registers& regs) {
 void FindFirst(const std::string& pattern, uint8_t, SearchRec& record) {
     record.matches.clear();
     record.next = 0;
+    Pc().searchedFolder = true;
     int& error = Pc().dos.dosError;
     if (pattern.rfind("*.", 0) != 0) {
         error = 3;
@@ -163,6 +164,7 @@ void TextFile::reset(const std::string& name, size_t bufferSize) {
     buffer_.resize(bufferSize);
     pos_ = count_ = 0;
     atEnd_ = false;
+    Pc().openArtFile = name;
 }
 
 bool TextFile::fill() {
@@ -195,7 +197,11 @@ bool TextFile::fill() {
 }
 
 void TextFile::close() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) {
+        ::close(fd_);
+        // The file may outlive its machine (a viewer state kept to the end).
+        if (Machine* pc = detail::currentMachine) pc->openArtFile.clear();
+    }
     fd_ = -1;
     member_ = nullptr;
     pack_.reset();

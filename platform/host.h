@@ -29,7 +29,8 @@ public:
     virtual void pointerMoved(int x, int y) = 0;
     // button: 0 left, 1 right, 2 middle.
     virtual void buttonChanged(int button, bool down) = 0;
-    // The person closed the window: the program ends at once with status 0.
+    // The person closed the window: the program ends at once, with status 0
+    // (or that of a failure report waiting for its key).
     virtual void closeRequested() = 0;
 };
 
@@ -38,11 +39,16 @@ public:
 class DisplaySource {
 public:
     virtual ~DisplaySource() = default;
-    virtual const Frame& frame() = 0;       // composed on demand
+    virtual const Frame& frame() = 0;       // composed on demand, without the pointer
+    // The display as the screen shows it: frame() with the pointer drawn in.
+    virtual const Frame& shownFrame() = 0;
     virtual uint64_t drawSerial() const = 0;  // changes whenever video memory, mode or DAC change
     virtual bool pointerVisible() const = 0;
     virtual int pointerX() const = 0;
     virtual int pointerY() const = 0;
+    // What the program shows, for a window's title: the file it reads, the
+    // folder it lists, or "" for nothing in particular.
+    virtual std::string subject() const = 0;
 };
 
 class Host {

@@ -176,6 +176,7 @@ void FatalError(const std::string& message, const std::string& module, uint16_t 
     ConsoleLine(message + " in module " + padded + " at address " + place);
     ConsoleLine("Hit any key to return to system");
     pc.keyboard.clear();
+    pc.closeStatus = kFatalErrorStatus;
     pc.waitForKey();
     Halt(kFatalErrorStatus);
 }

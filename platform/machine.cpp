@@ -1,4 +1,8 @@
 #include "platform/pc.h"
+
+#include <unistd.h>
+
+#include "platform/pointer_arrow.h"
 #include "platform/script.h"
 
 namespace platform {
@@ -16,6 +20,7 @@ Machine::Machine(Host& host, DriverState mouseState) : mouse(mouseState), host_(
 Machine::~Machine() = default;
 
 void Machine::fullInputPoll(bool blocking) {
+    endIfStopSignalled();
     // Reading an art file is work too: a viewer whose last character drew
     // nothing (a line end, a colour sequence) is not standing waiting. So is
     // a key just read, or a press or release just seen: the program has yet
@@ -37,8 +42,10 @@ void Machine::waitForKey() {
 }
 
 void Machine::delay(uint32_t milliseconds) {
+    endIfStopSignalled();
     host_.sleep(uint64_t{milliseconds} * 1000, *this, *this);
     if (delayObserver) delayObserver(*this);
+    endIfStopSignalled();
 }
 
 void Machine::pace() {
@@ -61,9 +68,42 @@ const Frame& Machine::frame() {
     return frame_;
 }
 
+const Frame& Machine::shownFrame() {
+    const Frame& plain = frame();
+    if (!pointerVisible() || plain.width != VideoCard::kPlanarWidth) return plain;
+    if (shownSerial_ != frameSerial_ || shownX_ != mouse.x() || shownY_ != mouse.y()) {
+        shown_ = plain;
+        auto widened = [this](int attribute) {
+            const Rgb& c = dac.reg(video.palette[attribute]);
+            auto widen = [](uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); };
+            return Rgb8{widen(c.r), widen(c.g), widen(c.b)};
+        };
+        DrawPointerArrow(shown_, mouse.x(), mouse.y(), widened(15), widened(0));
+        shownSerial_ = frameSerial_;
+        shownX_ = mouse.x();
+        shownY_ = mouse.y();
+    }
+    return shown_;
+}
+
+std::string Machine::subject() const {
+    if (!openArtFile.empty()) return openArtFile;
+    if (!searchedFolder) return "";
+    char path[4096];
+    if (!::getcwd(path, sizeof path)) return "";
+    const std::string folder = path;
+    const size_t slash = folder.find_last_of('/');
+    const std::string name = slash == std::string::npos ? folder : folder.substr(slash + 1);
+    return name.empty() ? folder : name;
+}
+
 void Machine::keyTyped(uint8_t character, uint8_t scanCode) { keyboard.push(KeyStroke{character, scanCode}); }
 void Machine::pointerMoved(int x, int y) { mouse.move(x, y); }
 void Machine::buttonChanged(int button, bool down) { mouse.hostButton(button, down); }
-void Machine::closeRequested() { throw ProgramExit{0}; }
+void Machine::closeRequested() { throw ProgramExit{closeStatus}; }
+
+void Machine::endIfStopSignalled() {
+    if (const int status = StopSignalStatus()) throw ProgramExit{status};
+}
 
 }  // namespace platform

@@ -16,6 +16,7 @@
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
+#include "platform/stop_signals.h"
 #include "platform/video_card.h"
 
 namespace platform {
@@ -84,7 +85,7 @@ public:
     void inputPoll(bool blocking = false) {
         // The hot path of a busy program on a virtual clock: nothing for the
         // script to do, so only the clock moves.
-        if (pollClock_ && !blocking) {
+        if (pollClock_ && !blocking && PendingStopSignal() == 0) {
             const uint64_t done = activity();
             if (done != activityAtLastPoll_ && *pollClock_ < scriptBusyActAt_) {
                 activityAtLastPoll_ = done;
@@ -103,8 +104,9 @@ public:
     // and the loop must hand their count to skipBusyPolls() before it polls
     // again.
     uint32_t busyPollsAhead(uint32_t wanted) const {
-        // A paced reading keeps its rhythm character by character.
-        if (!keyboard.empty() || cps_ != 0) return 0;
+        // A paced reading keeps its rhythm character by character; a stop
+        // signal is acted on at the next poll.
+        if (!keyboard.empty() || cps_ != 0 || PendingStopSignal() != 0) return 0;
         if (!pollClock_) return wanted;  // the window's keys arrive only at a poll
         const uint64_t clock = *pollClock_;
         if (clock >= scriptBusyActAt_) return 0;
@@ -149,11 +151,22 @@ public:
     // Called after every line joinform's file channel takes: lets a test act
     // in the middle of a section.
     std::function<void(Machine& pc)> lineObserver;
+    // The status a closed window ends the program with: 0, or that of a
+    // failure report waiting for its key, so that the failure is not lost.
+    int closeStatus = 0;
     // Whether the program has stood waiting at its latest poll.
     bool standing() const { return standing_; }
 
+    // What the title names: the art file open for reading (set by its
+    // opening and closing), else the current folder once the program has
+    // searched it for files.
+    std::string openArtFile;
+    bool searchedFolder = false;
+
     // DisplaySource
     const Frame& frame() override;
+    const Frame& shownFrame() override;
+    std::string subject() const override;
     uint64_t drawSerial() const override { return video.serial() + dac.changes(); }
     // The arrow belongs to the 640x480 screens, where the programs use the
     // mouse; over art in the other modes it is not drawn.
@@ -172,6 +185,8 @@ public:
 private:
     void fullInputPoll(bool blocking);
     void pace();
+    // Ends the program as a closed window does when a stop signal came.
+    void endIfStopSignalled();
 
     Host& host_;
     uint64_t* pollClock_ = nullptr;
@@ -181,6 +196,9 @@ private:
     uint64_t scriptBusyActAt_ = 0;
     Frame frame_;
     uint64_t frameSerial_ = ~0ull;
+    Frame shown_;  // frame_ with the pointer
+    uint64_t shownSerial_ = ~0ull;
+    int shownX_ = -1, shownY_ = -1;
     // Everything a program does between polls moves this sum: drawing (the
     // video memory and the colour registers), reading art, taking keys and
     // seeing a press or release. Every part only grows.

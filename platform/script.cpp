@@ -1,6 +1,11 @@
 #include "platform/script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <sstream>
 
@@ -30,6 +35,55 @@ std::vector<std::string> words(const std::string& text) {
 }
 
 }  // namespace
+
+std::string Escaped(const std::string& bytes) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (const unsigned char c : bytes) {
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c >= 32 && c <= 126) {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+bool ReadScriptFile(const std::string& name, std::string& text, std::string& error) {
+    auto fail = [&](const std::string& what) {
+        error = "VANTO_SCRIPT names " + what + ": " + Escaped(name);
+        return false;
+    };
+    const std::string tooLarge = "a file larger than a script may be (" + std::to_string(kMaxScriptBytes) + " bytes)";
+    // Non-blocking, so that opening a named pipe returns at once.
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return fail("a file that cannot be read");
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return fail("a file that cannot be read");
+    if (S_ISDIR(info.st_mode)) return fail("a directory, not a script file");
+    if (!S_ISREG(info.st_mode)) return fail("a pipe or a device, not a script file");
+    if (static_cast<uint64_t>(info.st_size) > kMaxScriptBytes) return fail(tooLarge);
+    text.clear();
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fail("a file that cannot be read");
+        if (n == 0) break;
+        // A file that grows while it is read is held to the same limit.
+        if (text.size() + static_cast<size_t>(n) > kMaxScriptBytes) return fail(tooLarge);
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    return true;
+}
 
 std::optional<KeyStroke> KeyByName(const std::string& name) {
     if (name.size() == 1) {
@@ -66,6 +120,9 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, S
     };
     while (std::getline(in, raw)) {
         ++lineNumber;
+        if (raw.size() > kMaxScriptLine)
+            return fail("the line is " + std::to_string(raw.size()) + " bytes long, more than " +
+                        std::to_string(kMaxScriptLine));
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         const size_t start = raw.find_first_not_of(" \t");
         if (start == std::string::npos || raw[start] == '#') continue;
@@ -80,18 +137,19 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, S
             command.kind = ScriptCommand::Kind::Keys;
             for (const std::string& a : args) {
                 auto key = KeyByName(a);
-                if (!key) return fail("unknown key '" + a + "'");
+                if (!key) return fail("unknown key '" + Escaped(a) + "'");
                 command.keys.push_back(*key);
             }
             commands.push_back(command);
         } else if (verb == "type") {
+            command.kind = ScriptCommand::Kind::Type;
             for (unsigned char c : rest) {
-                if (c < 32 || c > 126) return fail("type takes printable characters only");
-                ScriptCommand one = command;
-                one.kind = ScriptCommand::Kind::Keys;
-                one.keys = {KeyStroke{c, 0}};
-                commands.push_back(one);
+                if (c < 32 || c > 126)
+                    return fail("type takes printable characters only, not '" +
+                                Escaped(std::string(1, static_cast<char>(c))) + "'");
+                command.keys.push_back(KeyStroke{c, 0});
             }
+            if (!command.keys.empty()) commands.push_back(std::move(command));
         } else if (verb == "mouse" || verb == "click") {
             if (args.size() != 2 || !parseInt(args[0], command.x) || !parseInt(args[1], command.y))
                 return fail(verb + " needs X and Y");
@@ -105,7 +163,7 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, S
             if (args.empty() || lower(args[0]) == "left") command.button = 0;
             else if (lower(args[0]) == "right") command.button = 1;
             else if (lower(args[0]) == "middle") command.button = 2;
-            else return fail("unknown button '" + args[0] + "'");
+            else return fail("unknown button '" + Escaped(args[0]) + "'");
             commands.push_back(command);
         } else if (verb == "wait") {
             int ms = 0;
@@ -119,7 +177,7 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, S
             command.file = args[0];
             commands.push_back(command);
         } else {
-            return fail("unknown command '" + verb + "'");
+            return fail("unknown command '" + Escaped(verb) + "'");
         }
     }
     return commands;
@@ -171,8 +229,17 @@ void ScriptPlayer::step(Machine& pc, bool standing) {
         return;
     }
     if (!standing && now - lastCommandAt_ < kPatience) return;
-    ++next_;
     lastCommandAt_ = now;
+    if (command.kind == ScriptCommand::Kind::Type) {
+        const KeyStroke key = command.keys[typed_];
+        if (++typed_ == command.keys.size()) {
+            typed_ = 0;
+            ++next_;
+        }
+        pc.keyTyped(key.character, key.scanCode);
+        return;
+    }
+    ++next_;
     execute(pc, command);
 }
 
@@ -203,6 +270,7 @@ void ScriptPlayer::execute(Machine& pc, const ScriptCommand& command) {
         case ScriptCommand::Kind::Shot:
             pc.takeShot(command.file);
             break;
+        case ScriptCommand::Kind::Type:
         case ScriptCommand::Kind::Wait:
             break;
     }

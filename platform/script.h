@@ -28,7 +28,8 @@ namespace platform {
 class Machine;
 
 struct ScriptCommand {
-    enum class Kind { Keys, Mouse, Press, Release, Click, Wait, Shot } kind;
+    // Type: `keys` typed one at a time, each once the program stands waiting.
+    enum class Kind { Keys, Type, Mouse, Press, Release, Click, Wait, Shot } kind;
     std::vector<KeyStroke> keys;
     int x = 0, y = 0;
     int button = 0;
@@ -41,6 +42,20 @@ struct ScriptError {
     int line;
     std::string message;
 };
+
+// A script is read only from a regular file of at most kMaxScriptBytes, and
+// no line of it may be longer than kMaxScriptLine bytes.
+constexpr size_t kMaxScriptBytes = 4u << 20;
+constexpr size_t kMaxScriptLine = 64u << 10;
+
+// Reads the script file `name` into `text`; false and `error` (naming the
+// file) when it is not a regular file of a sane size or cannot be read. Never
+// blocks on a named pipe or a device.
+bool ReadScriptFile(const std::string& name, std::string& text, std::string& error);
+
+// Text for a message: printable ASCII as it is, a backslash doubled, every
+// other byte as \xNN.
+std::string Escaped(const std::string& bytes);
 
 // Parses a whole script; nullopt and `error` when a line does not parse.
 std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, ScriptError& error);
@@ -74,6 +89,7 @@ private:
 
     std::vector<ScriptCommand> commands_;
     size_t next_ = 0;
+    size_t typed_ = 0;  // keys of a Type command typed so far
     bool endRunWhenDone_;
     uint64_t lastCommandAt_ = 0;
     bool started_ = false;

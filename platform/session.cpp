@@ -2,13 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <stdexcept>
 
 #include "platform/pc.h"
 #include "platform/script.h"
+#include "platform/stop_signals.h"
 
 namespace platform {
 
@@ -81,15 +80,8 @@ std::optional<SessionConfig> ConfigFromEnvironment(const std::string& title, uin
         config.charactersPerSecond = static_cast<uint32_t>(value);
     }
     if (const char* script = env("VANTO_SCRIPT")) {
-        std::ifstream in(script, std::ios::binary);
-        if (!in) {
-            error = std::string("VANTO_SCRIPT names a file that cannot be read: ") + script;
-            return std::nullopt;
-        }
-        std::ostringstream text;
-        text << in.rdbuf();
-        config.script = text.str();
-        config.scriptName = script;
+        if (!ReadScriptFile(script, config.script, error)) return std::nullopt;
+        config.scriptName = Escaped(script);
         config.hasScript = true;
     } else if (config.host == HostKind::Headless) {
         error = "VANTO_SCRIPT must name an input script when VANTO_HOST is headless";
@@ -108,6 +100,7 @@ Machine& Session::machine() { return *machine_; }
 
 int Session::run(const std::function<void()>& program) {
     stderrSink = config_.onStderr;
+    const StopSignalScope stopSignals;
     std::vector<ScriptCommand> commands;
     if (config_.hasScript) {
         ScriptError error{};
@@ -121,8 +114,12 @@ int Session::run(const std::function<void()>& program) {
     }
     try {
         host_ = MakeHost(config_.host, config_.title);
+    } catch (const WindowUnavailable& e) {
+        ErrorLine(config_.title + ": cannot open a window: " + e.what() +
+                  " (VANTO_HOST=headless runs without a window)");
+        return kNoWindowStatus;
     } catch (const std::exception& e) {
-        ErrorLine(config_.title + ": cannot open the window: " + e.what());
+        ErrorLine(config_.title + ": cannot show the window: " + e.what());
         return 1;
     }
     machine_ = std::make_unique<Machine>(*host_, config_.mouse);
@@ -131,7 +128,9 @@ int Session::run(const std::function<void()>& program) {
     if (config_.hasScript || config_.host == HostKind::Headless) machine_->attachScript(&player);
     machine_->setCharactersPerSecond(config_.charactersPerSecond);
     machine_->shotHandler = config_.onShot ? config_.onShot : [this](const std::string& file, Machine& pc) {
-        if (!WritePng(file, pc.frame())) ErrorLine(config_.title + ": cannot write " + file);
+        std::string why;
+        if (!WritePng(file, pc.frame(), &why))
+            ErrorLine(config_.title + ": cannot write " + Escaped(file) + ": " + why);
     };
     SetCurrentMachine(machine_.get());
     int status = 0;
@@ -139,6 +138,9 @@ int Session::run(const std::function<void()>& program) {
         program();
     } catch (const ProgramExit& exit) {
         status = exit.status;
+    } catch (const std::bad_alloc&) {
+        ErrorLine(config_.title + ": out of memory");
+        status = 1;
     }
     if (machine_->onExit) machine_->onExit();
     machine_->attachScript(nullptr);

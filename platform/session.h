@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "platform/current_directory.h"
@@ -43,7 +44,8 @@ public:
     explicit Session(SessionConfig config);
     ~Session();
     // Runs `program` until it ends; returns its exit status. A script that
-    // does not parse gives 2 before the program starts.
+    // does not parse gives 2 before the program starts, a window that cannot
+    // be opened kNoWindowStatus, a stop signal 128 + its number.
     int run(const std::function<void()>& program);
     Machine& machine();
     const SessionConfig& config() const { return config_; }
@@ -65,12 +67,20 @@ void ErrorLine(const std::string& line);
 // The headless host: a virtual clock that moves only by delays, pauses and
 // 10 microseconds at every input poll.
 std::unique_ptr<Host> MakeHeadlessHost();
-// The SDL2 window host.
+// The SDL2 window host. Throws WindowUnavailable when no window can be
+// opened (no display, a display that refuses, no video driver), and other
+// exceptions for the failures after that.
 std::unique_ptr<Host> MakeWindowHost(const std::string& title);
 // The browser page's host (only in the browser build).
 std::unique_ptr<Host> MakeWebHost(const std::string& title);
+struct WindowUnavailable : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+// The status of a run whose window could not be opened.
+constexpr int kNoWindowStatus = 3;
 
-// PNG of a frame, 8-bit RGB.
-bool WritePng(const std::string& file, const Frame& frame);
+// PNG of a frame, 8-bit RGB. On failure no file is left and `error` (when
+// given) says why; `exclusive` refuses to replace an existing file.
+bool WritePng(const std::string& file, const Frame& frame, std::string* error = nullptr, bool exclusive = false);
 
 }  // namespace platform

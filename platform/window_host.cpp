@@ -7,16 +7,27 @@
 // millisecond and presents at most at the display's rate. A program that
 // stands polling with nothing to do is put to sleep for a few milliseconds
 // at each poll, waiting for an event.
+//
+// The window's own keys never reach the program: Alt+Enter toggles full
+// screen, Ctrl+F5 saves a PNG of the display in the pictures folder.
 #include <SDL2/SDL.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/key_map.h"
+#include "platform/screenshot_file.h"
 #include "platform/session.h"
+#include "platform/x11_window.h"
 
 namespace platform {
 
@@ -34,30 +45,12 @@ constexpr int kSleepSliceMs = 4;
 constexpr uint64_t kOverrunLifetime = 20000;  // a later sleep is not part of the same series
 constexpr uint64_t kMaxOverrun = 100000;
 
-// Our pointer: a white arrow with a black outline, tip at the top-left dot.
-constexpr int kArrowWidth = 11;
-constexpr int kArrowHeight = 19;
-constexpr const char* kArrow[kArrowHeight] = {
-    "B..........",  //
-    "BB.........",  //
-    "BWB........",  //
-    "BWWB.......",  //
-    "BWWWB......",  //
-    "BWWWWB.....",  //
-    "BWWWWWB....",  //
-    "BWWWWWWB...",  //
-    "BWWWWWWWB..",  //
-    "BWWWWWWWWB.",  //
-    "BWWWWWWWWWB",  //
-    "BWWWWWWBBBB",  //
-    "BWWWBWWB...",  //
-    "BWWBBWWB...",  //
-    "BWB..BWWB..",  //
-    "BB...BWWB..",  //
-    "B.....BWWB.",  //
-    ".......BWWB",  //
-    "........BB.",  //
-};
+// The largest output the window draws into, each side: beyond it the
+// renderer's buffers would take gigabytes (a window of 32767x32767 dots).
+constexpr int kMaxOutputSide = 8192;
+constexpr int kIconSide = 64;
+constexpr uint64_t kIconStandingMicros = 500000;
+constexpr uint64_t kNoticeMicros = 3000000;  // a saved picture is named this long
 
 struct SdlDeleter {
     void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
@@ -65,21 +58,99 @@ struct SdlDeleter {
     void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
 };
 
-// SDL's video subsystem for the host's lifetime.
+bool IsInvisibleDriver(const std::string& name) { return name == "offscreen" || name == "dummy"; }
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+const char* NonEmptyEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : nullptr;
+}
+
+// SDL's video subsystem for the host's lifetime, on a driver that shows a
+// window. Unless SDL_VIDEODRIVER names drivers, those tried are the ones the
+// environment points at (DISPLAY, WAYLAND_DISPLAY, else the console's
+// KMSDRM): SDL's own choice would fall back to its invisible offscreen
+// driver, and the program would run unseen for ever.
 struct SdlVideo {
     SdlVideo() {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(SDL_GetError());
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the session handles them
+        if (const char* asked = NonEmptyEnv("SDL_VIDEODRIVER")) {
+            if (SDL_Init(SDL_INIT_VIDEO) != 0)
+                throw WindowUnavailable(std::string("SDL_VIDEODRIVER=") + asked + ": " + SDL_GetError());
+            return;
+        }
+        std::vector<std::pair<std::string, std::string>> candidates;  // driver, where
+        // X11 first, as SDL itself has it: a window of its own on Wayland may
+        // lack a title bar.
+        if (const char* x = NonEmptyEnv("DISPLAY")) candidates.emplace_back("x11", std::string("DISPLAY=") + x);
+        if (const char* wayland = NonEmptyEnv("WAYLAND_DISPLAY"))
+            candidates.emplace_back("wayland", std::string("WAYLAND_DISPLAY=") + wayland);
+        if (candidates.empty())
+            candidates.emplace_back("KMSDRM", "the console (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+        std::string failures;
+        for (const auto& [driver, where] : candidates) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+            if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+                const char* current = SDL_GetCurrentVideoDriver();
+                if (current && !IsInvisibleDriver(Lower(current))) return;
+                SDL_Quit();
+                continue;
+            }
+            failures += (failures.empty() ? "" : "; ") + where + ": SDL: " + SDL_GetError();
+            SDL_Quit();
+        }
+        throw WindowUnavailable("no display to show it on: " + failures);
     }
     ~SdlVideo() { SDL_Quit(); }
     SdlVideo(const SdlVideo&) = delete;
     SdlVideo& operator=(const SdlVideo&) = delete;
 };
 
+// Whether the process may use only a limited address space (ulimit -v): a
+// GL driver reserves far more than it uses and fails there, SDL's software
+// renderer does not.
+bool AddressSpaceLimited() {
+    struct rlimit limit {};
+    return ::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+}
+
+// The window's icon: the display scaled down into a square, each dot the
+// mean of the dots it covers, the rest transparent.
+SDL_Surface* MakeIcon(const Frame& frame) {
+    if (frame.width <= 0 || frame.height <= 0) return nullptr;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, kIconSide, kIconSide, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return nullptr;
+    SDL_FillRect(icon, nullptr, 0);
+    const int w = frame.width >= frame.height ? kIconSide : kIconSide * frame.width / frame.height;
+    const int h = frame.width >= frame.height ? kIconSide * frame.height / frame.width : kIconSide;
+    const int left = (kIconSide - w) / 2, top = (kIconSide - h) / 2;
+    auto* pixels = static_cast<uint8_t*>(icon->pixels);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int x0 = x * frame.width / w, x1 = std::max(x0 + 1, (x + 1) * frame.width / w);
+            const int y0 = y * frame.height / h, y1 = std::max(y0 + 1, (y + 1) * frame.height / h);
+            uint32_t sum[3] = {0, 0, 0};
+            for (int sy = y0; sy < y1; ++sy)
+                for (int sx = x0; sx < x1; ++sx)
+                    for (int c = 0; c < 3; ++c)
+                        sum[c] += frame.rgb[(static_cast<size_t>(sy) * frame.width + sx) * 3 + c];
+            const uint32_t count = static_cast<uint32_t>((x1 - x0) * (y1 - y0));
+            uint8_t* p = pixels + (top + y) * icon->pitch + (left + x) * 4;
+            for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(sum[c] / count);
+            p[3] = 255;
+        }
+    return icon;
+}
+
 std::runtime_error SdlError(const char* what) { return std::runtime_error(std::string(what) + ": " + SDL_GetError()); }
 
 class WindowHost final : public Host {
 public:
-    explicit WindowHost(const std::string& title);
+    explicit WindowHost(const std::string& program);
 
     uint64_t now() override {
         return static_cast<uint64_t>(
@@ -93,19 +164,27 @@ private:
     // The window's events, without waiting; whether there were any.
     bool pumpEvents(DisplaySource& display, InputSink& input);
     void handle(const SDL_Event& event, DisplaySource& display, InputSink& input);
-    void keyDown(const SDL_KeyboardEvent& key, InputSink& input);
+    void keyDown(const SDL_KeyboardEvent& key, DisplaySource& display, InputSink& input);
     void textInput(const char* text, InputSink& input);
     void pointerAt(int windowX, int windowY, InputSink& input);
     void presentIfDue(DisplaySource& display);
     void present(DisplaySource& display);
+    // The size of the renderer's output, and whether it is within
+    // kMaxOutputSide; a larger window is sized back and not drawn meanwhile.
+    bool outputSize(int& w, int& h) const;
+    void capWindowSize();
     // Where the picture goes in the renderer's output, centred with black bars.
     SDL_Rect pictureRect() const;
+    void toggleFullscreen();
+    void saveScreenshot(DisplaySource& display);
+    void updateTitle(DisplaySource& display);
 
+    const std::string program_;
+    const std::string baseTitle_;
     SdlVideo video_;
     std::unique_ptr<SDL_Window, SdlDeleter> window_;
     std::unique_ptr<SDL_Renderer, SdlDeleter> renderer_;
     std::unique_ptr<SDL_Texture, SdlDeleter> picture_;
-    std::unique_ptr<SDL_Texture, SdlDeleter> arrow_;
     int pictureTextureWidth_ = 0, pictureTextureHeight_ = 0;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 
@@ -125,43 +204,40 @@ private:
     uint64_t shownSerial_ = 0;
     bool shownPointerVisible_ = false;
     int shownPointerX_ = -1, shownPointerY_ = -1;
+    bool iconSet_ = false;  // from the first screen the program stood waiting on
+    std::string shownTitle_;
+    std::string notice_;  // in the title instead of the subject until noticeUntil_
+    uint64_t noticeUntil_ = 0;
 
     // Input state.
     int pointerX_ = -1, pointerY_ = -1;
     bool systemCursorShown_ = true;
     uint8_t pendingScan_ = 0;  // of the key whose text comes next
     bool fullscreen_ = false;
+    bool ownFullscreen_ = false;  // made by the host itself, without a window manager
+    SDL_Rect windowedArea_{};     // where the window was before
 };
 
-WindowHost::WindowHost(const std::string& title) {
+WindowHost::WindowHost(const std::string& program) : program_(program), baseTitle_("VaNtO " + program) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (AddressSpaceLimited()) {
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    }
     // Twice the picture when the desktop has room for it.
     int scale = 2;
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && (usable.w < 2 * kPictureWidth || usable.h < 2 * kPictureHeight))
         scale = 1;
-    window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    window_.reset(SDL_CreateWindow(baseTitle_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    scale * kPictureWidth, scale * kPictureHeight, SDL_WINDOW_RESIZABLE));
-    if (!window_) throw SdlError("window");
+    if (!window_) throw WindowUnavailable(std::string("the window: SDL: ") + SDL_GetError());
+    shownTitle_ = baseTitle_;
+    SDL_SetWindowMaximumSize(window_.get(), kMaxOutputSide, kMaxOutputSide);
+    // An accelerated renderer that cannot be made gives way to SDL's own.
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
     if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!renderer_) throw SdlError("renderer");
-
-    arrow_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kArrowWidth,
-                                   kArrowHeight));
-    if (!arrow_) throw SdlError("pointer texture");
-    uint8_t pixels[kArrowHeight][kArrowWidth][4] = {};
-    for (int y = 0; y < kArrowHeight; ++y)
-        for (int x = 0; x < kArrowWidth; ++x) {
-            const char dot = kArrow[y][x];
-            if (dot == '.') continue;
-            const uint8_t level = dot == 'W' ? 255 : 0;
-            pixels[y][x][0] = pixels[y][x][1] = pixels[y][x][2] = level;
-            pixels[y][x][3] = 255;
-        }
-    SDL_UpdateTexture(arrow_.get(), nullptr, pixels, kArrowWidth * 4);
-    SDL_SetTextureBlendMode(arrow_.get(), SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(arrow_.get(), SDL_ScaleModeNearest);
 
     SDL_StartTextInput();
     SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
@@ -187,6 +263,15 @@ void WindowHost::poll(bool idle, DisplaySource& display, InputSink& input) {
         return;
     }
     // Standing: show what changed, then wait for an event (the wait pumps).
+    // The first screen the program stands on for a while (not a pause in
+    // a reveal) becomes the window's icon.
+    if (!iconSet_ && t - idleSince_ >= kIconStandingMicros) {
+        iconSet_ = true;
+        if (SDL_Surface* icon = MakeIcon(display.frame())) {
+            SDL_SetWindowIcon(window_.get(), icon);
+            SDL_FreeSurface(icon);
+        }
+    }
     presentIfDue(display);
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, kIdleWaitMs)) {
@@ -237,7 +322,7 @@ bool WindowHost::pumpEvents(DisplaySource& display, InputSink& input) {
     return any;
 }
 
-void WindowHost::handle(const SDL_Event& event, DisplaySource&, InputSink& input) {
+void WindowHost::handle(const SDL_Event& event, DisplaySource& display, InputSink& input) {
     switch (event.type) {
         case SDL_QUIT: input.closeRequested(); break;
         case SDL_WINDOWEVENT:
@@ -248,12 +333,15 @@ void WindowHost::handle(const SDL_Event& event, DisplaySource&, InputSink& input
                     systemCursorShown_ = true;
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    capWindowSize();
+                    dirty_ = true;
+                    break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_RESTORED: dirty_ = true; break;
                 default: break;
             }
             break;
-        case SDL_KEYDOWN: keyDown(event.key, input); break;
+        case SDL_KEYDOWN: keyDown(event.key, display, input); break;
         case SDL_TEXTINPUT: textInput(event.text.text, input); break;
         case SDL_MOUSEMOTION: pointerAt(event.motion.x, event.motion.y, input); break;
         case SDL_MOUSEBUTTONDOWN:
@@ -271,16 +359,16 @@ void WindowHost::handle(const SDL_Event& event, DisplaySource&, InputSink& input
     }
 }
 
-void WindowHost::keyDown(const SDL_KeyboardEvent& key, InputSink& input) {
+void WindowHost::keyDown(const SDL_KeyboardEvent& key, DisplaySource& display, InputSink& input) {
     const SDL_Scancode code = key.keysym.scancode;
     const uint16_t mod = key.keysym.mod;
     const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
     if (enter && (mod & KMOD_ALT)) {
-        if (!key.repeat) {
-            fullscreen_ = !fullscreen_;
-            SDL_SetWindowFullscreen(window_.get(), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-            dirty_ = true;
-        }
+        if (!key.repeat) toggleFullscreen();
+        return;
+    }
+    if (code == SDL_SCANCODE_F5 && (mod & KMOD_CTRL)) {
+        if (!key.repeat) saveScreenshot(display);
         return;
     }
     pendingScan_ = PositionScanCode(code);
@@ -309,10 +397,13 @@ void WindowHost::textInput(const char* text, InputSink& input) {
 }
 
 void WindowHost::pointerAt(int windowX, int windowY, InputSink& input) {
+    // The window's size as SDL last heard it from the desktop, and the
+    // output the renderer draws into: after a full-screen toggle without a
+    // window manager they may differ from what SDL asked for, never from
+    // each other's real proportion.
     int windowW = 0, windowH = 0, outputW = 0, outputH = 0;
     SDL_GetWindowSize(window_.get(), &windowW, &windowH);
-    SDL_GetRendererOutputSize(renderer_.get(), &outputW, &outputH);
-    if (windowW <= 0 || windowH <= 0) return;
+    if (!outputSize(outputW, outputH) || windowW <= 0 || windowH <= 0) return;
     const SDL_Rect picture = pictureRect();
     if (picture.w <= 0 || picture.h <= 0) return;
     const int outX = static_cast<int>(int64_t{windowX} * outputW / windowW);
@@ -333,9 +424,22 @@ void WindowHost::pointerAt(int windowX, int windowY, InputSink& input) {
     input.pointerMoved(x, y);
 }
 
+bool WindowHost::outputSize(int& w, int& h) const {
+    w = h = 0;
+    if (SDL_GetRendererOutputSize(renderer_.get(), &w, &h) != 0 || w <= 0 || h <= 0) return false;
+    return w <= kMaxOutputSide && h <= kMaxOutputSide;
+}
+
+void WindowHost::capWindowSize() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_.get(), &w, &h);
+    if (w <= kMaxOutputSide && h <= kMaxOutputSide) return;
+    SDL_SetWindowSize(window_.get(), std::min(w, kMaxOutputSide), std::min(h, kMaxOutputSide));
+}
+
 SDL_Rect WindowHost::pictureRect() const {
     int outputW = 0, outputH = 0;
-    SDL_GetRendererOutputSize(renderer_.get(), &outputW, &outputH);
+    if (!outputSize(outputW, outputH)) return SDL_Rect{0, 0, 0, 0};
     int w = 0, h = 0;
     const int scale = std::min(outputW / kPictureWidth, outputH / kPictureHeight);
     if (scale >= 1) {
@@ -351,9 +455,59 @@ SDL_Rect WindowHost::pictureRect() const {
     return SDL_Rect{(outputW - w) / 2, (outputH - h) / 2, w, h};
 }
 
+void WindowHost::toggleFullscreen() {
+    dirty_ = true;
+    const bool own = fullscreen_ ? ownFullscreen_ : !WindowManagerRunning(window_.get());
+    fullscreen_ = !fullscreen_;
+    if (!own) {
+        SDL_SetWindowFullscreen(window_.get(), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        return;
+    }
+    // Nobody to grant a full screen: the window covers its display itself,
+    // with a plain size and place that the desktop reports back as they are.
+    ownFullscreen_ = fullscreen_;
+    if (fullscreen_) {
+        SDL_GetWindowPosition(window_.get(), &windowedArea_.x, &windowedArea_.y);
+        SDL_GetWindowSize(window_.get(), &windowedArea_.w, &windowedArea_.h);
+        SDL_Rect display{0, 0, windowedArea_.w, windowedArea_.h};
+        SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_.get())), &display);
+        SDL_SetWindowBordered(window_.get(), SDL_FALSE);
+        SDL_SetWindowPosition(window_.get(), display.x, display.y);
+        SDL_SetWindowSize(window_.get(), std::min(display.w, kMaxOutputSide), std::min(display.h, kMaxOutputSide));
+    } else {
+        SDL_SetWindowSize(window_.get(), windowedArea_.w, windowedArea_.h);
+        SDL_SetWindowPosition(window_.get(), windowedArea_.x, windowedArea_.y);
+        SDL_SetWindowBordered(window_.get(), SDL_TRUE);
+    }
+}
+
+void WindowHost::saveScreenshot(DisplaySource& display) {
+    std::string path, error;
+    const std::string folder = PicturesFolder();
+    if (SaveNumberedPng(folder, program_, display.frame(), path, error)) {
+        notice_ = "saved " + path;
+    } else {
+        notice_ = "cannot save a picture in " + folder + ": " + error;
+        ErrorLine(program_ + ": " + notice_);
+    }
+    noticeUntil_ = now() + kNoticeMicros;
+    updateTitle(display);
+}
+
+void WindowHost::updateTitle(DisplaySource& display) {
+    if (!notice_.empty() && now() >= noticeUntil_) notice_.clear();
+    const std::string subject = notice_.empty() ? display.subject() : notice_;
+    // An em dash between the program and what it shows.
+    const std::string title = subject.empty() ? baseTitle_ : baseTitle_ + " \u2014 " + subject;
+    if (title == shownTitle_) return;
+    shownTitle_ = title;
+    SetWindowTitleUtf8(window_.get(), title);
+}
+
 void WindowHost::presentIfDue(DisplaySource& display) {
     const uint64_t t = now();
     if (presented_ && t - lastPresent_ < kFrameInterval) return;
+    updateTitle(display);
     const bool pointerVisible = display.pointerVisible();
     const bool pointerChanged =
         pointerVisible != shownPointerVisible_ ||
@@ -364,8 +518,15 @@ void WindowHost::presentIfDue(DisplaySource& display) {
 }
 
 void WindowHost::present(DisplaySource& display) {
+    // A window beyond the largest output is being sized back: drawing into
+    // it now would make the renderer allocate its full size.
+    int outputW = 0, outputH = 0;
+    if (!outputSize(outputW, outputH)) {
+        capWindowSize();
+        return;
+    }
     shownSerial_ = display.drawSerial();
-    const Frame& frame = display.frame();
+    const Frame& frame = display.shownFrame();
     shownPointerVisible_ = display.pointerVisible();
     shownPointerX_ = display.pointerX();
     shownPointerY_ = display.pointerY();
@@ -390,20 +551,11 @@ void WindowHost::present(DisplaySource& display) {
             SDL_RenderCopy(renderer, picture_.get(), nullptr, &picture);
         }
     }
-    if (shownPointerVisible_) {
-        const SDL_Rect arrow{picture.x + shownPointerX_ * picture.w / kPictureWidth,
-                             picture.y + shownPointerY_ * picture.h / kPictureHeight,
-                             std::max(1, kArrowWidth * picture.w / kPictureWidth),
-                             std::max(1, kArrowHeight * picture.h / kPictureHeight)};
-        SDL_RenderSetClipRect(renderer, &picture);
-        SDL_RenderCopy(renderer, arrow_.get(), nullptr, &arrow);
-        SDL_RenderSetClipRect(renderer, nullptr);
-    }
     SDL_RenderPresent(renderer);
 }
 
 }  // namespace
 
-std::unique_ptr<Host> MakeWindowHost(const std::string& title) { return std::make_unique<WindowHost>(title); }
+std::unique_ptr<Host> MakeWindowHost(const std::string& program) { return std::make_unique<WindowHost>(program); }
 
 }  // namespace platform

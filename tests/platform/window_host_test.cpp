@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include "platform/host.h"
 #include "platform/pc.h"
 #include "platform/session.h"
+#include "support/test_support.h"
 
 using namespace platform;
 
@@ -32,12 +35,15 @@ public:
         return frame_;
     }
     uint64_t drawSerial() const override { return serial; }
+    const Frame& shownFrame() override { return frame(); }
     bool pointerVisible() const override { return true; }
     int pointerX() const override { return 639; }
     int pointerY() const override { return 479; }
+    std::string subject() const override { return subjectText; }
 
     uint64_t serial = 1;
     int frames = 0;
+    std::string subjectText;
 
 private:
     Frame frame_;
@@ -66,16 +72,22 @@ protected:
 
     static SDL_Window* findWindow() {
         for (Uint32 id = 1; id < 64; ++id)
-            if (SDL_Window* w = SDL_GetWindowFromID(id); w && std::strcmp(SDL_GetWindowTitle(w), kTitle) == 0)
+            if (SDL_Window* w = SDL_GetWindowFromID(id);
+                w && std::strcmp(SDL_GetWindowTitle(w), (std::string("VaNtO ") + kTitle).c_str()) == 0)
                 return w;
         return nullptr;
     }
 
-    // Events reach the sink at the next pump; a sleep of a few milliseconds waits for them.
+    // Events reach the sink at the next pump; sleeps of a few milliseconds
+    // wait for them (more than one on a loaded machine, where a sleep's
+    // deadline may pass before it pumped).
     void deliver(SDL_Event event) {
         event.common.timestamp = SDL_GetTicks();
         SDL_PushEvent(&event);
-        host->sleep(5000, display, input);
+        for (int tries = 0; tries < 100; ++tries) {
+            host->sleep(5000, display, input);
+            if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) break;
+        }
     }
     void key(SDL_Scancode code, SDL_Keycode sym = SDLK_UNKNOWN, Uint16 mod = KMOD_NONE) {
         SDL_Event event{};
@@ -249,6 +261,41 @@ TEST_F(WindowHostTest, ClosingTheWindowEndsTheProgramAndLeavesTheHostUsable) {
     const int shown = display.frames;
     host->sleep(20000, display, input);
     EXPECT_EQ(display.frames, shown + 1);
+}
+
+TEST_F(WindowHostTest, TheTitleNamesTheProgramAndWhatItShows) {
+    host->sleep(20000, display, input);
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "VaNtO window host test");
+    display.subjectText = "LOGO.ANS";
+    host->sleep(20000, display, input);
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "VaNtO window host test \u2014 LOGO.ANS");
+}
+
+TEST_F(WindowHostTest, CtrlF5SavesThePictureWithoutTypingAndSaysWhereForThreeSeconds) {
+    testing_support::ScratchDirectory dir;
+    const std::string home = dir.path();
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    setenv("HOME", home.c_str(), 1);
+    ::mkdir((home + "/Pictures").c_str(), 0700);
+    const std::string program = "window host test";
+    display.subjectText = "art";
+    key(SDL_SCANCODE_F5, SDLK_F5, KMOD_LCTRL);
+    key(SDL_SCANCODE_F5, SDLK_F5, KMOD_RCTRL);
+    if (oldHome) setenv("HOME", savedHome.c_str(), 1);
+    else unsetenv("HOME");
+    EXPECT_TRUE(input.keys.empty());
+    const std::string second = home + "/Pictures/" + program + "-002.png";
+    EXPECT_EQ(dir.read("Pictures/" + program + "-001.png").substr(1, 3), "PNG");
+    EXPECT_EQ(dir.read("Pictures/" + program + "-002.png").substr(1, 3), "PNG");
+    EXPECT_EQ(std::string(SDL_GetWindowTitle(window)), "VaNtO window host test \u2014 saved " + second);
+    // F5 alone is the program's.
+    key(SDL_SCANCODE_F5, SDLK_F5);
+    EXPECT_EQ(input.keys, (std::vector<std::pair<int, int>>{{0, 63}}));
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(3100))
+        host->sleep(20000, display, input);
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "VaNtO window host test \u2014 art");
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ case_() {
   fi
   # The window may still be opening (a sanitizer build starts slowly).
   local tries=0
-  until "$close" "$program"; do
+  until "$close" "VaNtO $program"; do
     tries=$((tries + 1))
     [ $tries -ge 50 ] && { echo "note $name: no window named $program found"; break; }
     sleep 0.1

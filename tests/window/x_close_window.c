@@ -1,6 +1,8 @@
 /* Asks a window to close, as a window manager's close button does: a
  * WM_DELETE_WINDOW message to every top-level window whose name is the one
- * given. Exit status 0 when one was found. Usage: x-close-window NAME */
+ * given, or starts with it followed by a blank (a title that goes on to say
+ * what the window shows). Exit status 0 when one was found.
+ * Usage: x-close-window NAME */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -11,7 +13,9 @@ static int closeNamed(Display* display, Window window, const char* name, Atom pr
     int found = 0;
     char* windowName = NULL;
     if (XFetchName(display, window, &windowName) && windowName) {
-        if (strcmp(windowName, name) == 0) {
+        const size_t length = strlen(name);
+        const char after = strncmp(windowName, name, length) == 0 ? windowName[length] : 'x';
+        if (after == '\0' || after == ' ') {
             XEvent event;
             memset(&event, 0, sizeof event);
             event.xclient.type = ClientMessage;
