@@ -28,7 +28,8 @@ std::string help() {
            "  any key      pause; the next key goes on\n"
            "  Esc          stop at once\n"
            "  any key      at the end of the file: back to the menu\n"
-           "In the window: Alt+Enter toggles full screen.\n"
+           "In the window: Alt+Enter toggles full screen; Ctrl+F5 saves a picture of the display\n"
+           "in the pictures folder (never passed to the program).\n"
            "\n" +
            platform::EnvironmentHelp() +
            "\n"

@@ -26,7 +26,8 @@ std::string help() {
            "               delete before or after the cursor\n"
            "Keys on the information screen: Enter or Space closes it; on the closing screen, Enter.\n"
            "The mouse clicks the menu items, fields and buttons.\n"
-           "In the window: Alt+Enter toggles full screen.\n"
+           "In the window: Alt+Enter toggles full screen; Ctrl+F5 saves a picture of the display\n"
+           "in the pictures folder (never passed to the program).\n"
            "\n" +
            platform::EnvironmentHelp() +
            "\n"

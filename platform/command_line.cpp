@@ -1,5 +1,6 @@
 #include "platform/command_line.h"
 
+#include <csignal>
 #include <iostream>
 #include <optional>
 #include <vector>
@@ -38,6 +39,8 @@ std::string SharedStatusHelp() {
 }
 
 int RunCommandLine(int argc, char** argv, const ProgramDescription& program) {
+    // A reader of our output that went away (`| head`) must not end us.
+    std::signal(SIGPIPE, SIG_IGN);
     std::optional<std::string> operand;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {

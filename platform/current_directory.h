@@ -12,6 +12,7 @@ namespace platform {
 struct CurrentDirectory {
     std::string folder;                   // "" = the process's own working directory
     std::shared_ptr<const ArtPack> pack;  // when set, the directory is the pack's
+    std::string label;                    // the pack's file name, as the window's title shows it
 
     // A name of this directory as the file system is to be asked for it.
     std::string onDisk(const std::string& name) const {

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "platform/pointer_arrow.h"
 #include "platform/script.h"
 
@@ -89,9 +91,12 @@ const Frame& Machine::shownFrame() {
 std::string Machine::subject() const {
     if (!openArtFile.empty()) return openArtFile;
     if (!searchedFolder) return "";
-    char path[4096];
-    if (!::getcwd(path, sizeof path)) return "";
-    const std::string folder = path;
+    const CurrentDirectory& current = dos.directory;
+    if (current.pack) return current.label;
+    char* real = ::realpath(current.folder.empty() ? "." : current.folder.c_str(), nullptr);
+    if (!real) return current.folder;
+    const std::string folder = real;
+    std::free(real);
     const size_t slash = folder.find_last_of('/');
     const std::string name = slash == std::string::npos ? folder : folder.substr(slash + 1);
     return name.empty() ? folder : name;

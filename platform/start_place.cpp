@@ -62,6 +62,7 @@ std::optional<StartPlace> ResolveStartPlace(const std::string& operand, PlaceKin
     switch (pack.outcome) {
         case ArtPack::Outcome::Opened:
             place.directory.pack = std::move(pack.pack);
+            place.directory.label = operand.substr(operand.rfind('/') + 1);
             place.leftOut = std::move(pack.leftOut);
             return place;
         case ArtPack::Outcome::Refused:

@@ -245,7 +245,10 @@ void WebHost::present(DisplaySource& display) {
 std::unique_ptr<Host> MakeWebHost(const std::string&) { return std::make_unique<WebHost>(); }
 
 // The page has no PNG encoder of its own: its shots are the canvas's.
-bool WritePng(const std::string&, const Frame&) { return false; }
+bool WritePng(const std::string&, const Frame&, std::string* error, bool) {
+    if (error) *error = "the page makes its pictures from its canvas";
+    return false;
+}
 
 }  // namespace platform
 

@@ -10,7 +10,7 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${SITE_DIR})
 add_compile_options(-fexceptions)
 
 file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.cpp)
-list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/(window_host|png_writer|art_pack_reader|command_line|start_place)\\.cpp$")  # the desktop's
+list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/(window_host|x11_window|screenshot_file|png_writer|art_pack_reader|command_line|start_place)\\.cpp$")  # the desktop's
 add_library(platform STATIC ${PLATFORM_SOURCES})
 target_include_directories(platform PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(platform PUBLIC glyph_data)

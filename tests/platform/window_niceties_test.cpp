@@ -110,6 +110,22 @@ TEST(Title, NamesTheFileBeingReadElseTheFolderOnceListed) {
     }, "");
 }
 
+TEST(Title, NamesThePlaceGivenOnTheCommandLineNotTheFolderItWasStartedIn) {
+    ScratchDirectory dir;
+    ::mkdir("packs", 0700);
+    dir.write("packs/ONE.ANS", "x");
+    RunHeadless([&] {
+        Machine& pc = Pc();
+        pc.dos.directory.folder = "packs/";
+        SearchRec record;
+        FindFirst("*.ANS", Archive, record);
+        EXPECT_EQ(pc.subject(), "packs");
+        pc.dos.directory.pack = std::make_shared<const ArtPack>();
+        pc.dos.directory.label = "ART1996.ZIP";
+        EXPECT_EQ(pc.subject(), "ART1996.ZIP");
+    }, "");
+}
+
 TEST(SavedPictures, AreNumberedWithoutReplacingAnyInThePicturesFolder) {
     ScratchDirectory dir;
     Frame frame;
