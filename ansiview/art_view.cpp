@@ -175,39 +175,6 @@ void paintDots(int cursorX, int cursorY, int width, int height, uint8_t mask) {
     PutPixel(x(2), y(2), colour(5));
 }
 
-// The loop polls the keys after every character, but a poll that would find
-// no key and leave the script nothing to do only moves the clock: the loop
-// asks how many such polls lie ahead, passes over them, and hands the
-// machine their count before it next polls (unpaced only: a paced reading
-// keeps its rhythm character by character).
-class QuietPolls {
-public:
-    uint32_t left() const { return left_; }
-    // Passes over `count` polls of those left.
-    void pass(uint32_t count) {
-        left_ -= count;
-        passed_ += count;
-    }
-    // The poll after a character: made only when none is left to pass over.
-    void poll() {
-        if (left_ > 0) {
-            pass(1);
-            return;
-        }
-        settle();
-        pollKeys();
-        left_ = KeyPollsToSkip(kBatch);
-    }
-    void settle() {
-        SkipKeyPolls(passed_);
-        passed_ = 0;
-    }
-
-private:
-    static constexpr uint32_t kBatch = 256;
-    uint32_t left_ = 0, passed_ = 0;
-};
-
 // After a plain character: the plain characters that follow it on its line
 // need none of the per-character tests (each goes where the one before left
 // the cursor, in the same colours), so as many as their polls may be passed
@@ -250,35 +217,15 @@ void paintRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
     c.setLast(static_cast<uint8_t>(ahead[length - 1]));
 }
 
-}  // namespace
-
-void PrepareView(const std::string& name) {
-    S.CursorX = 0;
-    S.CursorY = 1;
-    S.StripOffset = 0;
-    S.SavedX = 0;
-    S.SavedY = 0;
-    S.Foreground = 7;
-    S.Background = 0;
-    if (S.GraphicsView) {
-        CloseGraph();
-        InitGraph(S.ViewDriver, S.ViewDriverMode, "");
-        const int result = GraphResult();
-        if (result != grOk) graphicsError(result);
-    } else {
-        TextMode(S.TallText ? CO80 + Font8x8 : CO80);
-        TextBackground(0);
-        ClrScr();
-    }
-    S.ArtFile.reset(name, kArtBuffer);
-}
-
-void ViewArt() {
-    TextFile& file = S.ArtFile;
+// Every character of the file until it ends or ESC stops the viewing. The
+// loop polls the keys after every character, but a poll that would find no
+// key and leave the script nothing to do is passed over (unpaced only: a
+// paced reading keeps its rhythm character by character).
+void showCharacters(TextFile& file) {
     const bool graphics = S.GraphicsView;
     LoopCursor c;
     c.load();
-    QuietPolls polls;
+    QuietPolls polls = QuietKeyPolls();
     uint8_t next = file.read();
     for (;;) {
         // The CR of the Enter or double click that opened the file is still
@@ -309,12 +256,39 @@ void ViewArt() {
                 if (printable) writeTextRun(file, c, polls);
             }
         }
-        polls.poll();
+        polls.poll(pollKeys);
         // Until the file has ended or ESC stopped the viewing; the next
         // character is read in the same step as the test for the end.
         if (S.SecondKey == kEsc || !file.readUnlessEnded(next)) break;
     }
-    polls.settle();
+}
+
+}  // namespace
+
+void PrepareView(const std::string& name) {
+    S.CursorX = 0;
+    S.CursorY = 1;
+    S.StripOffset = 0;
+    S.SavedX = 0;
+    S.SavedY = 0;
+    S.Foreground = 7;
+    S.Background = 0;
+    if (S.GraphicsView) {
+        CloseGraph();
+        InitGraph(S.ViewDriver, S.ViewDriverMode, "");
+        const int result = GraphResult();
+        if (result != grOk) graphicsError(result);
+    } else {
+        TextMode(S.TallText ? CO80 + Font8x8 : CO80);
+        TextBackground(0);
+        ClrScr();
+    }
+    S.ArtFile.reset(name, kArtBuffer);
+}
+
+void ViewArt() {
+    TextFile& file = S.ArtFile;
+    showCharacters(file);
     if (file.eof()) ReadKey();
     fadeOut();
     file.close();

@@ -30,12 +30,8 @@ constexpr RevealStep kReveal[] = {{5, 23, 0, 0, true}, {1, 33, 0, 0, true},  {13
 // reveal changes their entries.
 constexpr int16_t kHiddenAttributes[] = {13, 5, 6, 1, 9, 15};
 
-// A short visible pause between two layers in the window; headless runs keep
-// the delay call (a test watches the layers at it) but spend no time in it.
-void RevealPause() {
-    platform::Machine& pc = platform::Pc();
-    pc.delay(pc.host().virtualClock() ? 0 : 150);
-}
+// A short visible pause between two layers, for the eye only.
+void RevealPause() { platform::Pc().clock.pause(150); }
 
 }  // namespace
 

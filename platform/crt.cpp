@@ -100,7 +100,7 @@ void ReadLine() {
     }
 }
 
-void Delay(uint32_t milliseconds) { Pc().delay(milliseconds); }
+void Delay(uint32_t milliseconds) { Pc().clock.delay(milliseconds); }
 
 void ConsoleLine(std::string_view text) {
     if (inTextMode()) {

@@ -60,11 +60,9 @@ inline bool KeyPressed() {
     pc.inputPoll();
     return !pc.keyboard.empty();
 }
-// For a loop that polls the keys after every character it reads: how many of
-// its polls to come, up to `wanted`, would find no key and may be passed
-// over, and the count of those it passed over, handed in before it polls.
-inline uint32_t KeyPollsToSkip(uint32_t wanted) { return Pc().busyPollsAhead(wanted); }
-inline void SkipKeyPolls(uint32_t count) { Pc().skipBusyPolls(count); }
+// A batch of key polls for a loop that polls after every character it
+// reads: it asks how many characters it may read before it must really poll.
+inline QuietPolls QuietKeyPolls() { return QuietPolls(Pc().clock); }
 uint8_t ReadKey();
 void ReadLine();  // waits for Enter
 void Delay(uint32_t milliseconds);

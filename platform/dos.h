@@ -58,7 +58,7 @@ public:
 
     void reset(const std::string& name, size_t bufferSize);
     uint8_t read() {
-        Pc().paceCharacter();
+        Pc().clock.countCharacters(1);
         if (pos_ == count_ && !fill()) return 26;
         return buffer_[pos_++];
     }
@@ -72,7 +72,7 @@ public:
         if (pos_ == count_ && !fill()) return false;
         const uint8_t next = buffer_[pos_];
         if (next == 26) return false;
-        Pc().paceCharacter();
+        Pc().clock.countCharacters(1);
         ++pos_;
         character = next;
         return true;
@@ -102,7 +102,7 @@ public:
                     break;
                 }
             }
-            Pc().paceCharacters(static_cast<uint32_t>(at - pos_));
+            Pc().clock.countCharacters(static_cast<uint32_t>(at - pos_));
             pos_ = at;
             if (stopped) return true;
             if (ended) return false;
@@ -115,7 +115,7 @@ public:
         return {reinterpret_cast<const char*>(buffer_.data() + pos_), count_ - pos_};
     }
     void consume(size_t count) {
-        Pc().paceCharacters(static_cast<uint32_t>(count));
+        Pc().clock.countCharacters(static_cast<uint32_t>(count));
         pos_ += count;
     }
     void close();

@@ -7,16 +7,15 @@ namespace platform {
 
 namespace {
 
+// No real time: the machine's clock keeps a virtual one. Nobody watches, so
+// a pause for the eye takes no time at all.
 class HeadlessHost final : public Host {
 public:
-    uint64_t now() override { return clock_; }
-    void sleep(uint64_t micros, DisplaySource&, InputSink&) override { clock_ += micros; }
-    void poll(bool, DisplaySource&, InputSink&) override { clock_ += kPollMicros; }
-    bool virtualClock() const override { return true; }
-    uint64_t* pollClock() override { return &clock_; }
-
-private:
-    uint64_t clock_ = 0;
+    bool realTime() const override { return false; }
+    uint64_t now() override { return 0; }
+    void sleep(uint64_t, DisplaySource&, InputSink&) override {}
+    void pause(uint64_t, DisplaySource&, InputSink&) override {}
+    void poll(bool, DisplaySource&, InputSink&) override {}
 };
 
 }  // namespace

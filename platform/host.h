@@ -1,9 +1,9 @@
 // The one seam between the virtual PC and whatever shows it.
 //
-// A host owns real (or virtual) time, the input devices of the desktop and the
-// picture on it. The programs never see a host: they speak to the PC's devices
-// (platform/*.h), and the machine talks to the host at every input poll, wait
-// and delay.
+// A host owns the desktop's real time (when it has one), its input devices
+// and the picture on it. The programs never see a host: they speak to the
+// PC's services, and the machine's clock talks to the host at every input
+// poll, wait and delay.
 #pragma once
 
 #include <cstdint>
@@ -55,23 +55,24 @@ class Host {
 public:
     virtual ~Host() = default;
 
-    // The program's clock in microseconds.
+    // Whether the host lends the PC the desktop's real time (window, page).
+    // A host without it (headless) leaves time to the machine's clock, which
+    // keeps a virtual one: now() and sleep() are then never asked.
+    virtual bool realTime() const = 0;
+    // The host's time in microseconds.
     virtual uint64_t now() = 0;
-    // Let time pass: real sleeping in a window, a jump of the virtual clock
-    // when headless. The display may be presented meanwhile, but the sleep
-    // never becomes longer because of it.
+    // Let real time pass. The display may be presented meanwhile, but the
+    // sleep never becomes longer because of it.
     virtual void sleep(uint64_t micros, DisplaySource& display, InputSink& input) = 0;
-    // Called at every input poll. `idle` means the program polled, found
-    // nothing, and drew nothing since its previous poll: a host with real
-    // time may then block for a few milliseconds instead of burning a core.
+    // A pause a program makes only for the person watching (a reveal's
+    // rhythm): slept where someone watches; a host that nobody watches lets
+    // it pass at once.
+    virtual void pause(uint64_t micros, DisplaySource& display, InputSink& input) { sleep(micros, display, input); }
+    // Called at every input poll that the machine's clock does not pass
+    // over. `idle` means the program polled, found nothing, and drew nothing
+    // since its previous poll: a host with real time may then block for a
+    // few milliseconds instead of burning a core.
     virtual void poll(bool idle, DisplaySource& display, InputSink& input) = 0;
-    // Whether the clock is virtual (headless) or real (window).
-    virtual bool virtualClock() const = 0;
-    // A virtual clock that every poll moves by kPollMicros, which the machine
-    // may move itself on its hot path instead of calling poll(); null when
-    // the host must see every poll.
-    virtual uint64_t* pollClock() { return nullptr; }
-    static constexpr uint64_t kPollMicros = 10;
 };
 
 }  // namespace platform

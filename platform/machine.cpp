@@ -5,13 +5,13 @@
 #include <cstdlib>
 
 #include "platform/pointer_arrow.h"
-#include "platform/script.h"
 
 namespace platform {
 
 void Halt(int status) { throw ProgramExit{status}; }
 
-Machine::Machine(Host& host, DriverState mouseState) : mouse(mouseState), host_(host), pollClock_(host.pollClock()) {
+Machine::Machine(Host& host, DriverState mouseState)
+    : mouse(mouseState), clock(host, *this, Clock::Watched{video, dac, keyboard, mouse}) {
     // The PC starts in the 80x25 colour text mode.
     video.setMode(VideoMode::Text80x25);
     dac.loadStandard64();
@@ -21,44 +21,8 @@ Machine::Machine(Host& host, DriverState mouseState) : mouse(mouseState), host_(
 
 Machine::~Machine() = default;
 
-void Machine::fullInputPoll(bool blocking) {
-    endIfStopSignalled();
-    // Reading an art file is work too: a viewer whose last character drew
-    // nothing (a line end, a colour sequence) is not standing waiting. So is
-    // a key just read, or a press or release just seen: the program has yet
-    // to act on it.
-    const uint64_t done = activity();
-    const bool worked = done != activityAtLastPoll_;
-    activityAtLastPoll_ = done;
-    // A program stands waiting once a few polls in a row found nothing to
-    // do: it may poll more than once between reading its input and acting.
-    quietPolls_ = worked ? 0 : quietPolls_ + 1;
-    standing_ = blocking || (keyboard.empty() && quietPolls_ >= kQuietPolls);
-    if (script_ && (standing_ || script_->mayActWhileBusy(host_.now()))) script_->step(*this, standing_);
-    scriptBusyActAt_ = script_ ? script_->busyActAt() : ~uint64_t{0};
-    host_.poll(standing_ && keyboard.empty(), *this, *this);
-}
-
 void Machine::waitForKey() {
     while (keyboard.empty()) inputPoll(true);
-}
-
-void Machine::delay(uint32_t milliseconds) {
-    endIfStopSignalled();
-    host_.sleep(uint64_t{milliseconds} * 1000, *this, *this);
-    if (delayObserver) delayObserver(*this);
-    endIfStopSignalled();
-}
-
-void Machine::pace() {
-    // Sleep in batches of about a millisecond, towards a deadline, so that the
-    // rate holds however long each sleep really took.
-    if (paceBatch_ == 1 && cps_ > 1000) paceBatch_ = cps_ / 1000;
-    const uint64_t now = host_.now();
-    paceDeadline_ += uint64_t{pacedCount_} * 1000000 / cps_;
-    pacedCount_ = 0;
-    if (paceDeadline_ + 100000 < now) paceDeadline_ = now;  // fell behind (a pause): start again
-    if (paceDeadline_ > now) host_.sleep(paceDeadline_ - now, *this, *this);
 }
 
 const Frame& Machine::frame() {
@@ -106,9 +70,5 @@ void Machine::keyTyped(uint8_t character, uint8_t scanCode) { keyboard.push(KeyS
 void Machine::pointerMoved(int x, int y) { mouse.move(x, y); }
 void Machine::buttonChanged(int button, bool down) { mouse.hostButton(button, down); }
 void Machine::closeRequested() { throw ProgramExit{closeStatus}; }
-
-void Machine::endIfStopSignalled() {
-    if (const int status = StopSignalStatus()) throw ProgramExit{status};
-}
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/current_directory.h"
 #include "platform/dac.h"
 #include "platform/file_replacement.h"
@@ -20,8 +21,6 @@
 #include "platform/video_card.h"
 
 namespace platform {
-
-class ScriptPlayer;
 
 // The graphics kernel's drawing state.
 struct GraphState {
@@ -73,53 +72,12 @@ public:
     CrtState crt;
     DosState dos;
 
-    Host& host() { return host_; }
-    void attachScript(ScriptPlayer* script) {
-        script_ = script;
-        scriptBusyActAt_ = script ? 0 : ~uint64_t{0};
-    }
+    Clock clock;
 
     // Input poll: every KeyPressed, ReadKey, PollKey and mouse status call
     // comes through here. `blocking` says the program cannot go on without
     // input (ReadKey with nothing typed).
-    void inputPoll(bool blocking = false) {
-        // The hot path of a busy program on a virtual clock: nothing for the
-        // script to do, so only the clock moves.
-        if (pollClock_ && !blocking && PendingStopSignal() == 0) {
-            const uint64_t done = activity();
-            if (done != activityAtLastPoll_ && *pollClock_ < scriptBusyActAt_) {
-                activityAtLastPoll_ = done;
-                standing_ = false;
-                quietPolls_ = 0;
-                *pollClock_ += Host::kPollMicros;
-                return;
-            }
-        }
-        fullInputPoll(blocking);
-    }
-    // A busy loop (a viewer reading art) may pass over the key polls that
-    // would find no key and leave the script nothing to do, as they only
-    // move the clock: how many polls in a row, from now, would be such, up
-    // to `wanted`. Each of them must follow work done (a character read),
-    // and the loop must hand their count to skipBusyPolls() before it polls
-    // again.
-    uint32_t busyPollsAhead(uint32_t wanted) const {
-        // A paced reading keeps its rhythm character by character; a stop
-        // signal is acted on at the next poll.
-        if (!keyboard.empty() || cps_ != 0 || PendingStopSignal() != 0) return 0;
-        if (!pollClock_) return wanted;  // the window's keys arrive only at a poll
-        const uint64_t clock = *pollClock_;
-        if (clock >= scriptBusyActAt_) return 0;
-        // Polls at clock, clock + kPollMicros, ... that come before the act.
-        const uint64_t fit = (scriptBusyActAt_ - clock - 1) / Host::kPollMicros + 1;
-        return fit < wanted ? static_cast<uint32_t>(fit) : wanted;
-    }
-    // Counts `count` polls allowed by busyPollsAhead() as done.
-    void skipBusyPolls(uint32_t count) {
-        standing_ = false;
-        quietPolls_ = 0;
-        if (pollClock_) *pollClock_ += uint64_t{count} * Host::kPollMicros;
-    }
+    void inputPoll(bool blocking = false) { clock.poll(blocking); }
     // Interrupt 0x33 as both programs raise it: a status call is an input
     // poll, then the driver answers.
     void mouseInterrupt(MouseRegisters& regs) {
@@ -128,16 +86,6 @@ public:
     }
     // Wait until a key code is in the buffer.
     void waitForKey();
-    void delay(uint32_t milliseconds);
-    // Pace the reading of art files (characters per second, 0 = unpaced).
-    void setCharactersPerSecond(uint32_t cps) { cps_ = cps; }
-    // Every character read from an art file comes through here.
-    void paceCharacter() { paceCharacters(1); }
-    // A run of characters read with no poll between them, counted at once.
-    void paceCharacters(uint32_t count) {
-        charactersRead_ += count;
-        if (cps_ != 0 && (pacedCount_ += count) >= paceBatch_) pace();
-    }
 
     // Called when the program ends, whatever the way: closes open files.
     std::function<void()> onExit;
@@ -154,8 +102,6 @@ public:
     // The status a closed window ends the program with: 0, or that of a
     // failure report waiting for its key, so that the failure is not lost.
     int closeStatus = 0;
-    // Whether the program has stood waiting at its latest poll.
-    bool standing() const { return standing_; }
 
     // What the title names: the art file open for reading (set by its
     // opening and closing), else the current folder once the program has
@@ -183,37 +129,11 @@ public:
     void closeRequested() override;
 
 private:
-    void fullInputPoll(bool blocking);
-    void pace();
-    // Ends the program as a closed window does when a stop signal came.
-    void endIfStopSignalled();
-
-    Host& host_;
-    uint64_t* pollClock_ = nullptr;
-    ScriptPlayer* script_ = nullptr;
-    // When the script could next act on a busy program (refreshed at every
-    // full poll, the only place where the script changes).
-    uint64_t scriptBusyActAt_ = 0;
     Frame frame_;
     uint64_t frameSerial_ = ~0ull;
     Frame shown_;  // frame_ with the pointer
     uint64_t shownSerial_ = ~0ull;
     int shownX_ = -1, shownY_ = -1;
-    // Everything a program does between polls moves this sum: drawing (the
-    // video memory and the colour registers), reading art, taking keys and
-    // seeing a press or release. Every part only grows.
-    uint64_t activity() const {
-        return video.serial() + dac.changes() + charactersRead_ + keyboard.taken() + mouse.changesSeen();
-    }
-    uint64_t activityAtLastPoll_ = ~0ull;
-    bool standing_ = false;
-    uint64_t charactersRead_ = 0;
-    int quietPolls_ = 0;
-    static constexpr int kQuietPolls = 3;
-    uint32_t cps_ = 0;
-    uint32_t pacedCount_ = 0;
-    uint32_t paceBatch_ = 1;
-    uint64_t paceDeadline_ = 0;
 };
 
 // The machine of the running session. Inline: every service and the

@@ -187,7 +187,7 @@ ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands, bool endRunWhenD
     : commands_(std::move(commands)), endRunWhenDone_(endRunWhenDone) {}
 
 void ScriptPlayer::step(Machine& pc, bool standing) {
-    const uint64_t now = pc.host().now();
+    const uint64_t now = pc.clock.now();
     if (!started_) {
         started_ = true;
         lastCommandAt_ = now;
@@ -221,11 +221,10 @@ void ScriptPlayer::step(Machine& pc, bool standing) {
         const uint64_t deadline = lastCommandAt_ + uint64_t{command.milliseconds} * 1000;
         if (now < deadline) {
             // Nothing to do until then: let the clock run on.
-            if (standing && pc.host().virtualClock()) pc.host().sleep(deadline - now, pc, pc);
-            else return;
+            if (!standing || !pc.clock.runOnTo(deadline)) return;
         }
         ++next_;
-        lastCommandAt_ = pc.host().now();
+        lastCommandAt_ = pc.clock.now();
         return;
     }
     if (!standing && now - lastCommandAt_ < kPatience) return;
@@ -265,7 +264,7 @@ void ScriptPlayer::execute(Machine& pc, const ScriptCommand& command) {
             seenAtPress_ = pc.mouse.pressesSeen();
             statusCallsAtPress_ = pc.mouse.statusCalls();
             idlePollsSincePress_ = 0;
-            pressedAt_ = pc.host().now();
+            pressedAt_ = pc.clock.now();
             break;
         case ScriptCommand::Kind::Shot:
             pc.takeShot(command.file);

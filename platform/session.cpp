@@ -125,8 +125,8 @@ int Session::run(const std::function<void()>& program) {
     machine_ = std::make_unique<Machine>(*host_, config_.mouse);
     machine_->dos.directory = config_.directory;
     ScriptPlayer player(std::move(commands), config_.host == HostKind::Headless);
-    if (config_.hasScript || config_.host == HostKind::Headless) machine_->attachScript(&player);
-    machine_->setCharactersPerSecond(config_.charactersPerSecond);
+    if (config_.hasScript || config_.host == HostKind::Headless) machine_->clock.attachScript(&player);
+    machine_->clock.setCharactersPerSecond(config_.charactersPerSecond);
     machine_->shotHandler = config_.onShot ? config_.onShot : [this](const std::string& file, Machine& pc) {
         std::string why;
         if (!WritePng(file, pc.frame(), &why))
@@ -143,7 +143,7 @@ int Session::run(const std::function<void()>& program) {
         status = 1;
     }
     if (machine_->onExit) machine_->onExit();
-    machine_->attachScript(nullptr);
+    machine_->clock.attachScript(nullptr);
     return status;
 }
 

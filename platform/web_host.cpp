@@ -75,12 +75,12 @@ public:
     uint64_t now() override { return static_cast<uint64_t>((emscripten_get_now() - start_) * 1000.0); }
     void sleep(uint64_t micros, DisplaySource& display, InputSink& input) override;
     void poll(bool idle, DisplaySource& display, InputSink& input) override;
-    bool virtualClock() const override { return false; }
+    bool realTime() const override { return true; }
 
     // From the page, while the program is suspended.
     void queue(const PageEvent& event) { events_.push_back(event); }
     // The program stands waiting for input, and nothing is on its way to it.
-    bool waiting() const { return suspendedInPoll_ && events_.empty() && Pc().standing(); }
+    bool waiting() const { return suspendedInPoll_ && events_.empty() && Pc().clock.standing(); }
     // The display as it is now, on the page.
     void presentNow() { present(Pc()); }
     // When the program began to stand waiting, on the page's clock
@@ -132,7 +132,7 @@ WebHost::~WebHost() { current = nullptr; }
 
 void WebHost::poll(bool idle, DisplaySource& display, InputSink& input) {
     // The clock is read only where the program begins to stand.
-    if (Pc().standing() != wasStanding_) {
+    if (Pc().clock.standing() != wasStanding_) {
         wasStanding_ = !wasStanding_;
         if (wasStanding_) standingSince_ = emscripten_get_now();
     }

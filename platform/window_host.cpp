@@ -158,7 +158,7 @@ public:
     }
     void sleep(uint64_t micros, DisplaySource& display, InputSink& input) override;
     void poll(bool idle, DisplaySource& display, InputSink& input) override;
-    bool virtualClock() const override { return false; }
+    bool realTime() const override { return true; }
 
 private:
     // The window's events, without waiting; whether there were any.

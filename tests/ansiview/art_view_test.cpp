@@ -278,7 +278,7 @@ TEST(Viewing, RunsOfPlainCharactersDrawAsOneCharacterAtATime) {
         Viewed v;
         RunOptions options;
         options.charactersPerSecond = paced ? 1000000000 : 0;
-        options.after = [&v](Machine& pc) { v.clock = pc.host().now(); };
+        options.after = [&v](Machine& pc) { v.clock = pc.clock.now(); };
         v.run = View(art, mode, keys, options);
         return v;
     };

@@ -64,7 +64,7 @@ TEST(ViewerMenu, EscFadesToWhiteThenToBlackAndEndsWithStatus0) {
         pc.delayObserver = [&](Machine& m) { steps.push_back(AttributeColours(m)); };
     };
     options.after = [&](Machine& pc) {
-        endAt = pc.host().now();
+        endAt = pc.clock.now();
         EXPECT_EQ(pc.video.mode(), VideoMode::Text80x25) << "back in the text mode";
     };
     auto result = RunHeadless(ansiview::AnsiviewMain, "key Esc\n", options);

@@ -97,12 +97,12 @@ TEST(HeldPress, AHeldButtonLetsEveryScreenStandWaiting) {
         SCOPED_TRACE(c.what);
         ScratchDirectory dir;
         uint64_t first = 0, second = 0;
-        auto options = AtShot("first", [&] { first = platform::Pc().host().now(); });
+        auto options = AtShot("first", [&] { first = platform::Pc().clock.now(); });
         options.before = [before = options.before, &second](platform::Machine& pc) {
             before(pc);
             auto shot = pc.shotHandler;
             pc.shotHandler = [shot, &second](const std::string& file, platform::Machine& m) {
-                if (file == "second") second = m.host().now();
+                if (file == "second") second = m.clock.now();
                 else shot(file, m);
             };
         };

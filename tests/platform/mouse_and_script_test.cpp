@@ -179,7 +179,7 @@ TEST(Script, WaitLetsVirtualTimePassAndABusyProgramGetsItsCommandAfterASecond) {
     RunHeadless([&] {
         while (!KeyPressed()) {
         }
-        keyAt = Pc().host().now();
+        keyAt = Pc().clock.now();
     }, "wait 250\nkey a\n");
     EXPECT_GE(keyAt, 250000u);
     EXPECT_LT(keyAt, 260000u);
@@ -190,7 +190,7 @@ TEST(Script, WaitLetsVirtualTimePassAndABusyProgramGetsItsCommandAfterASecond) {
         for (int i = 0;; ++i) {
             Pc().video.touch();
             if (KeyPressed()) {
-                busyKeyAt = Pc().host().now();
+                busyKeyAt = Pc().clock.now();
                 return;
             }
         }

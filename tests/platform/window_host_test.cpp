@@ -127,7 +127,7 @@ TEST_F(WindowHostTest, OpensAResizable4To3WindowOnARealClock) {
     EXPECT_EQ(w * 3, h * 4);
     EXPECT_GE(w, 640);
     EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_RESIZABLE);
-    EXPECT_FALSE(host->virtualClock());
+    EXPECT_TRUE(host->realTime());
 
     host->poll(false, display, input);
     const auto start = std::chrono::steady_clock::now();
