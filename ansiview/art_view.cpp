@@ -10,6 +10,7 @@
 
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
+#include "ansiview/viewing.h"
 #include "platform/crt.h"
 #include "platform/graph.h"
 
@@ -21,7 +22,6 @@ namespace {
 
 ViewerStateRecord& S = ViewerState;
 
-constexpr size_t kArtBuffer = 25000;
 constexpr uint8_t kEsc = 27, kCr = 13;
 
 constexpr uint8_t kFirstCellCode = 174, kLastCellCode = 223;
@@ -55,12 +55,6 @@ constexpr uint8_t CellPattern2x3[kLastCellCode - kFirstCellCode + 1] = {
     dotMask("11 11 11"), dotMask("00 11 11"), dotMask("10 10 10"), dotMask("01 01 01"), dotMask("11 00 00"),  // 219
 };
 
-uint8_t foldCode(uint8_t character) {
-    if (character == ' ') return 174;
-    if (character >= 176 && character <= 223) return character;
-    return 175;
-}
-
 void graphicsError(int result) {
     ConsoleLine("Graphics Error:" + GraphErrorMsg(result));
     platform::Pc().closeStatus = 1;  // a closed window keeps the failure
@@ -68,25 +62,9 @@ void graphicsError(int result) {
     Halt(1);
 }
 
-// Any key but ESC pauses; the next key resumes, or stops when it is ESC.
-void pollKeys() {
-    if (!KeyPressed()) return;
-    S.SecondKey = ReadKey();
-    if (S.SecondKey != kEsc) S.SecondKey = ReadKey();
-}
-
 void fadeOut() {
     S.WorkPalette = StandardPalette;
-    for (int step = 0; step < 63; ++step) {
-        for (int i = 0; i < 16; ++i) {
-            PaletteEntry& p = S.WorkPalette[i];
-            if (p.r > 0) --p.r;
-            if (p.g > 0) --p.g;
-            if (p.b > 0) --p.b;
-            SetDacEntry(AttributeMap[i], p.r, p.g, p.b);
-        }
-        Delay(15);
-    }
+    fadeToBlack(S.WorkPalette, AttributeMap, 15);
 }
 
 // The viewing loop's own copy of the cursor and the last character. Every
@@ -256,7 +234,7 @@ void showCharacters(TextFile& file) {
                 if (printable) writeTextRun(file, c, polls);
             }
         }
-        polls.poll(pollKeys);
+        polls.poll(pollViewingKeys);
         // Until the file has ended or ESC stopped the viewing; the next
         // character is read in the same step as the test for the end.
         if (S.SecondKey == kEsc || !file.readUnlessEnded(next)) break;
@@ -283,7 +261,7 @@ void PrepareView(const std::string& name) {
         TextBackground(0);
         ClrScr();
     }
-    S.ArtFile.reset(name, kArtBuffer);
+    S.ArtFile.reset(name, kArtBufferSize);
 }
 
 void ViewArt() {

@@ -2,6 +2,7 @@
 // in, run the command loop, show the chosen file, and start again.
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
+#include "ansiview/viewing.h"
 #include "platform/crt.h"
 #include "platform/graph.h"
 
@@ -201,14 +202,7 @@ void MenuCycle() {
         S.LastChar = 0;
         while (!S.Chosen) commandEvent();
         const std::string name = S.FileList[S.TopIndex + S.CursorCell];
-        if (S.OverviewView) {
-            ViewOverview(name);
-        } else {
-            PrepareView(name);
-            S.CellWidth = 2;
-            S.CellHeight = 3;
-            ViewArt();
-        }
+        ViewFile(name);
         CloseGraph();
         InitGraph(VGA, VGAHi, "");
     }

@@ -7,6 +7,7 @@
 #include "ansiview/overview_palette.h"
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
+#include "ansiview/viewing.h"
 #include "platform/crt.h"
 
 namespace ansiview {
@@ -38,14 +39,6 @@ void scrollStrip() {
     Pc().video.touch();
 }
 
-// Space to 174, the shades, box lines and blocks 176..223 kept, every other
-// printable code to 175.
-uint8_t foldCode(uint8_t character) {
-    if (character == ' ') return 174;
-    if (character >= 176 && character <= 223) return character;
-    return 175;
-}
-
 int shadeColumn(uint8_t code, uint8_t background) {
     switch (code) {
         case 176: return kLightColumn + background;
@@ -73,26 +66,9 @@ void drawCell() {
     plot(x, y + 1, dots.lower ? ink : paper);
 }
 
-// A waiting key is the stop key when it is ESC; any other pauses until the
-// next key, which stops when it is ESC.
-void pollKeys() {
-    if (!KeyPressed()) return;
-    S.SecondKey = ReadKey();
-    if (S.SecondKey != 27) S.SecondKey = ReadKey();
-}
-
 void fadeOut() {
     std::array<PaletteEntry, 256> working = OverviewPalette;
-    for (int step = 0; step < 63; ++step) {
-        for (int i = 0; i < 256; ++i) {
-            PaletteEntry& p = working[i];
-            if (p.r > 0) --p.r;
-            if (p.g > 0) --p.g;
-            if (p.b > 0) --p.b;
-            SetDacEntry(i, p.r, p.g, p.b);
-        }
-        Delay(5);
-    }
+    fadeToBlack(working, {}, 5);
 }
 
 }  // namespace
@@ -103,7 +79,7 @@ void ClearOverviewScreen() {
 }
 
 void ViewOverview(const std::string& name) {
-    S.ArtFile.reset(name, 25000);
+    S.ArtFile.reset(name, kArtBufferSize);
     S.CursorX = 0;
     S.CursorY = kBottomRow;
     SetVideoMode(0x13);
@@ -126,7 +102,7 @@ void ViewOverview(const std::string& name) {
             ++S.CursorX;
             drawCell();
         }
-        pollKeys();
+        pollViewingKeys();
     } while (!S.ArtFile.eof() && S.SecondKey != 27);
     if (S.ArtFile.eof()) ReadKey();
     fadeOut();

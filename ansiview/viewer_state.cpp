@@ -24,7 +24,7 @@ void ResetViewerState() {
     ViewerState.CellWidth = ViewerState.CellHeight = 0;
 }
 
-const std::array<uint8_t, 16> AttributeMap = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+const std::array<uint8_t, 16> AttributeMap = platform::VideoCard::kBiosPalette;
 
 const std::array<PaletteEntry, 16> MenuPalette = {{
     {0, 0, 0}, {0, 0, 35}, {0, 0, 40}, {0, 0, 45}, {0, 0, 50}, {0, 0, 55}, {0, 0, 60}, {42, 42, 42},

@@ -1,7 +1,7 @@
-// Viewing a 1 MB art file, unpaced and headless, in each of the three modes
-// of the viewing loop (80x25 text, 80x50 text, the 640x480 strips):
+// Viewing a 1 MB art file, unpaced and headless, in each of the four screen
+// modes (80x25 text, 80x50 text, the 640x480 strips, the 320x200 overview):
 //
-//   BM_ViewingLoop/<mode>   the viewer from PrepareView to its final wait,
+//   BM_ViewingLoop/<mode>   the viewer from the file's opening to its final wait,
 //                           in this process; MB/s of art read
 //   BM_WholeViewer/<mode>   the ansiview program started headless with a
 //                           script that opens the file: start to final wait
@@ -28,6 +28,7 @@
 
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
+#include "ansiview/viewing.h"
 #include "platform/crt.h"
 #include "platform/dos.h"
 #include "platform/graph.h"
@@ -82,15 +83,14 @@ const std::string& ArtFolder() {
     return folder;
 }
 
-const char* ModeName(int mode) { return mode == 1 ? "80x25" : mode == 2 ? "80x50" : "640x480"; }
+const char* ModeName(int mode) {
+    static const char* const names[] = {"80x25", "80x50", "640x480", "320x200"};
+    return names[mode - 1];
+}
 
 void SetMode(int mode) {
-    ansiview::ViewerStateRecord& s = ansiview::ViewerState;
-    s.ScreenMode = static_cast<uint8_t>(mode);
-    s.TallText = mode == 2;
-    s.GraphicsView = mode == 3;
-    s.ViewDriver = mode == 3 ? platform::VGA : 0;
-    s.ViewDriverMode = mode == 3 ? platform::VGAHi : 0;
+    ansiview::ViewerState.ScreenMode = static_cast<uint8_t>(mode);
+    ansiview::SelectScreenMode(ansiview::ViewerState.ScreenMode);
 }
 
 // Runs `body` on a fresh headless PC with an empty script (a wait for a key
@@ -121,10 +121,7 @@ void BM_ViewingLoop(benchmark::State& state) {
                 platform::InitGraph(platform::VGA, platform::VGAHi, "");  // the menu's screen
                 ansiview::ViewerState.LastChar = 13;
                 start();
-                ansiview::PrepareView(file);
-                ansiview::ViewerState.CellWidth = 2;
-                ansiview::ViewerState.CellHeight = 3;
-                ansiview::ViewArt();
+                ansiview::ViewFile(file);
             },
             status);
         if (status != 124) state.SkipWithError("the viewing did not reach its final wait");
@@ -186,7 +183,7 @@ void BM_FloorReadAndPoll(benchmark::State& state) {
         state.SetIterationTime(TimedRun(
             [&](auto start) {
                 platform::TextFile f;
-                f.reset(file, 25000);
+                f.reset(file, ansiview::kArtBufferSize);
                 start();
                 unsigned sum = 0;
                 while (!f.eof()) {
@@ -237,8 +234,8 @@ void BM_FloorCellDots(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ViewingLoop)->DenseRange(1, 3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WholeViewer)->DenseRange(1, 3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewingLoop)->DenseRange(1, 4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeViewer)->DenseRange(1, 4)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorReadAndPoll)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorTextCharacter)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorCellDots)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -12,6 +12,7 @@
 
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
+#include "ansiview/viewing.h"
 #include "joinform/lib/stroke_interpreter.h"
 #include "platform/art_pack.h"
 #include "platform/dos.h"
@@ -61,21 +62,10 @@ void view(uint8_t screenMode) {
         ResetViewerState();
         ViewerStateRecord& s = ViewerState;
         s.ScreenMode = screenMode;
-        s.TallText = screenMode == 2;
-        s.GraphicsView = screenMode >= 3;
-        s.OverviewView = screenMode == 4;
-        s.ViewDriver = screenMode == 3 ? 9 : screenMode == 4 ? 20 : 0;
-        s.ViewDriverMode = screenMode == 3 ? 2 : screenMode == 4 ? 20 : 0;
+        SelectScreenMode(s.ScreenMode);
         s.LastChar = 13;
         platform::InitGraph(9, 2, "");
-        if (s.OverviewView) {
-            ViewOverview(artFile());
-        } else {
-            PrepareView(artFile());
-            s.CellWidth = 2;
-            s.CellHeight = 3;
-            ViewArt();
-        }
+        ViewFile(artFile());
     });
 }
 
@@ -92,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             onFreshPc([] {
                 using namespace ansiview;
                 ResetViewerState();
-                ViewerState.ArtFile.reset(artFile(), 25000);
+                ViewerState.ArtFile.reset(artFile(), ansiview::kArtBufferSize);
                 while (!ViewerState.ArtFile.eof())
                     if (ViewerState.ArtFile.read() == 27) ReadEscape();
                 ViewerState.ArtFile.close();
@@ -129,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 platform::FindFirst("*.*", platform::Archive, record);
                 while (platform::DosError() == 0) {
                     platform::TextFile file;
-                    file.reset(record.name, 25000);
+                    file.reset(record.name, ansiview::kArtBufferSize);
                     while (!file.eof()) file.read();
                     platform::FindNext(record);
                 }

@@ -8,8 +8,6 @@ namespace platform {
 
 namespace {
 
-constexpr uint8_t kTextPalette[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-
 void newLine() {
     Machine& pc = Pc();
     CrtState& c = pc.crt;
@@ -31,7 +29,7 @@ bool inTextMode() {
 void TextMode(int mode) {
     Machine& pc = Pc();
     pc.video.setMode((mode & Font8x8) ? VideoMode::Text80x50 : VideoMode::Text80x25);
-    for (int i = 0; i < 16; ++i) pc.video.palette[i] = kTextPalette[i];
+    pc.video.palette = VideoCard::kBiosPalette;
     pc.dac.loadStandard64();
     pc.crt = CrtState{};
     pc.video.fillText(' ', pc.crt.textAttr());

@@ -22,7 +22,6 @@ const BgiImage GothicFontProc{"Gothic", true, 4};
 
 namespace {
 
-constexpr uint8_t kAttributeMap[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 GraphState& state() { return Pc().graph; }
 
 bool fontUsable(const BgiImage& image) {
@@ -50,7 +49,7 @@ void line(int x1, int y1, int x2, int y2, int colour) {
 void enterTextMode(VideoMode mode) {
     Machine& pc = Pc();
     pc.video.setMode(mode);
-    for (int i = 0; i < 16; ++i) pc.video.palette[i] = kAttributeMap[i];
+    pc.video.palette = VideoCard::kBiosPalette;
     pc.dac.loadStandard64();
 }
 
@@ -106,7 +105,7 @@ void InitGraph(int16_t driver, int16_t mode, std::string_view) {
     Machine& pc = Pc();
     if (!g.active) g.modeBefore = pc.video.mode() == VideoMode::Text80x50 ? VideoMode::Text80x50 : VideoMode::Text80x25;
     pc.video.setMode(VideoMode::Planar640x480);
-    for (int i = 0; i < 16; ++i) pc.video.palette[i] = kAttributeMap[i];
+    pc.video.palette = VideoCard::kBiosPalette;
     pc.dac.loadStandard64();
     const int result = g.result;
     const VideoMode before = g.modeBefore;

@@ -15,8 +15,7 @@ Machine::Machine(Host& host, DriverState mouseState)
     // The PC starts in the 80x25 colour text mode.
     video.setMode(VideoMode::Text80x25);
     dac.loadStandard64();
-    static constexpr uint8_t kTextPalette[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-    for (int i = 0; i < 16; ++i) video.palette[i] = kTextPalette[i];
+    video.palette = VideoCard::kBiosPalette;
 }
 
 Machine::~Machine() = default;

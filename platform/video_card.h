@@ -36,6 +36,9 @@ public:
 
     // Attribute controller palette: attribute -> DAC register.
     std::array<uint8_t, 16> palette{};
+    // The palette registers as the BIOS loads them for the 16-colour modes:
+    // brown (6) from register 20, the bright colours from 56..63.
+    static constexpr std::array<uint8_t, 16> kBiosPalette = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 
     // Text cells, row-major, 80 per row; low byte character, high byte attribute.
     uint16_t textCell(int column, int row) const { return text_[rowStart_[row] + column]; }

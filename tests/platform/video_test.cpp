@@ -22,8 +22,6 @@ void OnFreshPc(const std::function<void(Machine&)>& body) {
     ASSERT_EQ(result.status, 0) << result.stderrText;
 }
 
-const uint8_t kAttributeMap[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-
 }  // namespace
 
 TEST(ColourRegisters, EveryModeSetLoadsTheStandardColoursAndMapping) {
@@ -44,7 +42,7 @@ TEST(ColourRegisters, EveryModeSetLoadsTheStandardColoursAndMapping) {
             pc.dac.setReg(9, Rgb{1, 2, 3});
             c.enter();
             for (int i = 0; i < 16; ++i) {
-                const int reg = c.viewerMapping ? kAttributeMap[i] : i;
+                const int reg = c.viewerMapping ? VideoCard::kBiosPalette[i] : i;
                 EXPECT_EQ(pc.video.palette[i], reg) << c.name << " attribute " << i;
                 EXPECT_EQ(pc.dac.reg(reg), kStandardColours[i]) << c.name << " attribute " << i;
             }
