@@ -24,7 +24,12 @@
 
 namespace {
 
-enum class Target { ViewText25, ViewText50, ViewVga640, ViewOverview, Escape, Strokes, Script, ArtPack };
+// The one list of targets: fuzz/CMakeLists.txt builds fuzz_<name in lower
+// case> for each, and tools/fuzz.sh runs every one it finds built.
+#define VANTO_FUZZ_TARGETS(T) \
+    T(ViewText25) T(ViewText50) T(ViewVga640) T(ViewOverview) T(Escape) T(Strokes) T(Script) T(ArtPack)
+#define VANTO_FUZZ_ENUMERATOR(name) name,
+enum class Target { VANTO_FUZZ_TARGETS(VANTO_FUZZ_ENUMERATOR) };
 constexpr Target kTarget = Target::FUZZ_TARGET;
 
 const std::string& artFile() {
