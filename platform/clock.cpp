@@ -68,15 +68,15 @@ void Clock::sleep(uint64_t micros) {
 
 void Clock::delay(uint32_t milliseconds) {
     endIfStopSignalled();
-    sleep(uint64_t{milliseconds} * 1000);
-    if (machine_.delayObserver) machine_.delayObserver(machine_);
+    const uint64_t micros = uint64_t{milliseconds} * 1000;
+    if (virtual_) virtualNow_ += micros;
+    host_.sleep(micros, machine_, machine_);
     endIfStopSignalled();
 }
 
 void Clock::pause(uint32_t milliseconds) {
     endIfStopSignalled();
     host_.pause(uint64_t{milliseconds} * 1000, machine_, machine_);
-    if (machine_.delayObserver) machine_.delayObserver(machine_);
     endIfStopSignalled();
 }
 

@@ -85,13 +85,10 @@ std::string GraphErrorMsg(int code) {
     }
 }
 
-void FailNextInitGraph(int result) { state().failNextInit = result; }
-
 void InitGraph(int16_t driver, int16_t mode, std::string_view) {
     GraphState& g = state();
-    if (g.failNextInit != 0) {
-        g.result = g.failNextInit;
-        g.failNextInit = 0;
+    if (!Pc().video.answersAsVga) {
+        g.result = grNotDetected;
         return;
     }
     if (driver != VGA) {

@@ -66,6 +66,5 @@ void OutTextXY(int16_t x, int16_t y, std::string_view text);
 int TextWidth(std::string_view text);
 
 // Test hook: the next InitGraph fails with this result (0 = succeed).
-void FailNextInitGraph(int result);
 
 }  // namespace platform

@@ -57,7 +57,8 @@ public:
 
     // Whether the host lends the PC the desktop's real time (window, page).
     // A host without it (headless) leaves time to the machine's clock, which
-    // keeps a virtual one: now() and sleep() are then never asked.
+    // keeps a virtual one: now() is then never asked, and sleep() is called
+    // only for a program's Delay, after the clock has moved.
     virtual bool realTime() const = 0;
     // The host's time in microseconds.
     virtual uint64_t now() = 0;

@@ -33,7 +33,6 @@ struct GraphState {
     double userScaleX = 0, userScaleY = 0;  // set by SetUserCharSize; 0 = none
     int cpX = 0, cpY = 0;  // current position
     VideoMode modeBefore = VideoMode::Text80x25;
-    int failNextInit = 0;  // a test's way to make InitGraph fail
 };
 
 // The text-screen unit's state. The colours are kept apart and put together
@@ -94,8 +93,6 @@ public:
     void takeShot(const std::string& file) {
         if (shotHandler) shotHandler(file, *this);
     }
-    // Called after every Delay: lets a test watch a fade step by step.
-    std::function<void(Machine& pc)> delayObserver;
     // Called after every line joinform's file channel takes: lets a test act
     // in the middle of a section.
     std::function<void(Machine& pc)> lineObserver;

@@ -92,6 +92,9 @@ std::optional<SessionConfig> ConfigFromEnvironment(const std::string& title, uin
 
 Session::Session(SessionConfig config) : config_(std::move(config)) {}
 
+Session::Session(SessionConfig config, std::unique_ptr<Host> host)
+    : config_(std::move(config)), host_(std::move(host)) {}
+
 Session::~Session() {
     if (machine_ && &Pc() == machine_.get()) SetCurrentMachine(nullptr);
 }
@@ -113,7 +116,7 @@ int Session::run(const std::function<void()>& program) {
         commands = std::move(*parsed);
     }
     try {
-        host_ = MakeHost(config_.host, config_.title);
+        if (!host_) host_ = MakeHost(config_.host, config_.title);
     } catch (const WindowUnavailable& e) {
         ErrorLine(config_.title + ": cannot open a window: " + e.what() +
                   " (VANTO_HOST=headless runs without a window)");

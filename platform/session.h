@@ -42,6 +42,9 @@ std::optional<SessionConfig> ConfigFromEnvironment(const std::string& title, uin
 class Session {
 public:
     explicit Session(SessionConfig config);
+    // A session on a host of the caller's making instead of the one the
+    // configuration names (a test's host that watches the delays).
+    Session(SessionConfig config, std::unique_ptr<Host> host);
     ~Session();
     // Runs `program` until it ends; returns its exit status. A script that
     // does not parse gives 2 before the program starts, a window that cannot

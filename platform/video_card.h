@@ -34,6 +34,11 @@ public:
     VideoMode mode() const { return mode_; }
     int textRows() const { return textRows_; }
 
+    // Whether the card answers the graphics kernel's detection as a VGA; a
+    // machine whose card does not (an adapter gone bad) fails InitGraph with
+    // grNotDetected.
+    bool answersAsVga = true;
+
     // Attribute controller palette: attribute -> DAC register.
     std::array<uint8_t, 16> palette{};
     // The palette registers as the BIOS loads them for the 16-colour modes:

@@ -7,6 +7,7 @@
 #include "support/test_support.h"
 
 using namespace platform;
+using testing_support::DelayObserver;
 using testing_support::RunHeadless;
 using testing_support::RunOptions;
 using testing_support::ScratchDirectory;
@@ -31,7 +32,7 @@ TEST(ViewerMenu, IsDrawnInBlackThenFadedInToTheMenuColours) {
     std::vector<std::vector<Rgb>> steps;
     RunOptions options;
     options.before = [&](Machine& pc) {
-        pc.delayObserver = [&](Machine& m) { steps.push_back(AttributeColours(m)); };
+        DelayObserver(pc) = [&](Machine& m) { steps.push_back(AttributeColours(m)); };
     };
     auto result = RunHeadless(ansiview::AnsiviewMain, "shot menu\n", options);
     EXPECT_EQ(result.status, 124);
@@ -60,7 +61,7 @@ TEST(ViewerMenu, EscFadesToWhiteThenToBlackAndEndsWithStatus0) {
     uint64_t endAt = 0;
     RunOptions options;
     options.before = [&](Machine& pc) {
-        pc.delayObserver = [&](Machine& m) { steps.push_back(AttributeColours(m)); };
+        DelayObserver(pc) = [&](Machine& m) { steps.push_back(AttributeColours(m)); };
     };
     options.after = [&](Machine& pc) {
         endAt = pc.clock.now();

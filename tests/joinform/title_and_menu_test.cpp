@@ -11,6 +11,7 @@
 #include "support/test_support.h"
 
 using namespace platform;
+using testing_support::DelayObserver;
 using testing_support::RunHeadless;
 using testing_support::RunOptions;
 using testing_support::Snapshot;
@@ -86,7 +87,7 @@ struct ApplicationRunSpy {
 TEST(TitleScreen, RevealsTheLogoLayerByLayerThroughThePalette) {
     std::vector<Snapshot> pauses;
     RunOptions options;
-    options.before = [&](Machine& pc) { pc.delayObserver = [&](Machine& m) { pauses.push_back(TakeSnapshot(m)); }; };
+    options.before = [&](Machine& pc) { DelayObserver(pc) = [&](Machine& m) { pauses.push_back(TakeSnapshot(m)); }; };
     auto result = RunHeadless(joinform::TitleScreen, "shot title\n", options);
     EXPECT_EQ(result.status, 124);
     const Snapshot& title = result.shots.at("title");

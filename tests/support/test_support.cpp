@@ -31,6 +31,34 @@ Snapshot TakeSnapshot(platform::Machine& pc) {
     return s;
 }
 
+namespace {
+
+// The headless host, and a delay observer for the test.
+class WatchedHost final : public platform::Host {
+public:
+    bool realTime() const override { return false; }
+    uint64_t now() override { return 0; }
+    void sleep(uint64_t, platform::DisplaySource&, platform::InputSink&) override { observe(); }
+    void pause(uint64_t, platform::DisplaySource&, platform::InputSink&) override { observe(); }
+    void poll(bool, platform::DisplaySource&, platform::InputSink&) override {}
+
+    std::function<void(platform::Machine&)> observer;
+
+private:
+    void observe() {
+        // A copy: the observer may clear itself while it runs.
+        if (auto call = observer) call(platform::Pc());
+    }
+};
+
+WatchedHost* runningHost = nullptr;
+
+}  // namespace
+
+std::function<void(platform::Machine&)>& DelayObserver(platform::Machine&) { return runningHost->observer; }
+
+void FailGraphicsDetection(platform::Machine& pc) { pc.video.answersAsVga = false; }
+
 RunResult RunHeadless(const std::function<void()>& program, const std::string& script, const RunOptions& options) {
     RunResult result;
     platform::SessionConfig config;
@@ -48,12 +76,16 @@ RunResult RunHeadless(const std::function<void()>& program, const std::string& s
         if (shotFolder) platform::WritePng(std::string(shotFolder) + "/" + name + ".png", pc.frame());
     };
     config.onStderr = [&result](const std::string& line) { result.stderrText += line + "\n"; };
-    platform::Session session(config);
+    auto host = std::make_unique<WatchedHost>();
+    WatchedHost* previousHost = runningHost;
+    runningHost = host.get();
+    platform::Session session(config, std::move(host));
     result.status = session.run([&] {
         if (options.before) options.before(platform::Pc());
         program();
     });
     if (options.after) options.after(session.machine());
+    runningHost = previousHost;
     return result;
 }
 

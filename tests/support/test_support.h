@@ -54,6 +54,14 @@ RunResult RunHeadless(const std::function<void()>& program, const std::string& s
 
 Snapshot TakeSnapshot(platform::Machine& pc);
 
+// What runs after every Delay of a program that RunHeadless runs (and at
+// each of joinform's reveal pauses): lets a test watch a fade step by step or
+// act in the middle of a screen. Empty by default; it may clear itself.
+std::function<void(platform::Machine&)>& DelayObserver(platform::Machine& pc);
+// Makes the machine's video card fail the graphics kernel's detection from
+// now on: the next InitGraph ends with grNotDetected.
+void FailGraphicsDetection(platform::Machine& pc);
+
 // A scratch directory made for one test and removed after it; the process
 // works inside it while the object lives.
 class ScratchDirectory {
