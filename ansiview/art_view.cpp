@@ -11,8 +11,8 @@
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
 #include "ansiview/viewing.h"
-#include "platform/crt.h"
-#include "platform/graph.h"
+#include "platform/services/text_screen.h"
+#include "platform/services/graphics_kernel.h"
 
 namespace ansiview {
 

@@ -8,7 +8,7 @@
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
 #include "ansiview/viewing.h"
-#include "platform/crt.h"
+#include "platform/services/text_screen.h"
 
 namespace ansiview {
 

@@ -1,7 +1,7 @@
 #include "ansiview/viewing.h"
 
 #include "ansiview/viewer.h"
-#include "platform/crt.h"
+#include "platform/services/text_screen.h"
 
 namespace ansiview {
 

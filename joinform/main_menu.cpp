@@ -6,8 +6,8 @@
 #include "joinform/lib/mouse.h"
 #include "joinform/lib/stroke_font.h"
 #include "joinform/screen_mouse.h"
-#include "platform/jfio.h"
-#include "platform/pc.h"
+#include "platform/services/joinform_io.h"
+#include "platform/devices/pc.h"
 
 namespace joinform {
 
@@ -92,8 +92,9 @@ void RunApplication(const MenuState& menu) {
         GeneralInformation(t[1], t[2], t[3], t[4]);
 }
 
-// Steps 4.4 to 4.6 of a pass: the key, the frame, and every item redrawn in
-// its state, the ticked buttons acted on.
+// The second half of a pass: the key acted on (a tick toggled or the
+// selection moved), the selection frame and every item redrawn in its
+// state, and a ticked EXIT, INFO or APPLY carried out.
 void Refresh(MenuState& menu, const std::string& key) {
     if (key == kSpace || key == kEnter)
         Toggle(menu.ticked[menu.current]);

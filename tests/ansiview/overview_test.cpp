@@ -13,8 +13,8 @@
 #include "ansiview/overview_palette.h"
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
-#include "platform/pc.h"
-#include "platform/session.h"
+#include "platform/devices/pc.h"
+#include "platform/hosts/session.h"
 #include "support/test_support.h"
 
 using namespace platform;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "joinform/joinform.h"
-#include "platform/jfio.h"
-#include "platform/pc.h"
+#include "platform/services/joinform_io.h"
+#include "platform/devices/pc.h"
 #include "support/test_support.h"
 
 using namespace platform;

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "platform/session.h"
+#include "platform/hosts/session.h"
 #include "support/test_support.h"
 
 using namespace platform;

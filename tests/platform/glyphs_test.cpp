@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/glyphs.h"
-#include "platform/stroked_fonts.h"
+#include "platform/devices/glyphs.h"
+#include "platform/services/stroked_fonts.h"
 
 namespace {
 

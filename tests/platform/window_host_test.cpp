@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/host.h"
-#include "platform/pc.h"
-#include "platform/session.h"
+#include "platform/hosts/host.h"
+#include "platform/devices/pc.h"
+#include "platform/hosts/session.h"
 #include "support/test_support.h"
 
 using namespace platform;

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/pc.h"
-#include "platform/session.h"
+#include "platform/devices/pc.h"
+#include "platform/hosts/session.h"
 
 namespace testing_support {
 
