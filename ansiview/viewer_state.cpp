@@ -4,25 +4,7 @@ namespace ansiview {
 
 ViewerStateRecord ViewerState;
 
-void ResetViewerState() {
-    ViewerState.ArtFile.close();
-    ViewerState.Extension.clear();
-    ViewerState.ScreenMode = 1;
-    ViewerState.TallText = ViewerState.GraphicsView = ViewerState.OverviewView = false;
-    ViewerState.ViewDriver = ViewerState.ViewDriverMode = 0;
-    ViewerState.LastChar = ViewerState.SecondKey = 0;
-    ViewerState.Chosen = false;
-    ViewerState.WorkPalette = {};
-    for (std::string& name : ViewerState.FileList) name.clear();
-    ViewerState.FileCount = 0;
-    ViewerState.TopIndex = 1;
-    ViewerState.CursorCell = ViewerState.PreviousCell = 0;
-    ViewerState.CursorX = ViewerState.CursorY = ViewerState.SavedX = ViewerState.SavedY = 0;
-    ViewerState.Foreground = ViewerState.Background = ViewerState.BoldOffset = 0;
-    ViewerState.SequenceText.clear();
-    ViewerState.StripOffset = 0;
-    ViewerState.CellWidth = ViewerState.CellHeight = 0;
-}
+void ResetViewerState() { ViewerState = ViewerStateRecord{}; }
 
 const std::array<uint8_t, 16> AttributeMap = platform::VideoCard::kBiosPalette;
 

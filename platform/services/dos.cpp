@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 #include "platform/devices/pc.h"
 #include "platform/hosts/session.h"
@@ -130,6 +131,20 @@ void RunError(int code, uint16_t segment, uint16_t offset) {
 }
 
 TextFile::~TextFile() { close(); }
+
+TextFile& TextFile::operator=(TextFile&& other) noexcept {
+    if (this == &other) return *this;
+    close();
+    fd_ = std::exchange(other.fd_, -1);
+    pack_ = std::move(other.pack_);
+    member_ = std::exchange(other.member_, nullptr);
+    memberAt_ = std::exchange(other.memberAt_, 0);
+    buffer_ = std::move(other.buffer_);
+    pos_ = std::exchange(other.pos_, 0);
+    count_ = std::exchange(other.count_, 0);
+    atEnd_ = std::exchange(other.atEnd_, false);
+    return *this;
+}
 
 void TextFile::reset(const std::string& name, size_t bufferSize) {
     close();

@@ -55,6 +55,10 @@ public:
     ~TextFile();
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
+    // A move hands over the open file; the one moved from is closed. The
+    // file assigned to is closed first.
+    TextFile(TextFile&& other) noexcept { *this = std::move(other); }
+    TextFile& operator=(TextFile&& other) noexcept;
 
     void reset(const std::string& name, size_t bufferSize);
     uint8_t read() {

@@ -87,6 +87,30 @@ TEST(ArtFileReading, SubAndThePhysicalEndEndTheFile) {
         "");
 }
 
+TEST(ArtFileReading, AMoveHandsOverTheOpenFileAndClosesTheOneMovedFrom) {
+    ScratchDirectory dir;
+    std::string bytes;
+    for (int i = 0; i < 30000; ++i) bytes += static_cast<char>('a' + i % 26);
+    dir.write("big.ans", bytes);
+    dir.write("other.ans", "XY");
+    RunHeadless(
+        [&] {
+            TextFile first;
+            first.reset("big.ans", 100);
+            std::string got;
+            for (int i = 0; i < 150; ++i) got += static_cast<char>(first.read());  // past one refill
+            TextFile second = std::move(first);
+            EXPECT_FALSE(first.isOpen());
+            TextFile third;
+            third.reset("other.ans", 100);
+            third = std::move(second);
+            EXPECT_FALSE(second.isOpen());
+            while (!third.eof()) got += static_cast<char>(third.read());
+            EXPECT_EQ(got, bytes) << "the reading goes on where it was, in the buffer and after it";
+        },
+        "");
+}
+
 TEST(ArtFileReading, ABufferRefillKeepsEveryByte) {
     ScratchDirectory dir;
     std::string bytes;
