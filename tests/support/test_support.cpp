@@ -2,11 +2,14 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include <gtest/gtest.h>
 
 #include "platform/devices/pc.h"
 #include "platform/hosts/session.h"
@@ -53,6 +56,39 @@ private:
 
 WatchedHost* runningHost = nullptr;
 
+// The pictures of the shots the running test took, in the order taken.
+std::vector<std::pair<std::string, platform::Frame>> testShots;
+
+// Writes the running test's shots when it failed, so that a failure can be
+// looked at at once.
+class ShotsOfFailedTests final : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override { testShots.clear(); }
+    void OnTestEnd(const ::testing::TestInfo& test) override {
+        if (test.result()->Failed() && !testShots.empty()) {
+            const std::filesystem::path folder = std::filesystem::path(VANTO_FAILED_SHOTS_DIR) /
+                                                 (std::string(test.test_suite_name()) + "." + test.name());
+            std::error_code ignored;
+            std::filesystem::create_directories(folder, ignored);
+            for (size_t i = 0; i < testShots.size(); ++i) {
+                std::string name = testShots[i].first;
+                for (char& c : name)
+                    if (c == '/') c = '_';
+                const std::string number = (i < 9 ? "0" : "") + std::to_string(i + 1) + "-";
+                platform::WritePng((folder / (number + name + ".png")).string(), testShots[i].second);
+            }
+            std::fprintf(stderr, "the test's pictures: %s\n", folder.c_str());
+        }
+        testShots.clear();
+    }
+};
+
+// Appended before main() runs the tests: every test program links this file.
+const bool kShotsListened = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ShotsOfFailedTests);
+    return true;
+}();
+
 }  // namespace
 
 std::function<void(platform::Machine&)>& DelayObserver(platform::Machine&) { return runningHost->observer; }
@@ -73,6 +109,7 @@ RunResult RunHeadless(const std::function<void()>& program, const std::string& s
     const char* shotFolder = std::getenv("VANTO_TEST_SHOTS");
     config.onShot = [&result, shotFolder](const std::string& name, platform::Machine& pc) {
         result.shots[name] = TakeSnapshot(pc);
+        testShots.emplace_back(name, pc.frame());
         if (shotFolder) platform::WritePng(std::string(shotFolder) + "/" + name + ".png", pc.frame());
     };
     config.onStderr = [&result](const std::string& line) { result.stderrText += line + "\n"; };

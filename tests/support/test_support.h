@@ -48,7 +48,10 @@ struct RunOptions {
 
 // Runs `program` headless with `script`; every `shot NAME` becomes a snapshot
 // under NAME. When VANTO_TEST_SHOTS names a folder, the shots are also
-// written there as PNG files, for a person to look at.
+// written there as PNG files, for a person to look at. When the test fails,
+// every shot it took (the actual picture and the one it was held against)
+// is written as a PNG file into failed-shots/SUITE.TEST/ of the tests'
+// build folder, whatever VANTO_TEST_SHOTS says.
 RunResult RunHeadless(const std::function<void()>& program, const std::string& script,
                       const RunOptions& options = {});
 
