@@ -98,14 +98,10 @@ void SetMode(int mode) {
 // `start` to the end of the run.
 template <typename Body>
 double TimedRun(Body body, int& status) {
-    platform::SessionConfig config;
-    config.title = "view_bench";
-    config.host = platform::HostKind::Headless;
-    config.hasScript = true;
-    config.onStderr = [](const std::string&) {};
-    platform::Session session(config);
+    platform::HeadlessRun run;
+    run.title = "view_bench";
     std::chrono::steady_clock::time_point start;
-    status = session.run([&] { body([&] { start = std::chrono::steady_clock::now(); }); });
+    status = platform::RunHeadless([&] { body([&] { start = std::chrono::steady_clock::now(); }); }, std::move(run));
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 

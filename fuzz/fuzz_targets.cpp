@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <functional>
 #include <cstdio>
 #include <string>
 
@@ -49,16 +50,10 @@ void writeArt(const uint8_t* data, size_t size) {
 }
 
 // Runs `body` on a fresh headless PC with an empty input script.
-template <typename Body>
-void onFreshPc(Body body) {
-    platform::SessionConfig config;
-    config.title = "fuzz";
-    config.host = platform::HostKind::Headless;
-    config.hasScript = true;
-    config.onStderr = [](const std::string&) {};
-    config.onShot = [](const std::string&, platform::Machine&) {};
-    platform::Session session(config);
-    session.run(body);
+void onFreshPc(const std::function<void()>& body) {
+    platform::HeadlessRun run;
+    run.title = "fuzz";
+    platform::RunHeadless(body, std::move(run));
 }
 
 void view(uint8_t screenMode) {
@@ -112,14 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             writeArt(data, size);
             const platform::ArtPack::Result opened = platform::ArtPack::Open(artFile());
             if (!opened.pack) break;
-            platform::SessionConfig config;
-            config.title = "fuzz";
-            config.host = platform::HostKind::Headless;
-            config.hasScript = true;
-            config.onStderr = [](const std::string&) {};
-            config.directory.pack = opened.pack;
-            platform::Session session(config);
-            session.run([] {
+            platform::HeadlessRun run;
+            run.title = "fuzz";
+            run.directory.pack = opened.pack;
+            platform::RunHeadless([] {
                 platform::SearchRec record;
                 platform::FindFirst("*.*", platform::Archive, record);
                 while (platform::DosError() == 0) {
@@ -128,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     while (!file.eof()) file.read();
                     platform::FindNext(record);
                 }
-            });
+            }, std::move(run));
             break;
         }
     }

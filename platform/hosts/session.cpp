@@ -22,6 +22,24 @@ const char* env(const char* name) {
 
 }  // namespace
 
+int RunHeadless(const std::function<void()>& program, HeadlessRun run) {
+    SessionConfig config;
+    config.title = std::move(run.title);
+    config.host = HostKind::Headless;
+    config.script = std::move(run.script);
+    config.scriptName = "(" + config.title + ")";
+    config.hasScript = true;
+    config.mouse = run.mouse;
+    config.charactersPerSecond = run.charactersPerSecond;
+    config.directory = std::move(run.directory);
+    config.onShot = std::move(run.onShot);
+    config.onStderr = std::move(run.onStderr);
+    Session session(std::move(config), run.host ? std::move(run.host) : MakeHeadlessHost());
+    const int status = session.run(program);
+    if (run.after) run.after(session.machine());
+    return status;
+}
+
 void ErrorLine(const std::string& line) {
     if (stderrSink) stderrSink(line);
     else std::cerr << line << std::endl;

@@ -64,6 +64,27 @@ private:
     std::unique_ptr<Machine> machine_;
 };
 
+// A run of a program on a fresh headless PC in this process: what tests,
+// fuzz targets and benchmarks run. The script always counts as given, so an
+// empty one ends the run with 124 at the program's first wait for input.
+struct HeadlessRun {
+    std::string title = "headless";  // in messages
+    std::string script;
+    DriverState mouse = DriverState::Present;
+    uint32_t charactersPerSecond = 0;
+    CurrentDirectory directory;
+    // Where `shot NAME` goes; by default nowhere.
+    std::function<void(const std::string& name, Machine& pc)> onShot = [](const std::string&, Machine&) {};
+    // Where the lines for standard error go; by default nowhere.
+    std::function<void(const std::string& line)> onStderr = [](const std::string&) {};
+    // Runs after the program ended, while its machine still exists.
+    std::function<void(Machine& pc)> after;
+    // A host of the caller's making instead of the headless one.
+    std::unique_ptr<Host> host;
+};
+// Runs `program` as `run` says; returns its exit status.
+int RunHeadless(const std::function<void()>& program, HeadlessRun run);
+
 // A desktop program's main() (in platform_desktop, with the window host):
 // configuration from the environment, then run in `directory` (by default
 // the process's working directory).

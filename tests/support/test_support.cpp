@@ -97,31 +97,30 @@ void FailGraphicsDetection(platform::Machine& pc) { pc.video.answersAsVga = fals
 
 RunResult RunHeadless(const std::function<void()>& program, const std::string& script, const RunOptions& options) {
     RunResult result;
-    platform::SessionConfig config;
-    config.title = "test";
-    config.host = platform::HostKind::Headless;
-    config.script = script;
-    config.scriptName = "(test)";
-    config.hasScript = true;
-    config.mouse = options.mouse;
-    config.charactersPerSecond = options.charactersPerSecond;
-    config.directory = options.directory;
+    platform::HeadlessRun run;
+    run.title = "test";
+    run.script = script;
+    run.mouse = options.mouse;
+    run.charactersPerSecond = options.charactersPerSecond;
+    run.directory = options.directory;
     const char* shotFolder = std::getenv("VANTO_TEST_SHOTS");
-    config.onShot = [&result, shotFolder](const std::string& name, platform::Machine& pc) {
+    run.onShot = [&result, shotFolder](const std::string& name, platform::Machine& pc) {
         result.shots[name] = TakeSnapshot(pc);
         testShots.emplace_back(name, pc.frame());
         if (shotFolder) platform::WritePng(std::string(shotFolder) + "/" + name + ".png", pc.frame());
     };
-    config.onStderr = [&result](const std::string& line) { result.stderrText += line + "\n"; };
+    run.onStderr = [&result](const std::string& line) { result.stderrText += line + "\n"; };
+    run.after = options.after;
     auto host = std::make_unique<WatchedHost>();
     WatchedHost* previousHost = runningHost;
     runningHost = host.get();
-    platform::Session session(config, std::move(host));
-    result.status = session.run([&] {
-        if (options.before) options.before(platform::Pc());
-        program();
-    });
-    if (options.after) options.after(session.machine());
+    run.host = std::move(host);
+    result.status = platform::RunHeadless(
+        [&] {
+            if (options.before) options.before(platform::Pc());
+            program();
+        },
+        std::move(run));
     runningHost = previousHost;
     return result;
 }
