@@ -31,7 +31,7 @@ constexpr RevealStep kReveal[] = {{5, 23, 0, 0, true}, {1, 33, 0, 0, true},  {13
 constexpr int16_t kHiddenAttributes[] = {13, 5, 6, 1, 9, 15};
 
 // A short visible pause between two layers, for the eye only.
-void RevealPause() { platform::Pc().clock.pause(150); }
+void revealPause() { platform::Pc().clock.pause(150); }
 
 }  // namespace
 
@@ -56,7 +56,7 @@ void TitleScreen() {
 
     for (const RevealStep& step : kReveal) {
         SetColour(step.attribute, step.blue, step.green, step.red);
-        if (step.pauseAfter) RevealPause();
+        if (step.pauseAfter) revealPause();
     }
 
     MouseShow();

@@ -58,14 +58,14 @@ struct SdlDeleter {
     void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
 };
 
-bool IsInvisibleDriver(const std::string& name) { return name == "offscreen" || name == "dummy"; }
+bool isInvisibleDriver(const std::string& name) { return name == "offscreen" || name == "dummy"; }
 
-std::string Lower(std::string text) {
+std::string lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
-const char* NonEmptyEnv(const char* name) {
+const char* nonEmptyEnv(const char* name) {
     const char* value = std::getenv(name);
     return value && *value ? value : nullptr;
 }
@@ -78,7 +78,7 @@ const char* NonEmptyEnv(const char* name) {
 struct SdlVideo {
     SdlVideo() {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the session handles them
-        if (const char* asked = NonEmptyEnv("SDL_VIDEODRIVER")) {
+        if (const char* asked = nonEmptyEnv("SDL_VIDEODRIVER")) {
             if (SDL_Init(SDL_INIT_VIDEO) != 0)
                 throw WindowUnavailable(std::string("SDL_VIDEODRIVER=") + asked + ": " + SDL_GetError());
             return;
@@ -86,8 +86,8 @@ struct SdlVideo {
         std::vector<std::pair<std::string, std::string>> candidates;  // driver, where
         // X11 first, as SDL itself has it: a window of its own on Wayland may
         // lack a title bar.
-        if (const char* x = NonEmptyEnv("DISPLAY")) candidates.emplace_back("x11", std::string("DISPLAY=") + x);
-        if (const char* wayland = NonEmptyEnv("WAYLAND_DISPLAY"))
+        if (const char* x = nonEmptyEnv("DISPLAY")) candidates.emplace_back("x11", std::string("DISPLAY=") + x);
+        if (const char* wayland = nonEmptyEnv("WAYLAND_DISPLAY"))
             candidates.emplace_back("wayland", std::string("WAYLAND_DISPLAY=") + wayland);
         if (candidates.empty())
             candidates.emplace_back("KMSDRM", "the console (neither DISPLAY nor WAYLAND_DISPLAY is set)");
@@ -96,7 +96,7 @@ struct SdlVideo {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
             if (SDL_Init(SDL_INIT_VIDEO) == 0) {
                 const char* current = SDL_GetCurrentVideoDriver();
-                if (current && !IsInvisibleDriver(Lower(current))) return;
+                if (current && !isInvisibleDriver(lower(current))) return;
                 SDL_Quit();
                 continue;
             }
@@ -113,14 +113,14 @@ struct SdlVideo {
 // Whether the process may use only a limited address space (ulimit -v): a
 // GL driver reserves far more than it uses and fails there, SDL's software
 // renderer does not.
-bool AddressSpaceLimited() {
+bool addressSpaceLimited() {
     struct rlimit limit {};
     return ::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
 }
 
 // The window's icon: the display scaled down into a square, each dot the
 // mean of the dots it covers, the rest transparent.
-SDL_Surface* MakeIcon(const Frame& frame) {
+SDL_Surface* makeIcon(const Frame& frame) {
     if (frame.width <= 0 || frame.height <= 0) return nullptr;
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, kIconSide, kIconSide, 32, SDL_PIXELFORMAT_RGBA32);
     if (!icon) return nullptr;
@@ -146,7 +146,7 @@ SDL_Surface* MakeIcon(const Frame& frame) {
     return icon;
 }
 
-std::runtime_error SdlError(const char* what) { return std::runtime_error(std::string(what) + ": " + SDL_GetError()); }
+std::runtime_error sdlError(const char* what) { return std::runtime_error(std::string(what) + ": " + SDL_GetError()); }
 
 class WindowHost final : public Host {
 public:
@@ -220,7 +220,7 @@ private:
 
 WindowHost::WindowHost(const std::string& program) : program_(program), baseTitle_("VaNtO " + program) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    if (AddressSpaceLimited()) {
+    if (addressSpaceLimited()) {
         SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
         SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     }
@@ -237,7 +237,7 @@ WindowHost::WindowHost(const std::string& program) : program_(program), baseTitl
     // An accelerated renderer that cannot be made gives way to SDL's own.
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
     if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-    if (!renderer_) throw SdlError("renderer");
+    if (!renderer_) throw sdlError("renderer");
 
     SDL_StartTextInput();
     SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
@@ -267,7 +267,7 @@ void WindowHost::poll(bool idle, DisplaySource& display, InputSink& input) {
     // a reveal) becomes the window's icon.
     if (!iconSet_ && t - idleSince_ >= kIconStandingMicros) {
         iconSet_ = true;
-        if (SDL_Surface* icon = MakeIcon(display.frame())) {
+        if (SDL_Surface* icon = makeIcon(display.frame())) {
             SDL_SetWindowIcon(window_.get(), icon);
             SDL_FreeSurface(icon);
         }
