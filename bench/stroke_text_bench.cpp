@@ -8,9 +8,9 @@
 
 #include "joinform/lib/stroke_font.h"
 #include "joinform/lib/stroke_interpreter.h"
-#include "platform/services/joinform_io.h"
 #include "platform/devices/pc.h"
 #include "platform/hosts/session.h"
+#include "platform/services/joinform_io.h"
 
 namespace {
 

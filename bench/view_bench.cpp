@@ -29,11 +29,11 @@
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
 #include "ansiview/viewing.h"
-#include "platform/services/text_screen.h"
-#include "platform/services/dos.h"
-#include "platform/services/graphics_kernel.h"
 #include "platform/devices/pc.h"
 #include "platform/hosts/session.h"
+#include "platform/services/dos.h"
+#include "platform/services/graphics_kernel.h"
+#include "platform/services/text_screen.h"
 
 extern char** environ;
 

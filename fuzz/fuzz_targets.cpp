@@ -15,13 +15,13 @@
 #include "ansiview/viewer_state.h"
 #include "ansiview/viewing.h"
 #include "joinform/lib/stroke_interpreter.h"
+#include "platform/devices/pc.h"
+#include "platform/hosts/script.h"
+#include "platform/hosts/session.h"
 #include "platform/services/art_pack.h"
 #include "platform/services/dos.h"
 #include "platform/services/graphics_kernel.h"
 #include "platform/services/joinform_io.h"
-#include "platform/devices/pc.h"
-#include "platform/hosts/script.h"
-#include "platform/hosts/session.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "joinform/lib/mouse.h"
 #include "joinform/lib/stroke_font.h"
 #include "joinform/screen_mouse.h"
-#include "platform/services/joinform_io.h"
 #include "platform/devices/pc.h"
+#include "platform/services/joinform_io.h"
 
 namespace joinform {
 

@@ -2,8 +2,8 @@
 #include "joinform/joinform.h"
 #include "joinform/lib/mouse.h"
 #include "joinform/lib/stroke_font.h"
-#include "platform/services/joinform_io.h"
 #include "platform/devices/pc.h"
+#include "platform/services/joinform_io.h"
 
 namespace joinform {
 

@@ -18,11 +18,11 @@
 #include <cstdint>
 
 #include "platform/devices/dac.h"
-#include "platform/hosts/host.h"
 #include "platform/devices/keyboard.h"
 #include "platform/devices/mouse_driver.h"
 #include "platform/devices/stop_signals.h"
 #include "platform/devices/video_card.h"
+#include "platform/hosts/host.h"
 
 namespace platform {
 

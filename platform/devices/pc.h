@@ -13,14 +13,14 @@
 #include <string>
 
 #include "platform/devices/clock.h"
-#include "platform/services/current_directory.h"
 #include "platform/devices/dac.h"
-#include "platform/services/file_replacement.h"
-#include "platform/hosts/host.h"
 #include "platform/devices/keyboard.h"
 #include "platform/devices/mouse_driver.h"
 #include "platform/devices/stop_signals.h"
 #include "platform/devices/video_card.h"
+#include "platform/hosts/host.h"
+#include "platform/services/current_directory.h"
+#include "platform/services/file_replacement.h"
 
 namespace platform {
 

@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "platform/devices/pc.h"
-#include "platform/hosts/script.h"
 #include "platform/devices/stop_signals.h"
+#include "platform/hosts/script.h"
 
 namespace platform {
 

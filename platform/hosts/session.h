@@ -8,9 +8,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/services/current_directory.h"
-#include "platform/hosts/host.h"
 #include "platform/devices/mouse_driver.h"
+#include "platform/hosts/host.h"
+#include "platform/services/current_directory.h"
 
 namespace platform {
 

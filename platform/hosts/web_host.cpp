@@ -17,8 +17,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/hosts/key_map.h"
 #include "platform/devices/pc.h"
+#include "platform/hosts/key_map.h"
 #include "platform/hosts/session.h"
 
 // The page's side (web/page.js sets Module.vantoPage). Each call is one

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/services/art_pack.h"
 #include "platform/devices/pc.h"
+#include "platform/services/art_pack.h"
 
 namespace platform {
 

@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/services/text_screen.h"
 #include "platform/devices/pc.h"
 #include "platform/hosts/session.h"
+#include "platform/services/text_screen.h"
 
 namespace platform {
 

@@ -11,8 +11,8 @@
 
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
-#include "platform/services/graphics_kernel.h"
 #include "platform/devices/pc.h"
+#include "platform/services/graphics_kernel.h"
 #include "support/test_support.h"
 
 using namespace platform;

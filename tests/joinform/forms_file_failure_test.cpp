@@ -11,8 +11,8 @@
 #include <fstream>
 #include <set>
 
-#include "platform/services/joinform_io.h"
 #include "platform/devices/pc.h"
+#include "platform/services/joinform_io.h"
 #include "tests/joinform/forms_support.h"
 
 using namespace forms_testing;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "joinform/joinform.h"
-#include "platform/services/joinform_io.h"
 #include "platform/devices/pc.h"
+#include "platform/services/joinform_io.h"
 #include "support/test_support.h"
 
 using namespace platform;

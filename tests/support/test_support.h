@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/current_directory.h"
 #include "platform/devices/dac.h"
-#include "platform/hosts/host.h"
 #include "platform/devices/mouse_driver.h"
+#include "platform/hosts/host.h"
+#include "platform/services/current_directory.h"
 
 namespace platform {
 class Machine;

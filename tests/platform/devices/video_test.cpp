@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/text_screen.h"
+#include "platform/devices/pc.h"
 #include "platform/services/graphics_kernel.h"
 #include "platform/services/joinform_io.h"
-#include "platform/devices/pc.h"
+#include "platform/services/text_screen.h"
 #include "support/test_support.h"
 
 using namespace platform;

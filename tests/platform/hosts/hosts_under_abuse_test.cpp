@@ -11,11 +11,11 @@
 #include <iostream>
 #include <string>
 
-#include "platform/services/text_screen.h"
-#include "platform/services/joinform_io.h"
 #include "platform/devices/pc.h"
 #include "platform/hosts/script.h"
 #include "platform/hosts/session.h"
+#include "platform/services/joinform_io.h"
+#include "platform/services/text_screen.h"
 #include "support/test_support.h"
 
 using namespace platform;

@@ -1,11 +1,11 @@
 // The four mouse-driver states, and the input script as a person's hands.
 #include <gtest/gtest.h>
 
-#include "platform/services/text_screen.h"
-#include "platform/services/dos.h"
-#include "platform/services/joinform_io.h"
 #include "platform/devices/pc.h"
 #include "platform/hosts/script.h"
+#include "platform/services/dos.h"
+#include "platform/services/joinform_io.h"
+#include "platform/services/text_screen.h"
 #include "support/test_support.h"
 
 using namespace platform;

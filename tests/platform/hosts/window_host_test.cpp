@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/hosts/host.h"
 #include "platform/devices/pc.h"
+#include "platform/hosts/host.h"
 #include "platform/hosts/session.h"
 #include "support/test_support.h"
 

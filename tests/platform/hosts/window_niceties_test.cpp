@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/services/dos.h"
-#include "platform/services/joinform_io.h"
 #include "platform/devices/pc.h"
 #include "platform/hosts/screenshot_file.h"
 #include "platform/hosts/session.h"
+#include "platform/services/dos.h"
+#include "platform/services/joinform_io.h"
 #include "support/test_support.h"
 
 using namespace platform;

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/devices/pc.h"
 #include "platform/services/art_pack.h"
 #include "platform/services/dos.h"
 #include "platform/services/joinform_io.h"
-#include "platform/devices/pc.h"
 #include "support/test_support.h"
 
 using namespace platform;

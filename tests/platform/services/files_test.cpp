@@ -8,9 +8,9 @@
 
 #include <filesystem>
 
+#include "platform/devices/pc.h"
 #include "platform/services/dos.h"
 #include "platform/services/joinform_io.h"
-#include "platform/devices/pc.h"
 #include "support/test_support.h"
 
 using namespace platform;
