@@ -71,21 +71,11 @@ void fadeOut() {
     fadeToBlack(working, {}, 5);
 }
 
-}  // namespace
-
-void ClearOverviewScreen() {
-    SetVideoMode(0x13);
-    loadOverviewPalette(1);
-}
-
-void ViewOverview(const std::string& name) {
-    S.ArtFile.reset(name, kArtBufferSize);
-    S.CursorX = 0;
-    S.CursorY = kBottomRow;
-    SetVideoMode(0x13);
-    loadOverviewPalette(0);
-    S.Foreground = 7;
-    S.Background = 0;
+// Every character of the file until it ends or ESC stops the viewing. The
+// keys are polled after every character, but a poll that would find no key
+// and leave the script nothing to do is passed over (unpaced only).
+void showCharacters() {
+    QuietPolls polls = QuietKeyPolls();
     do {
         if (S.LastChar == 13 || S.CursorX >= 80) {
             ++S.CursorY;
@@ -102,8 +92,26 @@ void ViewOverview(const std::string& name) {
             ++S.CursorX;
             drawCell();
         }
-        pollViewingKeys();
+        polls.poll(pollViewingKeys);
     } while (!S.ArtFile.eof() && S.SecondKey != 27);
+}
+
+}  // namespace
+
+void ClearOverviewScreen() {
+    SetVideoMode(0x13);
+    loadOverviewPalette(1);
+}
+
+void ViewOverview(const std::string& name) {
+    S.ArtFile.reset(name, kArtBufferSize);
+    S.CursorX = 0;
+    S.CursorY = kBottomRow;
+    SetVideoMode(0x13);
+    loadOverviewPalette(0);
+    S.Foreground = 7;
+    S.Background = 0;
+    showCharacters();
     if (S.ArtFile.eof()) ReadKey();
     fadeOut();
     S.ArtFile.close();

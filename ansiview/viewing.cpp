@@ -17,13 +17,6 @@ void ViewFile(const std::string& name) {
     ViewArt();
 }
 
-void pollViewingKeys() {
-    constexpr uint8_t kEsc = 27;
-    if (!platform::KeyPressed()) return;
-    ViewerState.SecondKey = platform::ReadKey();
-    if (ViewerState.SecondKey != kEsc) ViewerState.SecondKey = platform::ReadKey();
-}
-
 void fadeToBlack(std::span<PaletteEntry> working, std::span<const uint8_t> registers, uint32_t stepMilliseconds) {
     for (int step = 0; step < 63; ++step) {
         for (size_t i = 0; i < working.size(); ++i) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ansiview/viewer_state.h"
+#include "platform/services/text_screen.h"
 
 namespace ansiview {
 
@@ -28,8 +29,14 @@ constexpr uint8_t foldCode(uint8_t character) {
 }
 
 // A waiting key is the stop key when it is ESC; any other pauses until the
-// next key, which stops when it is ESC. The key ends up in SecondKey.
-void pollViewingKeys();
+// next key, which stops when it is ESC. The key ends up in SecondKey. Inline:
+// the overview polls after every character.
+inline void pollViewingKeys() {
+    constexpr uint8_t kEsc = 27;
+    if (!platform::KeyPressed()) return;
+    ViewerState.SecondKey = platform::ReadKey();
+    if (ViewerState.SecondKey != kEsc) ViewerState.SecondKey = platform::ReadKey();
+}
 
 // 63 steps of -1 on every component of `working`, each step written to the
 // colour registers (entry i to `registers[i]`, or to register i when no

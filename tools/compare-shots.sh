@@ -18,6 +18,20 @@ make_set() {
     local scripts=$out/scripts art=$out/art
     mkdir -p "$scripts" "$art"
     cp "$here"/art/* "$art"/
+    # A long file of its own, so that pictures are taken in the middle of a
+    # busy viewing, where the clock's counting of polls decides what shows.
+    mkdir -p "$out/busy"
+    python3 - "$out/busy/BUSY.ANS" <<'PY'
+import random, sys
+r = random.Random(1994)
+out = bytearray()
+while len(out) < 600000:
+    out += b"\x1b[%d;%dm" % (30 + r.randrange(8), 40 + r.randrange(8))
+    out += bytes([r.choice([176, 177, 178, 219, 220, 223, 32, 65, 97])]) * (1 + r.randrange(20))
+    if r.randrange(6) == 0:
+        out += b"\r\n"
+open(sys.argv[1], "wb").write(bytes(out))
+PY
 
     # ansiview: the menu, every listed file in each of the four modes (a
     # picture in the middle of the viewing and one at its end), the fade.
@@ -41,6 +55,20 @@ make_set() {
             } > "$scripts/view-$n.txt"
         done
     done
+    # The long file in each mode: pictures while it is read, paused, stopped.
+    for mode in 0 1 2 3; do
+        {
+            for _ in $(seq 1 "$mode"); do echo "key s"; done
+            echo "key Enter"
+            echo "shot busy-$mode-a.png"
+            echo "shot busy-$mode-b.png"
+            echo "key x"
+            echo "shot busy-$mode-paused.png"
+            echo "key Esc"
+            echo "shot busy-$mode-stopped.png"
+            echo "key Esc"
+        } > "$scripts/view-busy-$mode.txt"
+    done
     # A viewing paused and stopped, the LIT list, the extension field.
     cat > "$scripts/view-pause.txt" <<'S'
 key Down Down Enter
@@ -60,13 +88,15 @@ shot clicked.png
 key Esc
 S
     for s in "$scripts"/view-*.txt; do
-        local name
+        local name where=$art
         name=$(basename "$s" .txt)
-        (cd "$art" && set +e
+        case $name in view-busy-*) where=$out/busy ;; esac
+        (cd "$where" && set +e
          VANTO_HOST=headless VANTO_SCRIPT="$s" "$bin/ansiview" > "$out/$name.stdout" 2> "$out/$name.stderr"
          echo $? > "$out/$name.status")
     done
-    mv "$art"/*.png "$out"/ 2>/dev/null || true
+    mv "$art"/*.png "$out/busy"/*.png "$out"/ 2>/dev/null || true
+    rm -rf "$out/busy"
 
     # joinform: the reveal, the menu, the information screen, a whole
     # application and its closing screen, EXIT.
