@@ -11,7 +11,6 @@
 
 namespace joinform {
 
-std::function<void(int16_t artist, int16_t music, int16_t programmer, int16_t distro)> ApplicationRunForTests;
 
 namespace {
 
@@ -86,10 +85,7 @@ void drawMenu(MenuState& menu) {
 
 void runApplication(const MenuState& menu) {
     const auto& t = menu.ticked;
-    if (ApplicationRunForTests)
-        ApplicationRunForTests(t[1], t[2], t[3], t[4]);
-    else
-        GeneralInformation(t[1], t[2], t[3], t[4]);
+    GeneralInformation(t[1], t[2], t[3], t[4]);
 }
 
 // The second half of a pass: the key acted on (a tick toggled or the

@@ -8,9 +8,11 @@
 #include "joinform/joinform.h"
 #include "platform/devices/pc.h"
 #include "platform/services/joinform_io.h"
+#include "support/application_run_spy.h"
 #include "support/test_support.h"
 
 using namespace platform;
+using testing_support::ApplicationRunSpy;
 using testing_support::DelayObserver;
 using testing_support::RunHeadless;
 using testing_support::RunOptions;
@@ -66,21 +68,6 @@ std::array<uint8_t, 3> Shown(const Snapshot& s, int x, int y) {
 // After INFO and APPLY the menu redraws itself one pass later without any
 // input; the script could act between, so a short wait lets that pass run.
 const std::string kSettle = "wait 1\n";
-
-// Replaces the application run for one test.
-struct ApplicationRunSpy {
-    std::vector<std::array<int16_t, 4>> calls;
-    std::vector<Snapshot> screens;  // the screen as the run found it
-    std::function<void()> draw;     // what the run draws, as the forms would
-    ApplicationRunSpy() {
-        joinform::ApplicationRunForTests = [this](int16_t a, int16_t m, int16_t p, int16_t d) {
-            calls.push_back({a, m, p, d});
-            screens.push_back(TakeSnapshot(Pc()));
-            if (draw) draw();
-        };
-    }
-    ~ApplicationRunSpy() { joinform::ApplicationRunForTests = nullptr; }
-};
 
 }  // namespace
 
