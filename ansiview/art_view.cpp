@@ -10,8 +10,9 @@
 
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
-#include "platform/crt.h"
-#include "platform/graph.h"
+#include "ansiview/viewing.h"
+#include "platform/services/graphics_kernel.h"
+#include "platform/services/text_screen.h"
 
 namespace ansiview {
 
@@ -21,7 +22,6 @@ namespace {
 
 ViewerStateRecord& S = ViewerState;
 
-constexpr size_t kArtBuffer = 25000;
 constexpr uint8_t kEsc = 27, kCr = 13;
 
 constexpr uint8_t kFirstCellCode = 174, kLastCellCode = 223;
@@ -55,12 +55,6 @@ constexpr uint8_t CellPattern2x3[kLastCellCode - kFirstCellCode + 1] = {
     dotMask("11 11 11"), dotMask("00 11 11"), dotMask("10 10 10"), dotMask("01 01 01"), dotMask("11 00 00"),  // 219
 };
 
-uint8_t foldCode(uint8_t character) {
-    if (character == ' ') return 174;
-    if (character >= 176 && character <= 223) return character;
-    return 175;
-}
-
 void graphicsError(int result) {
     ConsoleLine("Graphics Error:" + GraphErrorMsg(result));
     platform::Pc().closeStatus = 1;  // a closed window keeps the failure
@@ -68,25 +62,9 @@ void graphicsError(int result) {
     Halt(1);
 }
 
-// Any key but ESC pauses; the next key resumes, or stops when it is ESC.
-void pollKeys() {
-    if (!KeyPressed()) return;
-    S.SecondKey = ReadKey();
-    if (S.SecondKey != kEsc) S.SecondKey = ReadKey();
-}
-
 void fadeOut() {
     S.WorkPalette = StandardPalette;
-    for (int step = 0; step < 63; ++step) {
-        for (int i = 0; i < 16; ++i) {
-            PaletteEntry& p = S.WorkPalette[i];
-            if (p.r > 0) --p.r;
-            if (p.g > 0) --p.g;
-            if (p.b > 0) --p.b;
-            SetDacEntry(AttributeMap[i], p.r, p.g, p.b);
-        }
-        Delay(15);
-    }
+    fadeToBlack(S.WorkPalette, AttributeMap, 15);
 }
 
 // The viewing loop's own copy of the cursor and the last character. Every
@@ -175,39 +153,6 @@ void paintDots(int cursorX, int cursorY, int width, int height, uint8_t mask) {
     PutPixel(x(2), y(2), colour(5));
 }
 
-// The loop polls the keys after every character, but a poll that would find
-// no key and leave the script nothing to do only moves the clock: the loop
-// asks how many such polls lie ahead, passes over them, and hands the
-// machine their count before it next polls (unpaced only: a paced reading
-// keeps its rhythm character by character).
-class QuietPolls {
-public:
-    uint32_t left() const { return left_; }
-    // Passes over `count` polls of those left.
-    void pass(uint32_t count) {
-        left_ -= count;
-        passed_ += count;
-    }
-    // The poll after a character: made only when none is left to pass over.
-    void poll() {
-        if (left_ > 0) {
-            pass(1);
-            return;
-        }
-        settle();
-        pollKeys();
-        left_ = KeyPollsToSkip(kBatch);
-    }
-    void settle() {
-        SkipKeyPolls(passed_);
-        passed_ = 0;
-    }
-
-private:
-    static constexpr uint32_t kBatch = 256;
-    uint32_t left_ = 0, passed_ = 0;
-};
-
 // After a plain character: the plain characters that follow it on its line
 // need none of the per-character tests (each goes where the one before left
 // the cursor, in the same colours), so as many as their polls may be passed
@@ -250,35 +195,15 @@ void paintRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
     c.setLast(static_cast<uint8_t>(ahead[length - 1]));
 }
 
-}  // namespace
-
-void PrepareView(const std::string& name) {
-    S.CursorX = 0;
-    S.CursorY = 1;
-    S.StripOffset = 0;
-    S.SavedX = 0;
-    S.SavedY = 0;
-    S.Foreground = 7;
-    S.Background = 0;
-    if (S.GraphicsView) {
-        CloseGraph();
-        InitGraph(S.ViewDriver, S.ViewDriverMode, "");
-        const int result = GraphResult();
-        if (result != grOk) graphicsError(result);
-    } else {
-        TextMode(S.TallText ? CO80 + Font8x8 : CO80);
-        TextBackground(0);
-        ClrScr();
-    }
-    S.ArtFile.reset(name, kArtBuffer);
-}
-
-void ViewArt() {
-    TextFile& file = S.ArtFile;
+// Every character of the file until it ends or ESC stops the viewing. The
+// loop polls the keys after every character, but a poll that would find no
+// key and leave the script nothing to do is passed over (unpaced only: a
+// paced reading keeps its rhythm character by character).
+void showCharacters(TextFile& file) {
     const bool graphics = S.GraphicsView;
     LoopCursor c;
     c.load();
-    QuietPolls polls;
+    QuietPolls polls = QuietKeyPolls();
     uint8_t next = file.read();
     for (;;) {
         // The CR of the Enter or double click that opened the file is still
@@ -309,12 +234,39 @@ void ViewArt() {
                 if (printable) writeTextRun(file, c, polls);
             }
         }
-        polls.poll();
+        polls.poll(pollViewingKeys);
         // Until the file has ended or ESC stopped the viewing; the next
         // character is read in the same step as the test for the end.
         if (S.SecondKey == kEsc || !file.readUnlessEnded(next)) break;
     }
-    polls.settle();
+}
+
+}  // namespace
+
+void PrepareView(const std::string& name) {
+    S.CursorX = 0;
+    S.CursorY = 1;
+    S.StripOffset = 0;
+    S.SavedX = 0;
+    S.SavedY = 0;
+    S.Foreground = 7;
+    S.Background = 0;
+    if (S.GraphicsView) {
+        CloseGraph();
+        InitGraph(S.ViewDriver, S.ViewDriverMode, "");
+        const int result = GraphResult();
+        if (result != grOk) graphicsError(result);
+    } else {
+        TextMode(S.TallText ? CO80 + Font8x8 : CO80);
+        TextBackground(0);
+        ClrScr();
+    }
+    S.ArtFile.reset(name, kArtBufferSize);
+}
+
+void ViewArt() {
+    TextFile& file = S.ArtFile;
+    showCharacters(file);
     if (file.eof()) ReadKey();
     fadeOut();
     file.close();

@@ -2,7 +2,7 @@
 // selected extension, in the order the directory search gives them.
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
-#include "platform/dos.h"
+#include "platform/services/dos.h"
 
 namespace ansiview {
 

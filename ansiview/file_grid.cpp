@@ -5,8 +5,8 @@
 
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
-#include "platform/crt.h"
-#include "platform/graph.h"
+#include "platform/services/graphics_kernel.h"
+#include "platform/services/text_screen.h"
 
 namespace ansiview {
 

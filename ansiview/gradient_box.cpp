@@ -1,6 +1,6 @@
 #include "ansiview/viewer.h"
-#include "platform/crt.h"
-#include "platform/graph.h"
+#include "platform/services/graphics_kernel.h"
+#include "platform/services/text_screen.h"
 
 namespace ansiview {
 

@@ -1,6 +1,6 @@
 // ansiview's command line: where the viewer starts, and its help.
 #include "ansiview/viewer.h"
-#include "platform/command_line.h"
+#include "platform/hosts/command_line.h"
 
 namespace {
 

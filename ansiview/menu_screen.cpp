@@ -2,8 +2,9 @@
 // in, run the command loop, show the chosen file, and start again.
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
-#include "platform/crt.h"
-#include "platform/graph.h"
+#include "ansiview/viewing.h"
+#include "platform/services/graphics_kernel.h"
+#include "platform/services/text_screen.h"
 
 namespace ansiview {
 
@@ -201,14 +202,7 @@ void MenuCycle() {
         S.LastChar = 0;
         while (!S.Chosen) commandEvent();
         const std::string name = S.FileList[S.TopIndex + S.CursorCell];
-        if (S.OverviewView) {
-            ViewOverview(name);
-        } else {
-            PrepareView(name);
-            S.CellWidth = 2;
-            S.CellHeight = 3;
-            ViewArt();
-        }
+        ViewFile(name);
         CloseGraph();
         InitGraph(VGA, VGAHi, "");
     }

@@ -7,7 +7,8 @@
 #include "ansiview/overview_palette.h"
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
-#include "platform/crt.h"
+#include "ansiview/viewing.h"
+#include "platform/services/text_screen.h"
 
 namespace ansiview {
 
@@ -38,14 +39,6 @@ void scrollStrip() {
     Pc().video.touch();
 }
 
-// Space to 174, the shades, box lines and blocks 176..223 kept, every other
-// printable code to 175.
-uint8_t foldCode(uint8_t character) {
-    if (character == ' ') return 174;
-    if (character >= 176 && character <= 223) return character;
-    return 175;
-}
-
 int shadeColumn(uint8_t code, uint8_t background) {
     switch (code) {
         case 176: return kLightColumn + background;
@@ -73,43 +66,16 @@ void drawCell() {
     plot(x, y + 1, dots.lower ? ink : paper);
 }
 
-// A waiting key is the stop key when it is ESC; any other pauses until the
-// next key, which stops when it is ESC.
-void pollKeys() {
-    if (!KeyPressed()) return;
-    S.SecondKey = ReadKey();
-    if (S.SecondKey != 27) S.SecondKey = ReadKey();
-}
-
 void fadeOut() {
     std::array<PaletteEntry, 256> working = OverviewPalette;
-    for (int step = 0; step < 63; ++step) {
-        for (int i = 0; i < 256; ++i) {
-            PaletteEntry& p = working[i];
-            if (p.r > 0) --p.r;
-            if (p.g > 0) --p.g;
-            if (p.b > 0) --p.b;
-            SetDacEntry(i, p.r, p.g, p.b);
-        }
-        Delay(5);
-    }
+    fadeToBlack(working, {}, 5);
 }
 
-}  // namespace
-
-void ClearOverviewScreen() {
-    SetVideoMode(0x13);
-    loadOverviewPalette(1);
-}
-
-void ViewOverview(const std::string& name) {
-    S.ArtFile.reset(name, 25000);
-    S.CursorX = 0;
-    S.CursorY = kBottomRow;
-    SetVideoMode(0x13);
-    loadOverviewPalette(0);
-    S.Foreground = 7;
-    S.Background = 0;
+// Every character of the file until it ends or ESC stops the viewing. The
+// keys are polled after every character, but a poll that would find no key
+// and leave the script nothing to do is passed over (unpaced only).
+void showCharacters() {
+    QuietPolls polls = QuietKeyPolls();
     do {
         if (S.LastChar == 13 || S.CursorX >= 80) {
             ++S.CursorY;
@@ -126,8 +92,26 @@ void ViewOverview(const std::string& name) {
             ++S.CursorX;
             drawCell();
         }
-        pollKeys();
+        polls.poll(pollViewingKeys);
     } while (!S.ArtFile.eof() && S.SecondKey != 27);
+}
+
+}  // namespace
+
+void ClearOverviewScreen() {
+    SetVideoMode(0x13);
+    loadOverviewPalette(1);
+}
+
+void ViewOverview(const std::string& name) {
+    S.ArtFile.reset(name, kArtBufferSize);
+    S.CursorX = 0;
+    S.CursorY = kBottomRow;
+    SetVideoMode(0x13);
+    loadOverviewPalette(0);
+    S.Foreground = 7;
+    S.Background = 0;
+    showCharacters();
     if (S.ArtFile.eof()) ReadKey();
     fadeOut();
     S.ArtFile.close();

@@ -3,8 +3,8 @@
 
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
-#include "platform/crt.h"
-#include "platform/graph.h"
+#include "platform/services/graphics_kernel.h"
+#include "platform/services/text_screen.h"
 
 namespace ansiview {
 
@@ -27,9 +27,7 @@ const ModeRow ModeTable[4] = {
     {"VGA 320x200   ", false, true, 20, 20},
 };
 
-}  // namespace
-
-void ShowScreenMode(int16_t x, int16_t y, uint8_t& mode) {
+const ModeRow& selectMode(uint8_t& mode) {
     if (mode > 4 || mode < 1) mode = 1;
     const ModeRow& row = ModeTable[mode - 1];
     ViewerState.TallText = row.tallText;
@@ -37,6 +35,15 @@ void ShowScreenMode(int16_t x, int16_t y, uint8_t& mode) {
     ViewerState.ViewDriver = row.driver;
     ViewerState.ViewDriverMode = row.driverMode;
     ViewerState.OverviewView = row.driver == 20 && row.driverMode == 20;
+    return row;
+}
+
+}  // namespace
+
+void SelectScreenMode(uint8_t& mode) { selectMode(mode); }
+
+void ShowScreenMode(int16_t x, int16_t y, uint8_t& mode) {
+    const ModeRow& row = selectMode(mode);
     MouseHide();
     GradientBox(static_cast<int16_t>(x - 1), static_cast<int16_t>(y - 1), 110, 8, 9, 14, 1);
     SetColor(15);

@@ -50,6 +50,10 @@ void ViewOverview(const std::string& name);
 void ClearOverviewScreen();
 
 // Screen-mode selector and extension field (settings_widgets.cpp).
+// SelectScreenMode sets the viewer's mode flags for mode 1..4 (80x25,
+// 80x43/50, 640x480, 320x200) from the selector's table; a mode out of range
+// becomes 1. ShowScreenMode does the same and draws the selector.
+void SelectScreenMode(uint8_t& mode);
 void ShowScreenMode(int16_t x, int16_t y, uint8_t& mode);
 void ShowExtension(int16_t x, int16_t y, const std::string& text);
 void EditExtension(int16_t x, int16_t y, int ink, int paper, std::string& text);

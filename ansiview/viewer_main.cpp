@@ -2,8 +2,8 @@
 // first file list, and the menu cycle.
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
-#include "platform/crt.h"
-#include "platform/graph.h"
+#include "platform/services/graphics_kernel.h"
+#include "platform/services/text_screen.h"
 
 namespace ansiview {
 

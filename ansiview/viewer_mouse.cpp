@@ -1,7 +1,7 @@
 // The viewer's mouse, through the driver's interrupt 0x33. Without a driver
 // every call leaves its registers alone, so no button is ever down.
 #include "ansiview/viewer.h"
-#include "platform/dos.h"
+#include "platform/services/dos.h"
 
 namespace ansiview {
 

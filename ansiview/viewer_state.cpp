@@ -4,27 +4,9 @@ namespace ansiview {
 
 ViewerStateRecord ViewerState;
 
-void ResetViewerState() {
-    ViewerState.ArtFile.close();
-    ViewerState.Extension.clear();
-    ViewerState.ScreenMode = 1;
-    ViewerState.TallText = ViewerState.GraphicsView = ViewerState.OverviewView = false;
-    ViewerState.ViewDriver = ViewerState.ViewDriverMode = 0;
-    ViewerState.LastChar = ViewerState.SecondKey = 0;
-    ViewerState.Chosen = false;
-    ViewerState.WorkPalette = {};
-    for (std::string& name : ViewerState.FileList) name.clear();
-    ViewerState.FileCount = 0;
-    ViewerState.TopIndex = 1;
-    ViewerState.CursorCell = ViewerState.PreviousCell = 0;
-    ViewerState.CursorX = ViewerState.CursorY = ViewerState.SavedX = ViewerState.SavedY = 0;
-    ViewerState.Foreground = ViewerState.Background = ViewerState.BoldOffset = 0;
-    ViewerState.SequenceText.clear();
-    ViewerState.StripOffset = 0;
-    ViewerState.CellWidth = ViewerState.CellHeight = 0;
-}
+void ResetViewerState() { ViewerState = ViewerStateRecord{}; }
 
-const std::array<uint8_t, 16> AttributeMap = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+const std::array<uint8_t, 16> AttributeMap = platform::VideoCard::kBiosPalette;
 
 const std::array<PaletteEntry, 16> MenuPalette = {{
     {0, 0, 0}, {0, 0, 35}, {0, 0, 40}, {0, 0, 45}, {0, 0, 50}, {0, 0, 55}, {0, 0, 60}, {42, 42, 42},

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos.h"
+#include "platform/services/dos.h"
 
 namespace ansiview {
 

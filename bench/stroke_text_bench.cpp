@@ -8,26 +8,24 @@
 
 #include "joinform/lib/stroke_font.h"
 #include "joinform/lib/stroke_interpreter.h"
-#include "platform/jfio.h"
-#include "platform/pc.h"
-#include "platform/session.h"
+#include "platform/devices/pc.h"
+#include "platform/hosts/session.h"
+#include "platform/services/joinform_io.h"
 
 namespace {
 
 // Runs `body` inside a headless session in joinform's graphics mode.
 template <typename Body>
 void OnScreen(Body body) {
-    platform::SessionConfig config;
-    config.title = "stroke_text_bench";
-    config.host = platform::HostKind::Headless;
-    config.hasScript = true;
-    config.onStderr = [](const std::string&) {};
-    platform::Session session(config);
-    session.run([&] {
-        joinform::ResetStrokeState();
-        platform::EnterGraphicsMode();
-        body();
-    });
+    platform::HeadlessRun run;
+    run.title = "stroke_text_bench";
+    platform::RunHeadless(
+        [&] {
+            joinform::ResetStrokeState();
+            platform::EnterGraphicsMode();
+            body();
+        },
+        std::move(run));
 }
 
 // Draws `text` once per iteration; the counter is the dots set on the screen.

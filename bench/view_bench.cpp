@@ -1,7 +1,7 @@
-// Viewing a 1 MB art file, unpaced and headless, in each of the three modes
-// of the viewing loop (80x25 text, 80x50 text, the 640x480 strips):
+// Viewing a 1 MB art file, unpaced and headless, in each of the four screen
+// modes (80x25 text, 80x50 text, the 640x480 strips, the 320x200 overview):
 //
-//   BM_ViewingLoop/<mode>   the viewer from PrepareView to its final wait,
+//   BM_ViewingLoop/<mode>   the viewer from the file's opening to its final wait,
 //                           in this process; MB/s of art read
 //   BM_WholeViewer/<mode>   the ansiview program started headless with a
 //                           script that opens the file: start to final wait
@@ -28,11 +28,12 @@
 
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
-#include "platform/crt.h"
-#include "platform/dos.h"
-#include "platform/graph.h"
-#include "platform/pc.h"
-#include "platform/session.h"
+#include "ansiview/viewing.h"
+#include "platform/devices/pc.h"
+#include "platform/hosts/session.h"
+#include "platform/services/dos.h"
+#include "platform/services/graphics_kernel.h"
+#include "platform/services/text_screen.h"
 
 extern char** environ;
 
@@ -82,15 +83,14 @@ const std::string& ArtFolder() {
     return folder;
 }
 
-const char* ModeName(int mode) { return mode == 1 ? "80x25" : mode == 2 ? "80x50" : "640x480"; }
+const char* ModeName(int mode) {
+    static const char* const names[] = {"80x25", "80x50", "640x480", "320x200"};
+    return names[mode - 1];
+}
 
 void SetMode(int mode) {
-    ansiview::ViewerStateRecord& s = ansiview::ViewerState;
-    s.ScreenMode = static_cast<uint8_t>(mode);
-    s.TallText = mode == 2;
-    s.GraphicsView = mode == 3;
-    s.ViewDriver = mode == 3 ? platform::VGA : 0;
-    s.ViewDriverMode = mode == 3 ? platform::VGAHi : 0;
+    ansiview::ViewerState.ScreenMode = static_cast<uint8_t>(mode);
+    ansiview::SelectScreenMode(ansiview::ViewerState.ScreenMode);
 }
 
 // Runs `body` on a fresh headless PC with an empty script (a wait for a key
@@ -98,14 +98,10 @@ void SetMode(int mode) {
 // `start` to the end of the run.
 template <typename Body>
 double TimedRun(Body body, int& status) {
-    platform::SessionConfig config;
-    config.title = "view_bench";
-    config.host = platform::HostKind::Headless;
-    config.hasScript = true;
-    config.onStderr = [](const std::string&) {};
-    platform::Session session(config);
+    platform::HeadlessRun run;
+    run.title = "view_bench";
     std::chrono::steady_clock::time_point start;
-    status = session.run([&] { body([&] { start = std::chrono::steady_clock::now(); }); });
+    status = platform::RunHeadless([&] { body([&] { start = std::chrono::steady_clock::now(); }); }, std::move(run));
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -121,10 +117,7 @@ void BM_ViewingLoop(benchmark::State& state) {
                 platform::InitGraph(platform::VGA, platform::VGAHi, "");  // the menu's screen
                 ansiview::ViewerState.LastChar = 13;
                 start();
-                ansiview::PrepareView(file);
-                ansiview::ViewerState.CellWidth = 2;
-                ansiview::ViewerState.CellHeight = 3;
-                ansiview::ViewArt();
+                ansiview::ViewFile(file);
             },
             status);
         if (status != 124) state.SkipWithError("the viewing did not reach its final wait");
@@ -186,7 +179,7 @@ void BM_FloorReadAndPoll(benchmark::State& state) {
         state.SetIterationTime(TimedRun(
             [&](auto start) {
                 platform::TextFile f;
-                f.reset(file, 25000);
+                f.reset(file, ansiview::kArtBufferSize);
                 start();
                 unsigned sum = 0;
                 while (!f.eof()) {
@@ -237,8 +230,8 @@ void BM_FloorCellDots(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ViewingLoop)->DenseRange(1, 3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WholeViewer)->DenseRange(1, 3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewingLoop)->DenseRange(1, 4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeViewer)->DenseRange(1, 4)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorReadAndPoll)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorTextCharacter)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorCellDots)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -7,23 +7,30 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <functional>
 #include <cstdio>
 #include <string>
 
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
+#include "ansiview/viewing.h"
 #include "joinform/lib/stroke_interpreter.h"
-#include "platform/art_pack.h"
-#include "platform/dos.h"
-#include "platform/graph.h"
-#include "platform/jfio.h"
-#include "platform/pc.h"
-#include "platform/script.h"
-#include "platform/session.h"
+#include "platform/devices/pc.h"
+#include "platform/hosts/script.h"
+#include "platform/hosts/session.h"
+#include "platform/services/art_pack.h"
+#include "platform/services/dos.h"
+#include "platform/services/graphics_kernel.h"
+#include "platform/services/joinform_io.h"
 
 namespace {
 
-enum class Target { ViewText25, ViewText50, ViewVga640, ViewOverview, Escape, Strokes, Script, ArtPack };
+// The one list of targets: fuzz/CMakeLists.txt builds fuzz_<name in lower
+// case> for each, and tools/fuzz.sh runs every one it finds built.
+#define VANTO_FUZZ_TARGETS(T) \
+    T(ViewText25) T(ViewText50) T(ViewVga640) T(ViewOverview) T(Escape) T(Strokes) T(Script) T(ArtPack)
+#define VANTO_FUZZ_ENUMERATOR(name) name,
+enum class Target { VANTO_FUZZ_TARGETS(VANTO_FUZZ_ENUMERATOR) };
 constexpr Target kTarget = Target::FUZZ_TARGET;
 
 const std::string& artFile() {
@@ -43,16 +50,10 @@ void writeArt(const uint8_t* data, size_t size) {
 }
 
 // Runs `body` on a fresh headless PC with an empty input script.
-template <typename Body>
-void onFreshPc(Body body) {
-    platform::SessionConfig config;
-    config.title = "fuzz";
-    config.host = platform::HostKind::Headless;
-    config.hasScript = true;
-    config.onStderr = [](const std::string&) {};
-    config.onShot = [](const std::string&, platform::Machine&) {};
-    platform::Session session(config);
-    session.run(body);
+void onFreshPc(const std::function<void()>& body) {
+    platform::HeadlessRun run;
+    run.title = "fuzz";
+    platform::RunHeadless(body, std::move(run));
 }
 
 void view(uint8_t screenMode) {
@@ -61,21 +62,10 @@ void view(uint8_t screenMode) {
         ResetViewerState();
         ViewerStateRecord& s = ViewerState;
         s.ScreenMode = screenMode;
-        s.TallText = screenMode == 2;
-        s.GraphicsView = screenMode >= 3;
-        s.OverviewView = screenMode == 4;
-        s.ViewDriver = screenMode == 3 ? 9 : screenMode == 4 ? 20 : 0;
-        s.ViewDriverMode = screenMode == 3 ? 2 : screenMode == 4 ? 20 : 0;
+        SelectScreenMode(s.ScreenMode);
         s.LastChar = 13;
         platform::InitGraph(9, 2, "");
-        if (s.OverviewView) {
-            ViewOverview(artFile());
-        } else {
-            PrepareView(artFile());
-            s.CellWidth = 2;
-            s.CellHeight = 3;
-            ViewArt();
-        }
+        ViewFile(artFile());
     });
 }
 
@@ -92,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             onFreshPc([] {
                 using namespace ansiview;
                 ResetViewerState();
-                ViewerState.ArtFile.reset(artFile(), 25000);
+                ViewerState.ArtFile.reset(artFile(), ansiview::kArtBufferSize);
                 while (!ViewerState.ArtFile.eof())
                     if (ViewerState.ArtFile.read() == 27) ReadEscape();
                 ViewerState.ArtFile.close();
@@ -117,23 +107,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             writeArt(data, size);
             const platform::ArtPack::Result opened = platform::ArtPack::Open(artFile());
             if (!opened.pack) break;
-            platform::SessionConfig config;
-            config.title = "fuzz";
-            config.host = platform::HostKind::Headless;
-            config.hasScript = true;
-            config.onStderr = [](const std::string&) {};
-            config.directory.pack = opened.pack;
-            platform::Session session(config);
-            session.run([] {
+            platform::HeadlessRun run;
+            run.title = "fuzz";
+            run.directory.pack = opened.pack;
+            platform::RunHeadless([] {
                 platform::SearchRec record;
                 platform::FindFirst("*.*", platform::Archive, record);
                 while (platform::DosError() == 0) {
                     platform::TextFile file;
-                    file.reset(record.name, 25000);
+                    file.reset(record.name, ansiview::kArtBufferSize);
                     while (!file.eof()) file.read();
                     platform::FindNext(record);
                 }
-            });
+            }, std::move(run));
             break;
         }
     }

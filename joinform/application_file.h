@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/jfio.h"
+#include "platform/services/joinform_io.h"
 
 namespace joinform {
 

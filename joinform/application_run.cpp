@@ -6,7 +6,7 @@
 #include "joinform/lib/mouse.h"
 #include "joinform/lib/stroke_font.h"
 #include "joinform/screen_mouse.h"
-#include "platform/jfio.h"
+#include "platform/services/joinform_io.h"
 
 namespace joinform {
 

@@ -1,6 +1,6 @@
 #include "joinform/bevel_box.h"
 
-#include "platform/jfio.h"
+#include "platform/services/joinform_io.h"
 
 namespace joinform {
 

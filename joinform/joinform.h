@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 namespace joinform {
 
@@ -16,11 +15,6 @@ void InfoScreen();
 void GeneralInformation(const int16_t& artist, const int16_t& music, const int16_t& programmer,
                         const int16_t& distro);
 void ClosingScreen();
-// Test seam: when set, APPLY calls this with the four tick flags instead of
-// GeneralInformation. ResetJoinformState leaves it alone; a test that sets it
-// clears it again.
-extern std::function<void(int16_t artist, int16_t music, int16_t programmer, int16_t distro)>
-    ApplicationRunForTests;
 // Resets every piece of joinform's state, so that a test can run it afresh;
 // TitleScreen calls it first.
 void ResetJoinformState();

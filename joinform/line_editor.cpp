@@ -3,7 +3,7 @@
 #include "joinform/lib/mouse.h"
 #include "joinform/lib/stroke_font.h"
 #include "joinform/screen_mouse.h"
-#include "platform/jfio.h"
+#include "platform/services/joinform_io.h"
 
 namespace joinform {
 
@@ -19,14 +19,14 @@ const std::string kEnd{'\0', 79}, kHome{'\0', 71}, kDelete{'\0', 83};
 const std::string kLeft{'\0', 75}, kRight{'\0', 77}, kBackspace = "\b";
 
 // The cursor is a 7-dot line in the row below the baseline.
-void DrawCursor(int16_t x, int16_t y, int colour) {
+void drawCursor(int16_t x, int16_t y, int colour) {
     platform::DrawLine(x, static_cast<int16_t>(y + 1), static_cast<int16_t>(x + kCell), static_cast<int16_t>(y + 1),
                        colour);
 }
 
 // Moves the image of the cells from `fromX` to `toX` (inclusive, rows y-7..y)
 // so that it starts at `destinationX`, blanking where it was.
-void MoveCells(int16_t fromX, int16_t toX, int16_t y, int16_t destinationX) {
+void moveCells(int16_t fromX, int16_t toX, int16_t y, int16_t destinationX) {
     const auto top = static_cast<int16_t>(y - 7);
     platform::ScreenBlock block;
     platform::SaveBlock(fromX, top, toX, y, block);
@@ -34,7 +34,7 @@ void MoveCells(int16_t fromX, int16_t toX, int16_t y, int16_t destinationX) {
     platform::RestoreBlock(destinationX, top, block);
 }
 
-bool Printable(const std::string& key) {
+bool printable(const std::string& key) {
     if (key.size() != 1) return false;
     const auto code = static_cast<unsigned char>(key[0]);
     return code >= 32 && code <= 126;
@@ -66,7 +66,7 @@ void EditLine(std::string& text, int16_t& x, const int16_t& y, const int16_t& si
     }
 
     MouseHide();
-    DrawCursor(x, y, kCursorColour);
+    drawCursor(x, y, kCursorColour);
     MouseShow();
 
     std::string key = firstKey;
@@ -76,7 +76,7 @@ void EditLine(std::string& text, int16_t& x, const int16_t& y, const int16_t& si
             mouseJustRead = false;
             if (left == 1) {
                 MouseHide();
-                DrawCursor(x, y, kBackground);
+                drawCursor(x, y, kBackground);
                 MouseShow();
                 ClickFlag = 1;
                 return;
@@ -86,32 +86,32 @@ void EditLine(std::string& text, int16_t& x, const int16_t& y, const int16_t& si
 
         if (key == kUp || key == kDown || key == kEnter) {
             endKey = key;
-            DrawCursor(x, y, kBackground);
+            drawCursor(x, y, kBackground);
             return;
         }
         if (key == kEnd || key == kHome) {
             MouseHide();
             pos = key == kEnd ? length() : 0;
-            DrawCursor(x, y, kBackground);
+            drawCursor(x, y, kBackground);
             x = cellX(pos);
-            DrawCursor(x, y, kCursorColour);
+            drawCursor(x, y, kCursorColour);
             MouseShow();
         } else if (key == kDelete) {
             if (pos < length()) {
                 text.erase(static_cast<size_t>(pos), 1);
                 const int16_t n = length();
                 MouseHide();
-                MoveCells(cellX(pos + 1), cellX(n + 2), y, cellX(pos));
+                moveCells(cellX(pos + 1), cellX(n + 2), y, cellX(pos));
                 MouseShow();
             }
         } else if (key == kLeft || key == kRight) {
             const bool leftward = key == kLeft;
             if (leftward ? pos > 0 : pos < length()) {
                 MouseHide();
-                DrawCursor(x, y, kBackground);
+                drawCursor(x, y, kBackground);
                 pos = static_cast<int16_t>(pos + (leftward ? -1 : 1));
                 x = static_cast<int16_t>(x + (leftward ? -kCell : kCell));
-                DrawCursor(x, y, kCursorColour);
+                drawCursor(x, y, kCursorColour);
                 MouseShow();
             }
         } else if (key == kBackspace) {
@@ -122,34 +122,34 @@ void EditLine(std::string& text, int16_t& x, const int16_t& y, const int16_t& si
                 text.erase(static_cast<size_t>(pos), 1);
                 if (!wasLast) {
                     const int16_t n = length();
-                    MoveCells(cellX(pos + 1), cellX(n + 1), y, cellX(pos));
-                    DrawCursor(x, y, kBackground);
+                    moveCells(cellX(pos + 1), cellX(n + 1), y, cellX(pos));
+                    drawCursor(x, y, kBackground);
                     x = static_cast<int16_t>(x - kCell);
-                    DrawCursor(x, y, kCursorColour);
+                    drawCursor(x, y, kCursorColour);
                 } else {
-                    DrawCursor(x, y, kBackground);
+                    drawCursor(x, y, kBackground);
                     x = static_cast<int16_t>(x - kCell);
                     platform::FillBox(x, static_cast<int16_t>(y - 7), static_cast<int16_t>(x + kCell - 1), y,
                                       kBackground);
-                    DrawCursor(x, y, kCursorColour);
+                    drawCursor(x, y, kCursorColour);
                 }
                 MouseShow();
             }
-        } else if (Printable(key) && length() < maxLength) {
+        } else if (printable(key) && length() < maxLength) {
             ++pos;
             MouseHide();
             if (length() >= pos) {
                 text.insert(static_cast<size_t>(pos - 1), key);
                 const int16_t n = length();
-                MoveCells(cellX(pos - 1), cellX(n), y, cellX(pos));
+                moveCells(cellX(pos - 1), cellX(n), y, cellX(pos));
             } else {
                 text += key;
             }
-            DrawCursor(x, y, kBackground);
+            drawCursor(x, y, kBackground);
             const int16_t angle = 0;
             StrokeText(x, y, size, weight, key, colour, angle);
             x = static_cast<int16_t>(x + kCell);
-            DrawCursor(x, y, kCursorColour);
+            drawCursor(x, y, kCursorColour);
             MouseShow();
         }
     }

@@ -6,12 +6,11 @@
 #include "joinform/lib/mouse.h"
 #include "joinform/lib/stroke_font.h"
 #include "joinform/screen_mouse.h"
-#include "platform/jfio.h"
-#include "platform/pc.h"
+#include "platform/devices/pc.h"
+#include "platform/services/joinform_io.h"
 
 namespace joinform {
 
-std::function<void(int16_t artist, int16_t music, int16_t programmer, int16_t distro)> ApplicationRunForTests;
 
 namespace {
 
@@ -50,65 +49,63 @@ struct MenuState {
     platform::ScreenBlock saved;  // room for the 343x230 block under the panel
 };
 
-void DrawItem(int item, const int16_t& inverted, const int16_t& filled) {
+void drawItem(int item, const int16_t& inverted, const int16_t& filled) {
     const MenuItem& it = kItems[item];
     BevelBox(it.x, it.y, static_cast<int16_t>(it.x + it.w), static_cast<int16_t>(it.y + it.h), inverted, filled);
 }
 
-void DrawSelectionFrame(const MenuState& menu) {
+void drawSelectionFrame(const MenuState& menu) {
     const MenuItem& it = kItems[menu.current];
     BevelBox(static_cast<int16_t>(it.x - 2), static_cast<int16_t>(it.y - 2), static_cast<int16_t>(it.x + it.w + 2),
              static_cast<int16_t>(it.y + it.h + 2), menu.ticked[menu.current], kUnfilled);
 }
 
 // A plain outline in the background grey, not a bevelled box.
-void EraseSelectionFrame(const MenuState& menu) {
+void eraseSelectionFrame(const MenuState& menu) {
     const MenuItem& it = kItems[menu.current];
     platform::DrawBox(static_cast<int16_t>(it.x - 2), static_cast<int16_t>(it.y - 2),
                       static_cast<int16_t>(it.x + it.w + 2), static_cast<int16_t>(it.y + it.h + 2), kBackground);
 }
 
-void Toggle(int16_t& tick) { tick = tick == 0 ? 1 : 0; }
+void toggle(int16_t& tick) { tick = tick == 0 ? 1 : 0; }
 
-void DrawMenu(MenuState& menu) {
+void drawMenu(MenuState& menu) {
     const int16_t labelSize = 1, promptSize = 2, weight = 0, angle = 0, promptColour = 13;
     MouseHide();
     StrokeText(200, 190, promptSize, weight, "choose what you wish to apply for", promptColour, angle);
     for (int item : {1, 2, 3, 4, 5, 7, 6}) {
         const MenuItem& it = kItems[item];
-        DrawItem(item, kResting, kFilled);
+        drawItem(item, kResting, kFilled);
         StrokeText(it.labelX, it.labelY, labelSize, weight, it.label, it.labelColour, angle);
     }
     MouseShow();
-    DrawSelectionFrame(menu);
+    drawSelectionFrame(menu);
     menu.ticked.fill(0);
 }
 
-void RunApplication(const MenuState& menu) {
+void runApplication(const MenuState& menu) {
     const auto& t = menu.ticked;
-    if (ApplicationRunForTests)
-        ApplicationRunForTests(t[1], t[2], t[3], t[4]);
-    else
-        GeneralInformation(t[1], t[2], t[3], t[4]);
+    GeneralInformation(t[1], t[2], t[3], t[4]);
 }
 
-// Steps 4.4 to 4.6 of a pass: the key, the frame, and every item redrawn in
-// its state, the ticked buttons acted on.
-void Refresh(MenuState& menu, const std::string& key) {
+// The second half of a pass: the key acted on (a tick toggled or the
+// selection moved), the selection frame and every item redrawn in its
+// state, and a ticked EXIT, INFO or APPLY carried out.
+void refresh(MenuState& menu, const std::string& key) {
     if (key == kSpace || key == kEnter)
-        Toggle(menu.ticked[menu.current]);
+        toggle(menu.ticked[menu.current]);
     else if (key == kDown || key == kRight)
         menu.current = menu.current % kItemCount + 1;
     else if (key == kUp || key == kLeft)
         menu.current = menu.current == 1 ? kItemCount : menu.current - 1;
 
-    DrawSelectionFrame(menu);
+    drawSelectionFrame(menu);
     for (int item = 1; item <= kItemCount; ++item) {
         if (menu.ticked[item] != 1) {
-            DrawItem(item, kResting, kUnfilled);
+            drawItem(item, kResting, kUnfilled);
             continue;
         }
-        DrawItem(item, kInverted, kUnfilled);
+        drawItem(item, kInverted, kUnfilled);
         if (item == kExit) {
             platform::ClearScreen();
             platform::Halt(0);
@@ -125,7 +122,7 @@ void Refresh(MenuState& menu, const std::string& key) {
         } else if (item == kApply) {
             platform::SaveBlock(148, 150, 490, 329, menu.saved);
             if (menu.ticked[1] == 1 || menu.ticked[2] == 1 || menu.ticked[3] == 1 || menu.ticked[4] == 1) {
-                RunApplication(menu);
+                runApplication(menu);
                 IgnoreHeldPress();
             }
             menu.ticked[kApply] = 0;
@@ -139,7 +136,7 @@ void Refresh(MenuState& menu, const std::string& key) {
 
 void MainMenu() {
     MenuState menu;
-    DrawMenu(menu);
+    drawMenu(menu);
 
     int16_t mouseX = 0, mouseY = 0, left = 0, middle = 0, right = 0;
     for (;;) {
@@ -150,11 +147,11 @@ void MainMenu() {
                 if (HitTest(mouseX, mouseY, it.x, it.y, static_cast<int16_t>(it.x + it.w),
                             static_cast<int16_t>(it.y + it.h)) != 1)
                     continue;
-                Toggle(menu.ticked[item]);
+                toggle(menu.ticked[item]);
                 do ScreenMouseStatus(mouseX, mouseY, left, middle, right);
                 while (left == 1);
                 MouseHide();
-                EraseSelectionFrame(menu);
+                eraseSelectionFrame(menu);
                 MouseShow();
                 menu.current = item;
                 menu.refreshPending = 1;
@@ -163,9 +160,9 @@ void MainMenu() {
         const std::string key = platform::PollKey();
         if (key.empty() && menu.refreshPending == 0) continue;
         MouseHide();
-        if (menu.refreshPending == 0) EraseSelectionFrame(menu);
+        if (menu.refreshPending == 0) eraseSelectionFrame(menu);
         menu.refreshPending = 0;
-        Refresh(menu, key);
+        refresh(menu, key);
         MouseShow();
     }
 }

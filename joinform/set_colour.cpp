@@ -1,5 +1,5 @@
 #include "joinform/joinform.h"
-#include "platform/jfio.h"
+#include "platform/services/joinform_io.h"
 
 namespace joinform {
 

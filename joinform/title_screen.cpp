@@ -2,8 +2,8 @@
 #include "joinform/joinform.h"
 #include "joinform/lib/mouse.h"
 #include "joinform/lib/stroke_font.h"
-#include "platform/jfio.h"
-#include "platform/pc.h"
+#include "platform/devices/pc.h"
+#include "platform/services/joinform_io.h"
 
 namespace joinform {
 
@@ -30,12 +30,8 @@ constexpr RevealStep kReveal[] = {{5, 23, 0, 0, true}, {1, 33, 0, 0, true},  {13
 // reveal changes their entries.
 constexpr int16_t kHiddenAttributes[] = {13, 5, 6, 1, 9, 15};
 
-// A short visible pause between two layers in the window; headless runs keep
-// the delay call (a test watches the layers at it) but spend no time in it.
-void RevealPause() {
-    platform::Machine& pc = platform::Pc();
-    pc.delay(pc.host().virtualClock() ? 0 : 150);
-}
+// A short visible pause between two layers, for the eye only.
+void revealPause() { platform::Pc().clock.pause(150); }
 
 }  // namespace
 
@@ -60,7 +56,7 @@ void TitleScreen() {
 
     for (const RevealStep& step : kReveal) {
         SetColour(step.attribute, step.blue, step.green, step.red);
-        if (step.pauseAfter) RevealPause();
+        if (step.pauseAfter) revealPause();
     }
 
     MouseShow();

@@ -13,8 +13,13 @@ jobs=$(nproc 2>/dev/null || echo 2)
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTO_FUZZ=ON \
   -DVANTO_TESTS=OFF -DVANTO_BENCHMARKS=OFF >/dev/null
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(fuzz_viewtext25 fuzz_viewtext50 fuzz_viewvga640 fuzz_viewoverview fuzz_escape fuzz_strokes fuzz_script fuzz_artpack)
-cmake --build build-fuzz -j"$jobs" --target "${targets[@]}"
+if [ ${#targets[@]} -eq 0 ]; then
+  # Every target the fuzz folder lists.
+  cmake --build build-fuzz -j"$jobs" --target fuzz_all
+  for binary in build-fuzz/bin/fuzz_*; do targets+=("$(basename "$binary")"); done
+else
+  cmake --build build-fuzz -j"$jobs" --target "${targets[@]}"
+fi
 
 work=build-fuzz/corpus
 # Runs one target for its time; its log holds the counts.

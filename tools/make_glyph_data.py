@@ -14,7 +14,7 @@ Stroked fonts (Hershey fonts in James Hurt's .jhf format, hershey-fonts-data):
   --triplex, --small  the glyphs of ASCII 32..126.
 
 Outputs: --source (the definitions) and --header (the stroke-data types that
-platform/stroked_fonts.cpp reads). Uses the standard library only.
+platform/services/stroked_fonts.cpp reads). Uses the standard library only.
 """
 
 import argparse
@@ -232,7 +232,7 @@ def write_source(args):
         ACKNOWLEDGEMENT,
         "#include <cstdint>",
         "",
-        '#include "platform/glyphs.h"',
+        '#include "platform/devices/glyphs.h"',
         f'#include "{args.header_include}"',
         "",
         "namespace platform::glyphs {",

@@ -9,11 +9,7 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${SITE_DIR})
 # that Asyncify unwinds: emscripten's JavaScript-based exceptions.
 add_compile_options(-fexceptions)
 
-file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.cpp)
-list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/(window_host|x11_window|screenshot_file|png_writer|art_pack_reader|command_line|start_place)\\.cpp$")  # the desktop's
-add_library(platform STATIC ${PLATFORM_SOURCES})
-target_include_directories(platform PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(platform PUBLIC glyph_data)
+include(platform/platform.cmake)  # the platform, and the web host as platform_web
 
 file(GLOB ANSIVIEW_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ansiview/*.cpp)
 list(FILTER ANSIVIEW_SOURCES EXCLUDE REGEX "/main\\.cpp$")
@@ -37,12 +33,12 @@ set(WEB_LINK_OPTIONS
   -sEXPORTED_RUNTIME_METHODS=FS,ENV,addRunDependency,removeRunDependency -lidbfs.js)
 
 add_executable(ansiview web/ansiview_page.cpp)
-target_link_libraries(ansiview PRIVATE ansiview_core)
+target_link_libraries(ansiview PRIVATE ansiview_core platform_web)
 target_link_options(ansiview PRIVATE ${WEB_LINK_OPTIONS} "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/art@/art")
 set_property(TARGET ansiview APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/art)
 
 add_executable(joinform web/joinform_page.cpp)
-target_link_libraries(joinform PRIVATE joinform_core)
+target_link_libraries(joinform PRIVATE joinform_core platform_web)
 target_link_options(joinform PRIVATE ${WEB_LINK_OPTIONS})
 
 # The page itself: copied as it is.

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/jfio.h"
+#include "platform/services/joinform_io.h"
 
 namespace joinform {
 

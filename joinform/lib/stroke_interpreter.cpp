@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/jfio.h"
+#include "platform/services/joinform_io.h"
 
 namespace joinform {
 

@@ -11,11 +11,13 @@
 
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
-#include "platform/graph.h"
-#include "platform/pc.h"
+#include "platform/devices/pc.h"
+#include "platform/services/graphics_kernel.h"
 #include "support/test_support.h"
 
 using namespace platform;
+using testing_support::DelayObserver;
+using testing_support::FailGraphicsDetection;
 using testing_support::RunHeadless;
 using testing_support::RunOptions;
 using testing_support::RunResult;
@@ -278,7 +280,7 @@ TEST(Viewing, RunsOfPlainCharactersDrawAsOneCharacterAtATime) {
         Viewed v;
         RunOptions options;
         options.charactersPerSecond = paced ? 1000000000 : 0;
-        options.after = [&v](Machine& pc) { v.clock = pc.host().now(); };
+        options.after = [&v](Machine& pc) { v.clock = pc.clock.now(); };
         v.run = View(art, mode, keys, options);
         return v;
     };
@@ -368,7 +370,7 @@ TEST(Viewing, TheEndFadesTheStandardColoursOutIn63Steps) {
         std::vector<std::vector<Rgb>> steps;
         RunOptions options;
         options.before = [&](Machine& pc) {
-            pc.delayObserver = [&](Machine& m) {
+            DelayObserver(pc) = [&](Machine& m) {
                 std::vector<Rgb> colours;
                 for (uint8_t reg : ansiview::AttributeMap) colours.push_back(m.dac.reg(reg));
                 steps.push_back(colours);
@@ -407,9 +409,9 @@ TEST(Viewing, AGraphicsModeThatCannotBeEnteredIsReportedAndEndsAfterEnter) {
     auto failViewingInit = [](RunOptions& options) {
         // The menu's InitGraph has run when its fade-in starts.
         options.before = [](Machine& pc) {
-            pc.delayObserver = [](Machine& m) {
-                FailNextInitGraph(grNotDetected);
-                m.delayObserver = nullptr;
+            DelayObserver(pc) = [](Machine& m) {
+                FailGraphicsDetection(m);
+                DelayObserver(m) = nullptr;
             };
         };
     };
@@ -429,9 +431,9 @@ TEST(Viewing, AFileGoneAfterTheListWasBuiltEndsWithRuntimeError2) {
     dir.write("A.ANS", "X");
     RunOptions options;
     options.before = [](Machine& pc) {
-        pc.delayObserver = [](Machine& m) {
+        DelayObserver(pc) = [](Machine& m) {
             std::filesystem::remove("A.ANS");
-            m.delayObserver = nullptr;
+            DelayObserver(m) = nullptr;
         };
     };
     const RunResult run = RunHeadless(ansiview::AnsiviewMain, "key Enter\nkey Esc\n", options);
@@ -444,10 +446,10 @@ TEST(Viewing, AFileThatMayNotBeReadEndsWithRuntimeError5) {
     dir.write("A.ANS", "X");
     RunOptions options;
     options.before = [](Machine& pc) {
-        pc.delayObserver = [](Machine& m) {
+        DelayObserver(pc) = [](Machine& m) {
             std::filesystem::remove("A.ANS");
             std::filesystem::create_directory("A.ANS");
-            m.delayObserver = nullptr;
+            DelayObserver(m) = nullptr;
         };
     };
     const RunResult run = RunHeadless(ansiview::AnsiviewMain, "key Enter\nkey Esc\n", options);

@@ -9,12 +9,13 @@
 
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
-#include "platform/graph.h"
-#include "platform/pc.h"
+#include "platform/devices/pc.h"
+#include "platform/services/graphics_kernel.h"
 #include "support/test_support.h"
 
 using namespace platform;
 using ansiview::ViewerState;
+using testing_support::DelayObserver;
 using testing_support::RunHeadless;
 using testing_support::RunOptions;
 using testing_support::ScratchDirectory;
@@ -91,7 +92,7 @@ TEST(MoveSelection, FollowsTheGridRules) {
         SCOPED_TRACE(m.what);
         int delays = 0;
         RunOptions options;
-        options.before = [&](Machine& pc) { pc.delayObserver = [&](Machine&) { ++delays; }; };
+        options.before = [&](Machine& pc) { DelayObserver(pc) = [&](Machine&) { ++delays; }; };
         const auto result = RunHeadless(
             [&] {
                 SetUpGrid(m.names, m.top, m.cell);
@@ -267,7 +268,7 @@ TEST(BuildFileList, KeepsTheFirst2000AndCellsBeyondShowNothing) {
 TEST(DrawFileGrid, DimsTheNamesIntoThePanelThenBringsThemBack) {
     std::vector<Rgb> steps;
     RunOptions options;
-    options.before = [&](Machine& pc) { pc.delayObserver = [&](Machine& m) { steps.push_back(m.dac.reg(56)); }; };
+    options.before = [&](Machine& pc) { DelayObserver(pc) = [&](Machine& m) { steps.push_back(m.dac.reg(56)); }; };
     RunHeadless(
         [] {
             SetUpGrid(3, 1, 0);

@@ -7,9 +7,9 @@
 
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
-#include "platform/crt.h"
-#include "platform/graph.h"
-#include "platform/pc.h"
+#include "platform/devices/pc.h"
+#include "platform/services/graphics_kernel.h"
+#include "platform/services/text_screen.h"
 #include "support/test_support.h"
 
 using namespace platform;

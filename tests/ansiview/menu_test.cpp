@@ -3,17 +3,17 @@
 
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
-#include "platform/pc.h"
+#include "platform/devices/pc.h"
 #include "support/test_support.h"
 
 using namespace platform;
+using testing_support::DelayObserver;
 using testing_support::RunHeadless;
 using testing_support::RunOptions;
 using testing_support::ScratchDirectory;
 
 namespace {
 
-const uint8_t kAttributeMap[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 const Rgb kMenuPalette[16] = {{0, 0, 0},    {0, 0, 35},   {0, 0, 40},   {0, 0, 45},   {0, 0, 50},   {0, 0, 55},
                               {0, 0, 60},   {42, 42, 42}, {37, 37, 37}, {24, 24, 24}, {27, 27, 27}, {31, 31, 31},
                               {34, 34, 34}, {37, 37, 37}, {40, 40, 40}, {63, 63, 63}};
@@ -21,7 +21,7 @@ const Rgb kMenuPalette[16] = {{0, 0, 0},    {0, 0, 35},   {0, 0, 40},   {0, 0, 4
 // The 16 colours the viewer's attributes show, as the DAC holds them.
 std::vector<Rgb> AttributeColours(const Machine& pc) {
     std::vector<Rgb> colours;
-    for (uint8_t reg : kAttributeMap) colours.push_back(pc.dac.reg(reg));
+    for (uint8_t reg : ansiview::AttributeMap) colours.push_back(pc.dac.reg(reg));
     return colours;
 }
 
@@ -32,12 +32,12 @@ TEST(ViewerMenu, IsDrawnInBlackThenFadedInToTheMenuColours) {
     std::vector<std::vector<Rgb>> steps;
     RunOptions options;
     options.before = [&](Machine& pc) {
-        pc.delayObserver = [&](Machine& m) { steps.push_back(AttributeColours(m)); };
+        DelayObserver(pc) = [&](Machine& m) { steps.push_back(AttributeColours(m)); };
     };
     auto result = RunHeadless(ansiview::AnsiviewMain, "shot menu\n", options);
     EXPECT_EQ(result.status, 124);
     const auto& menu = result.shots.at("menu");
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(menu.dac[kAttributeMap[i]], kMenuPalette[i]) << "attribute " << i;
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(menu.dac[ansiview::AttributeMap[i]], kMenuPalette[i]) << "attribute " << i;
 
     // 63 steps of 5 ms; the first step raises every component that is still low by one.
     ASSERT_GE(steps.size(), 63u);
@@ -61,10 +61,10 @@ TEST(ViewerMenu, EscFadesToWhiteThenToBlackAndEndsWithStatus0) {
     uint64_t endAt = 0;
     RunOptions options;
     options.before = [&](Machine& pc) {
-        pc.delayObserver = [&](Machine& m) { steps.push_back(AttributeColours(m)); };
+        DelayObserver(pc) = [&](Machine& m) { steps.push_back(AttributeColours(m)); };
     };
     options.after = [&](Machine& pc) {
-        endAt = pc.host().now();
+        endAt = pc.clock.now();
         EXPECT_EQ(pc.video.mode(), VideoMode::Text80x25) << "back in the text mode";
     };
     auto result = RunHeadless(ansiview::AnsiviewMain, "key Esc\n", options);

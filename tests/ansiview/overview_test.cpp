@@ -13,11 +13,12 @@
 #include "ansiview/overview_palette.h"
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
-#include "platform/pc.h"
-#include "platform/session.h"
+#include "platform/devices/pc.h"
+#include "platform/hosts/session.h"
 #include "support/test_support.h"
 
 using namespace platform;
+using testing_support::DelayObserver;
 using testing_support::RunHeadless;
 using testing_support::RunOptions;
 using testing_support::RunResult;
@@ -47,7 +48,7 @@ OverviewRun RunOverview(const std::string& art, const std::string& afterEnter = 
     dir.write("A.ANS", art);
     OverviewRun run;
     options.before = [&run](Machine& pc) {
-        pc.delayObserver = [&run](Machine& m) {
+        DelayObserver(pc) = [&run](Machine& m) {
             if (m.video.mode() != VideoMode::Linear320x200) return;
             if (!run.faded) {
                 run.faded = true;
@@ -265,7 +266,7 @@ TEST(Overview, AFileGoneSinceTheListWasBuiltEndsWithTheRunTimeErrorAndTheMenuLef
     dir.write("A.ANS", "X");
     RunOptions options;
     options.before = [&](Machine& pc) {
-        pc.delayObserver = [&](Machine&) { std::remove((dir.path() + "/A.ANS").c_str()); };
+        DelayObserver(pc) = [&](Machine&) { std::remove((dir.path() + "/A.ANS").c_str()); };
     };
     VideoMode mode = VideoMode::Text80x25;
     options.after = [&](Machine& pc) { mode = pc.video.mode(); };

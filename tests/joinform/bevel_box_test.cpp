@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "joinform/bevel_box.h"
-#include "platform/jfio.h"
-#include "platform/pc.h"
+#include "platform/devices/pc.h"
+#include "platform/services/joinform_io.h"
 #include "support/test_support.h"
 
 using namespace joinform;

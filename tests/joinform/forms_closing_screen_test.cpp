@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "joinform/lib/mouse.h"
-#include "platform/jfio.h"
+#include "platform/services/joinform_io.h"
 #include "tests/joinform/forms_support.h"
 
 using namespace forms_testing;

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <set>
 
-#include "platform/jfio.h"
-#include "platform/pc.h"
+#include "platform/devices/pc.h"
+#include "platform/services/joinform_io.h"
 #include "tests/joinform/forms_support.h"
 
 using namespace forms_testing;

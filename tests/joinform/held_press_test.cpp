@@ -2,7 +2,7 @@
 // is not taken by the screen that follows; and a held button costs nothing.
 #include <gtest/gtest.h>
 
-#include "platform/pc.h"
+#include "platform/devices/pc.h"
 #include "tests/joinform/forms_support.h"
 
 using namespace forms_testing;
@@ -97,12 +97,12 @@ TEST(HeldPress, AHeldButtonLetsEveryScreenStandWaiting) {
         SCOPED_TRACE(c.what);
         ScratchDirectory dir;
         uint64_t first = 0, second = 0;
-        auto options = AtShot("first", [&] { first = platform::Pc().host().now(); });
+        auto options = AtShot("first", [&] { first = platform::Pc().clock.now(); });
         options.before = [before = options.before, &second](platform::Machine& pc) {
             before(pc);
             auto shot = pc.shotHandler;
             pc.shotHandler = [shot, &second](const std::string& file, platform::Machine& m) {
-                if (file == "second") second = m.host().now();
+                if (file == "second") second = m.clock.now();
                 else shot(file, m);
             };
         };

@@ -3,8 +3,8 @@
 
 #include "joinform/joinform.h"
 #include "joinform/lib/mouse.h"
-#include "platform/jfio.h"
-#include "platform/pc.h"
+#include "platform/devices/pc.h"
+#include "platform/services/joinform_io.h"
 #include "support/test_support.h"
 
 using namespace platform;

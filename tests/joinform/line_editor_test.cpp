@@ -4,12 +4,12 @@
 
 #include <string>
 
+#include "joinform/joinform.h"
 #include "joinform/lib/mouse.h"
 #include "joinform/lib/stroke_font.h"
-#include "joinform/joinform.h"
 #include "joinform/line_editor.h"
-#include "platform/jfio.h"
-#include "platform/pc.h"
+#include "platform/devices/pc.h"
+#include "platform/services/joinform_io.h"
 #include "support/test_support.h"
 
 using namespace platform;

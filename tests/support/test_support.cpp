@@ -2,14 +2,17 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/pc.h"
-#include "platform/session.h"
+#include <gtest/gtest.h>
+
+#include "platform/devices/pc.h"
+#include "platform/hosts/session.h"
 
 namespace testing_support {
 
@@ -31,29 +34,94 @@ Snapshot TakeSnapshot(platform::Machine& pc) {
     return s;
 }
 
+namespace {
+
+// The headless host, and a delay observer for the test.
+class WatchedHost final : public platform::Host {
+public:
+    bool realTime() const override { return false; }
+    uint64_t now() override { return 0; }
+    void sleep(uint64_t, platform::DisplaySource&, platform::InputSink&) override { observe(); }
+    void pause(uint64_t, platform::DisplaySource&, platform::InputSink&) override { observe(); }
+    void poll(bool, platform::DisplaySource&, platform::InputSink&) override {}
+
+    std::function<void(platform::Machine&)> observer;
+
+private:
+    void observe() {
+        // A copy: the observer may clear itself while it runs.
+        if (auto call = observer) call(platform::Pc());
+    }
+};
+
+WatchedHost* runningHost = nullptr;
+
+// The pictures of the shots the running test took, in the order taken.
+std::vector<std::pair<std::string, platform::Frame>> testShots;
+
+// Writes the running test's shots when it failed, so that a failure can be
+// looked at at once.
+class ShotsOfFailedTests final : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override { testShots.clear(); }
+    void OnTestEnd(const ::testing::TestInfo& test) override {
+        if (test.result()->Failed() && !testShots.empty()) {
+            const std::filesystem::path folder = std::filesystem::path(VANTO_FAILED_SHOTS_DIR) /
+                                                 (std::string(test.test_suite_name()) + "." + test.name());
+            std::error_code ignored;
+            std::filesystem::create_directories(folder, ignored);
+            for (size_t i = 0; i < testShots.size(); ++i) {
+                std::string name = testShots[i].first;
+                for (char& c : name)
+                    if (c == '/') c = '_';
+                const std::string number = (i < 9 ? "0" : "") + std::to_string(i + 1) + "-";
+                platform::WritePng((folder / (number + name + ".png")).string(), testShots[i].second);
+            }
+            std::fprintf(stderr, "the test's pictures: %s\n", folder.c_str());
+        }
+        testShots.clear();
+    }
+};
+
+// Appended before main() runs the tests: every test program links this file.
+const bool kShotsListened = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ShotsOfFailedTests);
+    return true;
+}();
+
+}  // namespace
+
+std::function<void(platform::Machine&)>& DelayObserver(platform::Machine&) { return runningHost->observer; }
+
+void FailGraphicsDetection(platform::Machine& pc) { pc.video.answersAsVga = false; }
+
 RunResult RunHeadless(const std::function<void()>& program, const std::string& script, const RunOptions& options) {
     RunResult result;
-    platform::SessionConfig config;
-    config.title = "test";
-    config.host = platform::HostKind::Headless;
-    config.script = script;
-    config.scriptName = "(test)";
-    config.hasScript = true;
-    config.mouse = options.mouse;
-    config.charactersPerSecond = options.charactersPerSecond;
-    config.directory = options.directory;
+    platform::HeadlessRun run;
+    run.title = "test";
+    run.script = script;
+    run.mouse = options.mouse;
+    run.charactersPerSecond = options.charactersPerSecond;
+    run.directory = options.directory;
     const char* shotFolder = std::getenv("VANTO_TEST_SHOTS");
-    config.onShot = [&result, shotFolder](const std::string& name, platform::Machine& pc) {
+    run.onShot = [&result, shotFolder](const std::string& name, platform::Machine& pc) {
         result.shots[name] = TakeSnapshot(pc);
+        testShots.emplace_back(name, pc.frame());
         if (shotFolder) platform::WritePng(std::string(shotFolder) + "/" + name + ".png", pc.frame());
     };
-    config.onStderr = [&result](const std::string& line) { result.stderrText += line + "\n"; };
-    platform::Session session(config);
-    result.status = session.run([&] {
-        if (options.before) options.before(platform::Pc());
-        program();
-    });
-    if (options.after) options.after(session.machine());
+    run.onStderr = [&result](const std::string& line) { result.stderrText += line + "\n"; };
+    run.after = options.after;
+    auto host = std::make_unique<WatchedHost>();
+    WatchedHost* previousHost = runningHost;
+    runningHost = host.get();
+    run.host = std::move(host);
+    result.status = platform::RunHeadless(
+        [&] {
+            if (options.before) options.before(platform::Pc());
+            program();
+        },
+        std::move(run));
+    runningHost = previousHost;
     return result;
 }
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/current_directory.h"
-#include "platform/dac.h"
-#include "platform/host.h"
-#include "platform/mouse_driver.h"
+#include "platform/devices/dac.h"
+#include "platform/devices/mouse_driver.h"
+#include "platform/hosts/host.h"
+#include "platform/services/current_directory.h"
 
 namespace platform {
 class Machine;
@@ -48,11 +48,22 @@ struct RunOptions {
 
 // Runs `program` headless with `script`; every `shot NAME` becomes a snapshot
 // under NAME. When VANTO_TEST_SHOTS names a folder, the shots are also
-// written there as PNG files, for a person to look at.
+// written there as PNG files, for a person to look at. When the test fails,
+// every shot it took (the actual picture and the one it was held against)
+// is written as a PNG file into failed-shots/SUITE.TEST/ of the tests'
+// build folder, whatever VANTO_TEST_SHOTS says.
 RunResult RunHeadless(const std::function<void()>& program, const std::string& script,
                       const RunOptions& options = {});
 
 Snapshot TakeSnapshot(platform::Machine& pc);
+
+// What runs after every Delay of a program that RunHeadless runs (and at
+// each of joinform's reveal pauses): lets a test watch a fade step by step or
+// act in the middle of a screen. Empty by default; it may clear itself.
+std::function<void(platform::Machine&)>& DelayObserver(platform::Machine& pc);
+// Makes the machine's video card fail the graphics kernel's detection from
+// now on: the next InitGraph ends with grNotDetected.
+void FailGraphicsDetection(platform::Machine& pc);
 
 // A scratch directory made for one test and removed after it; the process
 // works inside it while the object lives.

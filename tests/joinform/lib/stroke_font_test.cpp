@@ -9,9 +9,9 @@
 
 #include "joinform/lib/stroke_font.h"
 #include "joinform/lib/stroke_interpreter.h"
-#include "platform/jfio.h"
-#include "platform/pc.h"
-#include "platform/session.h"
+#include "platform/devices/pc.h"
+#include "platform/hosts/session.h"
+#include "platform/services/joinform_io.h"
 #include "support/test_support.h"
 #include "tests/joinform/lib/stroke_support.h"
 

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "joinform/lib/stroke_interpreter.h"
-#include "platform/jfio.h"
-#include "platform/pc.h"
+#include "platform/devices/pc.h"
+#include "platform/services/joinform_io.h"
 #include "support/test_support.h"
 
 namespace stroke_testing {

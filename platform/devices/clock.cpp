@@ -1,0 +1,94 @@
+#include "platform/devices/clock.h"
+
+#include "platform/devices/pc.h"
+#include "platform/hosts/script.h"
+
+namespace platform {
+
+namespace {
+
+// Ends the program as a closed window does when a stop signal came.
+void endIfStopSignalled() {
+    if (const int status = StopSignalStatus()) throw ProgramExit{status};
+}
+
+}  // namespace
+
+Clock::Clock(Host& host, Machine& machine, Watched watched)
+    : host_(host), machine_(machine), watched_(watched), virtual_(!host.realTime()) {}
+
+uint64_t Clock::now() const { return virtual_ ? virtualNow_ : host_.now(); }
+
+bool Clock::runOnTo(uint64_t moment) {
+    if (!virtual_) return false;
+    if (moment > virtualNow_) virtualNow_ = moment;
+    return true;
+}
+
+void Clock::attachScript(ScriptPlayer* script) {
+    script_ = script;
+    scriptDueAt_ = script ? 0 : ~uint64_t{0};
+}
+
+uint32_t Clock::quietPollsAhead(uint32_t wanted) const {
+    // A paced reading keeps its rhythm character by character; a stop
+    // signal is acted on at the next poll.
+    if (!watched_.keyboard.empty() || cps_ != 0 || PendingStopSignal() != 0) return 0;
+    if (!virtual_) return wanted;  // the window's keys arrive only at a poll
+    if (virtualNow_ >= scriptDueAt_) return 0;
+    // Polls at now, now + kPollMicros, ... that come before the script is due.
+    const uint64_t fit = (scriptDueAt_ - virtualNow_ - 1) / kPollMicros + 1;
+    return fit < wanted ? static_cast<uint32_t>(fit) : wanted;
+}
+
+void Clock::fullPoll(bool blocking) {
+    endIfStopSignalled();
+    // Reading an art file is work too: a viewer whose last character drew
+    // nothing (a line end, a colour sequence) is not standing waiting. So is
+    // a key just read, or a press or release just seen: the program has yet
+    // to act on it.
+    const uint64_t done = activity();
+    const bool worked = done != activityAtLastPoll_;
+    activityAtLastPoll_ = done;
+    // A program stands waiting once a few polls in a row found nothing to
+    // do: it may poll more than once between reading its input and acting.
+    quietPolls_ = worked ? 0 : quietPolls_ + 1;
+    const bool keyWaiting = !watched_.keyboard.empty();
+    standing_ = blocking || (!keyWaiting && quietPolls_ >= kQuietPolls);
+    if (script_ && (standing_ || now() >= script_->busyActAt())) script_->step(machine_, standing_);
+    scriptDueAt_ = script_ ? script_->busyActAt() : ~uint64_t{0};
+    if (virtual_) virtualNow_ += kPollMicros;
+    host_.poll(standing_ && watched_.keyboard.empty(), machine_, machine_);
+}
+
+void Clock::sleep(uint64_t micros) {
+    if (virtual_) virtualNow_ += micros;
+    else host_.sleep(micros, machine_, machine_);
+}
+
+void Clock::delay(uint32_t milliseconds) {
+    endIfStopSignalled();
+    const uint64_t micros = uint64_t{milliseconds} * 1000;
+    if (virtual_) virtualNow_ += micros;
+    host_.sleep(micros, machine_, machine_);
+    endIfStopSignalled();
+}
+
+void Clock::pause(uint32_t milliseconds) {
+    endIfStopSignalled();
+    host_.pause(uint64_t{milliseconds} * 1000, machine_, machine_);
+    endIfStopSignalled();
+}
+
+void Clock::pace() {
+    // Sleep in batches of about a millisecond, towards a deadline, so that the
+    // rate holds however long each sleep really took.
+    if (paceBatch_ == 1 && cps_ > 1000) paceBatch_ = cps_ / 1000;
+    const uint64_t current = now();
+    paceDeadline_ += uint64_t{pacedCount_} * 1000000 / cps_;
+    pacedCount_ = 0;
+    if (paceDeadline_ + 100000 < current) paceDeadline_ = current;  // fell behind (a pause): start again
+    if (paceDeadline_ > current) sleep(paceDeadline_ - current);
+}
+
+}  // namespace platform

@@ -1,0 +1,171 @@
+// The machine's clock and scheduler: the one owner of time and of input
+// polling.
+//
+// Every KeyPressed, ReadKey, PollKey, mouse status call, Delay and paced
+// character comes through here. A host with real time (window, page) lends
+// its time; a host without one (headless) leaves the clock to keep a virtual
+// time that moves only by delays and by kPollMicros at every input poll, so
+// a run is the same on every machine and takes no real time. The clock also
+// decides when the script may act, and whether the program stands waiting.
+//
+// A busy program (a viewer reading art) may pass over the polls that would
+// find no key and leave the script nothing to do, in a QuietPolls batch: the
+// batch hands back the polls it passed over by itself, before the next real
+// poll and when it ends, so the clock's figures are those of a program that
+// polled every time.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/devices/dac.h"
+#include "platform/devices/keyboard.h"
+#include "platform/devices/mouse_driver.h"
+#include "platform/devices/stop_signals.h"
+#include "platform/devices/video_card.h"
+#include "platform/hosts/host.h"
+
+namespace platform {
+
+class Machine;
+class ScriptPlayer;
+
+class Clock {
+public:
+    // The devices whose changes count as a program's work between polls.
+    struct Watched {
+        const VideoCard& video;
+        const Dac& dac;
+        const Keyboard& keyboard;
+        const MouseDriver& mouse;
+    };
+    Clock(Host& host, Machine& machine, Watched watched);
+    Clock(const Clock&) = delete;
+    Clock& operator=(const Clock&) = delete;
+
+    static constexpr uint64_t kPollMicros = 10;
+
+    // The program's time in microseconds.
+    uint64_t now() const;
+    // A virtual time runs on to `moment` at once, and true; real time cannot
+    // be hurried, and false.
+    bool runOnTo(uint64_t moment);
+
+    // The input poll. `blocking` says the program cannot go on without input
+    // (ReadKey with nothing typed).
+    void poll(bool blocking = false) {
+        if (!passQuietly(blocking)) fullPoll(blocking);
+    }
+    // Delay(milliseconds): lets that much time pass, real or virtual.
+    void delay(uint32_t milliseconds);
+    // A pause made only for the person watching (a reveal's rhythm): waited
+    // out where someone watches, let pass at once headless.
+    void pause(uint32_t milliseconds);
+
+    // Pace the reading of art files (characters per second, 0 = unpaced).
+    void setCharactersPerSecond(uint32_t cps) { cps_ = cps; }
+    // Every character read from an art file is counted here; a run read with
+    // no poll between them is counted at once.
+    void countCharacters(uint32_t count) {
+        charactersRead_ += count;
+        if (cps_ != 0 && (pacedCount_ += count) >= paceBatch_) pace();
+    }
+
+    // The script the clock lets act at polls (null for none).
+    void attachScript(ScriptPlayer* script);
+    // Whether the program has stood waiting at its latest poll.
+    bool standing() const { return standing_; }
+
+private:
+    friend class QuietPolls;
+
+    // The hot path of a busy program on a virtual clock: nothing for the
+    // script to do, so only the clock moves.
+    bool passQuietly(bool blocking) {
+        if (!virtual_ || blocking || PendingStopSignal() != 0) return false;
+        const uint64_t done = activity();
+        if (done == activityAtLastPoll_ || virtualNow_ >= scriptDueAt_) return false;
+        activityAtLastPoll_ = done;
+        standing_ = false;
+        quietPolls_ = 0;
+        virtualNow_ += kPollMicros;
+        return true;
+    }
+    // How many polls in a row, from now, would find no key and leave the
+    // script nothing to do, up to `wanted`.
+    uint32_t quietPollsAhead(uint32_t wanted) const;
+    // Counts `count` polls that quietPollsAhead() allowed as made.
+    void passed(uint32_t count) {
+        standing_ = false;
+        quietPolls_ = 0;
+        if (virtual_) virtualNow_ += uint64_t{count} * kPollMicros;
+    }
+    void fullPoll(bool blocking);
+    void sleep(uint64_t micros);
+    void pace();
+    // Everything a program does between polls moves this sum: drawing (the
+    // video memory and the colour registers), reading art, taking keys and
+    // seeing a press or release. Every part only grows.
+    uint64_t activity() const {
+        return watched_.video.serial() + watched_.dac.changes() + charactersRead_ + watched_.keyboard.taken() +
+               watched_.mouse.changesSeen();
+    }
+
+    Host& host_;
+    Machine& machine_;
+    Watched watched_;
+    const bool virtual_;
+    uint64_t virtualNow_ = 0;
+    ScriptPlayer* script_ = nullptr;
+    // When the script could next act on a busy program (refreshed at every
+    // full poll, the only place where the script changes).
+    uint64_t scriptDueAt_ = ~uint64_t{0};
+    uint64_t activityAtLastPoll_ = ~0ull;
+    bool standing_ = false;
+    int quietPolls_ = 0;
+    static constexpr int kQuietPolls = 3;
+    uint64_t charactersRead_ = 0;
+    uint32_t cps_ = 0;
+    uint32_t pacedCount_ = 0;
+    uint32_t paceBatch_ = 1;
+    uint64_t paceDeadline_ = 0;
+};
+
+// A batch of quiet polls: a loop that polls the keys after every unit of
+// work (a character read) asks left() how many units it may do before it
+// must really poll, tells pass() how many it did, and calls poll() after
+// each unit. The polls passed over are handed back to the clock before the
+// next real poll and when the batch ends, whatever way it ends.
+class QuietPolls {
+public:
+    explicit QuietPolls(Clock& clock) : clock_(clock) {}
+    ~QuietPolls() { clock_.passed(passed_); }
+    QuietPolls(const QuietPolls&) = delete;
+    QuietPolls& operator=(const QuietPolls&) = delete;
+
+    // How many units of work may be done before a poll must really be made.
+    uint32_t left() const { return left_; }
+    void pass(uint32_t count) {
+        left_ -= count;
+        passed_ += count;
+    }
+    // The poll after a unit of work: passed over while any is left, else
+    // `realPoll` (which polls the keys), and a new allowance.
+    template <typename RealPoll>
+    void poll(RealPoll realPoll) {
+        if (left_ > 0) {
+            pass(1);
+            return;
+        }
+        clock_.passed(passed_);
+        passed_ = 0;
+        realPoll();
+        left_ = clock_.quietPollsAhead(kBatch);
+    }
+
+private:
+    static constexpr uint32_t kBatch = 256;
+    Clock& clock_;
+    uint32_t left_ = 0, passed_ = 0;
+};
+
+}  // namespace platform

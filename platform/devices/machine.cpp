@@ -1,0 +1,73 @@
+#include "platform/devices/pc.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/devices/pointer_arrow.h"
+
+namespace platform {
+
+void Halt(int status) { throw ProgramExit{status}; }
+
+Machine::Machine(Host& host, DriverState mouseState)
+    : mouse(mouseState), clock(host, *this, Clock::Watched{video, dac, keyboard, mouse}) {
+    // The PC starts in the 80x25 colour text mode.
+    video.setMode(VideoMode::Text80x25);
+    dac.loadStandard64();
+    video.palette = VideoCard::kBiosPalette;
+}
+
+Machine::~Machine() = default;
+
+void Machine::waitForKey() {
+    while (keyboard.empty()) inputPoll(true);
+}
+
+const Frame& Machine::frame() {
+    const uint64_t serial = drawSerial();
+    if (serial != frameSerial_) {
+        video.compose(dac, frame_);
+        frameSerial_ = serial;
+    }
+    return frame_;
+}
+
+const Frame& Machine::shownFrame() {
+    const Frame& plain = frame();
+    if (!pointerVisible() || plain.width != VideoCard::kPlanarWidth) return plain;
+    if (shownSerial_ != frameSerial_ || shownX_ != mouse.x() || shownY_ != mouse.y()) {
+        shown_ = plain;
+        auto widened = [this](int attribute) {
+            const Rgb& c = dac.reg(video.palette[attribute]);
+            auto widen = [](uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); };
+            return Rgb8{widen(c.r), widen(c.g), widen(c.b)};
+        };
+        DrawPointerArrow(shown_, mouse.x(), mouse.y(), widened(15), widened(0));
+        shownSerial_ = frameSerial_;
+        shownX_ = mouse.x();
+        shownY_ = mouse.y();
+    }
+    return shown_;
+}
+
+std::string Machine::subject() const {
+    if (!openArtFile.empty()) return openArtFile;
+    if (!searchedFolder) return "";
+    const CurrentDirectory& current = dos.directory;
+    if (current.pack) return current.label;
+    char* real = ::realpath(current.folder.empty() ? "." : current.folder.c_str(), nullptr);
+    if (!real) return current.folder;
+    const std::string folder = real;
+    std::free(real);
+    const size_t slash = folder.find_last_of('/');
+    const std::string name = slash == std::string::npos ? folder : folder.substr(slash + 1);
+    return name.empty() ? folder : name;
+}
+
+void Machine::keyTyped(uint8_t character, uint8_t scanCode) { keyboard.push(KeyStroke{character, scanCode}); }
+void Machine::pointerMoved(int x, int y) { mouse.move(x, y); }
+void Machine::buttonChanged(int button, bool down) { mouse.hostButton(button, down); }
+void Machine::closeRequested() { throw ProgramExit{closeStatus}; }
+
+}  // namespace platform

@@ -1,0 +1,150 @@
+#include "platform/devices/video_card.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/devices/glyphs.h"
+
+namespace platform {
+
+namespace {
+
+// The DAC's 6 bits widened to 8: (c << 2) | (c >> 4).
+inline uint8_t widen(uint8_t c) { return static_cast<uint8_t>((c << 2) | (c >> 4)); }
+
+struct Rgb8 {
+    uint8_t r, g, b;
+};
+
+inline Rgb8 widened(const Rgb& c) { return Rgb8{widen(c.r), widen(c.g), widen(c.b)}; }
+
+void resize(Frame& out, int width, int height) {
+    out.width = width;
+    out.height = height;
+    out.rgb.resize(static_cast<size_t>(width) * height * 3);
+}
+
+}  // namespace
+
+VideoCard::VideoCard()
+    : text_(kTextColumns * kMaxTextRows, 0x0720), planar_(kPlanarWidth * kPlanarHeight, 0), linear_(kWindowBytes, 0) {
+    for (int i = 0; i < 16; ++i) palette[i] = static_cast<uint8_t>(i);
+    resetTextRows();
+}
+
+void VideoCard::setMode(VideoMode mode) {
+    mode_ = mode;
+    textRows_ = mode == VideoMode::Text80x50 ? 50 : 25;
+    std::fill(text_.begin(), text_.end(), uint16_t{0x0720});
+    resetTextRows();
+    std::fill(planar_.begin(), planar_.end(), uint8_t{0});
+    std::fill(linear_.begin(), linear_.end(), uint8_t{0});
+    ++serial_;
+}
+
+void VideoCard::resetTextRows() {
+    for (int row = 0; row < kMaxTextRows; ++row) rowStart_[row] = static_cast<uint16_t>(row * kTextColumns);
+}
+
+void VideoCard::scrollTextUp(uint8_t fillAttribute) {
+    const int rows = textRows();
+    std::rotate(rowStart_.begin(), rowStart_.begin() + 1, rowStart_.begin() + rows);
+    const auto bottom = text_.begin() + rowStart_[rows - 1];
+    std::fill(bottom, bottom + kTextColumns, static_cast<uint16_t>(' ' | (fillAttribute << 8)));
+    ++serial_;
+}
+
+void VideoCard::fillText(uint8_t character, uint8_t attribute) {
+    std::fill(text_.begin(), text_.end(), static_cast<uint16_t>(character | (attribute << 8)));
+    resetTextRows();
+    ++serial_;
+}
+
+void VideoCard::fillPlanar(uint8_t attribute) {
+    std::fill(planar_.begin(), planar_.end(), static_cast<uint8_t>(attribute & 15));
+    ++serial_;
+}
+
+void VideoCard::drawLine(int x1, int y1, int x2, int y2, uint8_t attribute) {
+    const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
+    const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        setDot(x1, y1, attribute);
+        if (x1 == x2 && y1 == y2) break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x1 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y1 += sy;
+        }
+    }
+}
+
+void VideoCard::compose(const Dac& dac, Frame& out) const {
+    switch (mode_) {
+        case VideoMode::Text80x25:
+        case VideoMode::Text80x50: {
+            const int rows = textRows();
+            const int cellHeight = 400 / rows;
+            resize(out, 720, 400);
+            Rgb8 colours[16];
+            for (int i = 0; i < 16; ++i) colours[i] = widened(dac.reg(palette[i]));
+            for (int row = 0; row < rows; ++row) {
+                for (int column = 0; column < kTextColumns; ++column) {
+                    const uint16_t cell = textCell(column, row);
+                    const uint8_t character = cell & 0xFF;
+                    const uint8_t attribute = cell >> 8;
+                    const Rgb8 fg = colours[attribute & 15];
+                    const Rgb8 bg = colours[(attribute >> 4) & 7];
+                    const uint8_t* glyph = cellHeight == 16 ? glyphs::Vga8x16(character) : glyphs::Vga8x8(character);
+                    // The ninth column repeats the eighth for the line-drawing codes.
+                    const bool extend = character >= 0xC0 && character <= 0xDF;
+                    for (int gy = 0; gy < cellHeight; ++gy) {
+                        const uint8_t bits = glyph[gy];
+                        uint8_t* p = &out.rgb[((row * cellHeight + gy) * 720 + column * 9) * 3];
+                        for (int gx = 0; gx < 9; ++gx) {
+                            const bool on = gx < 8 ? (bits >> (7 - gx)) & 1 : (extend && (bits & 1));
+                            const Rgb8& c = on ? fg : bg;
+                            *p++ = c.r;
+                            *p++ = c.g;
+                            *p++ = c.b;
+                        }
+                    }
+                }
+            }
+            break;
+        }
+        case VideoMode::Planar640x480: {
+            resize(out, kPlanarWidth, kPlanarHeight);
+            Rgb8 colours[16];
+            for (int i = 0; i < 16; ++i) colours[i] = widened(dac.reg(palette[i]));
+            uint8_t* p = out.rgb.data();
+            for (uint8_t a : planar_) {
+                const Rgb8& c = colours[a & 15];
+                *p++ = c.r;
+                *p++ = c.g;
+                *p++ = c.b;
+            }
+            break;
+        }
+        case VideoMode::Linear320x200: {
+            resize(out, kLinearWidth, kLinearHeight);
+            Rgb8 colours[256];
+            for (int i = 0; i < 256; ++i) colours[i] = widened(dac.reg(i));
+            uint8_t* p = out.rgb.data();
+            for (int i = 0; i < kLinearWidth * kLinearHeight; ++i) {
+                const Rgb8& c = colours[linear_[i]];
+                *p++ = c.r;
+                *p++ = c.g;
+                *p++ = c.b;
+            }
+            break;
+        }
+    }
+}
+
+}  // namespace platform

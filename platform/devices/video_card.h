@@ -1,0 +1,98 @@
+// The VGA's memory and modes as the programs see them.
+//
+//   text 80x25   9x16 cells shown as 720x400; 80x50 uses 9x8 cells
+//                a cell is character + attribute (fg 0..15, bg 0..7)
+//   640x480x16   one attribute 0..15 per dot; attribute i shows DAC register
+//                palette[i] (the attribute controller's palette registers)
+//   320x200x256  byte 320*y + x of the 64 KB window at A000:0000 is the DAC
+//                register of the dot
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/devices/dac.h"
+#include "platform/hosts/host.h"
+
+namespace platform {
+
+enum class VideoMode { Text80x25, Text80x50, Planar640x480, Linear320x200 };
+
+class VideoCard {
+public:
+    static constexpr int kTextColumns = 80;
+    static constexpr int kMaxTextRows = 50;
+    static constexpr int kPlanarWidth = 640, kPlanarHeight = 480;
+    static constexpr int kLinearWidth = 320, kLinearHeight = 200;
+    static constexpr int kWindowBytes = 65536;
+
+    VideoCard();
+
+    // Entering a mode clears its memory. The caller loads the colours.
+    void setMode(VideoMode mode);
+    VideoMode mode() const { return mode_; }
+    int textRows() const { return textRows_; }
+
+    // Whether the card answers the graphics kernel's detection as a VGA; a
+    // machine whose card does not (an adapter gone bad) fails InitGraph with
+    // grNotDetected.
+    bool answersAsVga = true;
+
+    // Attribute controller palette: attribute -> DAC register.
+    std::array<uint8_t, 16> palette{};
+    // The palette registers as the BIOS loads them for the 16-colour modes:
+    // brown (6) from register 20, the bright colours from 56..63.
+    static constexpr std::array<uint8_t, 16> kBiosPalette = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+
+    // Text cells, row-major, 80 per row; low byte character, high byte attribute.
+    uint16_t textCell(int column, int row) const { return text_[rowStart_[row] + column]; }
+    // The 80 cells of a screen row, for a writer that stores a run of them;
+    // it calls touch() with their count.
+    uint16_t* textRow(int row) { return &text_[rowStart_[row]]; }
+    void setTextCell(int column, int row, uint8_t character, uint8_t attribute) {
+        if (static_cast<unsigned>(column) >= kTextColumns || static_cast<unsigned>(row) >= unsigned(textRows_)) return;
+        text_[rowStart_[row] + column] = static_cast<uint16_t>(character | (attribute << 8));
+        ++serial_;
+    }
+    void scrollTextUp(uint8_t fillAttribute);
+    void fillText(uint8_t character, uint8_t attribute);
+
+    // 640x480: attribute of a dot; writes outside the screen are dropped.
+    uint8_t dot(int x, int y) const { return planar_[y * kPlanarWidth + x]; }
+    void setDot(int x, int y, uint8_t attribute) {
+        if (x < 0 || y < 0 || x >= kPlanarWidth || y >= kPlanarHeight) return;
+        planar_[y * kPlanarWidth + x] = attribute & 15;
+        ++serial_;
+    }
+    void fillPlanar(uint8_t attribute);
+    // A one-dot line, both ends included, for any end points; the dots off
+    // the screen are dropped.
+    void drawLine(int x1, int y1, int x2, int y2, uint8_t attribute);
+    uint8_t* planarRow(int y) { return &planar_[y * kPlanarWidth]; }
+
+    // 320x200: the 64 KB window. Whoever writes through window() calls touch().
+    uint8_t* window() { return linear_.data(); }
+    const uint8_t* window() const { return linear_.data(); }
+
+    void touch(uint64_t count = 1) { serial_ += count; }
+    uint64_t serial() const { return serial_; }
+
+    // Compose the picture through the palette and the DAC: 720x400 for the
+    // text modes, 640x480 or 320x200 for the graphics modes.
+    void compose(const Dac& dac, Frame& out) const;
+
+private:
+    VideoMode mode_ = VideoMode::Text80x25;
+    int textRows_ = 25;  // 50 in the 80x50 mode; read for every character written
+    // Where each screen row starts in text_: a scroll turns this table
+    // instead of copying the screen.
+    void resetTextRows();
+    std::vector<uint16_t> text_;
+    std::array<uint16_t, kMaxTextRows> rowStart_{};
+    std::vector<uint8_t> planar_;
+    std::vector<uint8_t> linear_;
+    uint64_t serial_ = 0;
+};
+
+}  // namespace platform

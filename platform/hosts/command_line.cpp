@@ -1,0 +1,83 @@
+#include "platform/hosts/command_line.h"
+
+#include <csignal>
+#include <iostream>
+#include <optional>
+#include <vector>
+
+#include "platform/hosts/session.h"
+
+namespace platform {
+
+namespace {
+
+int usageError(const ProgramDescription& program, const std::string& line) {
+    std::cerr << program.name << ": " << line << "\n"
+              << "Try '" << program.name << " --help' for more information." << std::endl;
+    return 2;
+}
+
+}  // namespace
+
+const char* ProjectVersion() { return VANTO_VERSION; }
+
+std::string EnvironmentHelp() {
+    return "Environment:\n"
+           "  VANTO_HOST=window|headless  show the PC in a window (the default) or run without one\n"
+           "  VANTO_SCRIPT=FILE           an input script (needed by headless; the window takes one too)\n"
+           "  VANTO_MOUSE=present|none|dead|refusing\n"
+           "                              the mouse driver the PC has (present by default)\n"
+           "  VANTO_CPS=N                 art characters read a second, 0 for no pacing\n"
+           "                              (20000 in the window, unpaced headless)\n";
+}
+
+std::string SharedStatusHelp() {
+    return "  2    a wrong command line, place, environment variable or input script\n"
+           "  3    no window could be opened (no display); VANTO_HOST=headless runs without one\n"
+           "  124  headless: the script ended while the program waited for input\n"
+           "  128+N  ended by signal N (130 Ctrl+C, 143 SIGTERM, 129 SIGHUP)\n";
+}
+
+int RunCommandLine(int argc, char** argv, const ProgramDescription& program) {
+    // A reader of our output that went away (`| head`) must not end us.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::optional<std::string> operand;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && arg == "--help") {
+            std::cout << "Usage: " << program.name << " [OPTION]... [" << program.operandName << "]\n"
+                      << program.help << std::flush;
+            return 0;
+        } else if (!optionsEnded && arg == "--version") {
+            std::cout << program.name << " " << ProjectVersion() << std::endl;
+            return 0;
+        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+            return usageError(program, "unknown option '" + PrintableBytes(arg) + "'");
+        } else if (operand) {
+            return usageError(program, "one " + program.operandName + " only, not also '" + PrintableBytes(arg) + "'");
+        } else {
+            operand = arg;
+            optionsEnded = true;  // options come before the operand
+        }
+    }
+    StartPlace place;
+    if (operand) {
+        std::string error;
+        auto resolved = ResolveStartPlace(*operand, program.places, error);
+        if (!resolved) {
+            std::cerr << program.name << ": " << error << std::endl;
+            return 2;
+        }
+        place = std::move(*resolved);
+        for (const ArtPack::LeftOut& missing : place.leftOut)
+            std::cerr << program.name << ": " << PrintableBytes(*operand) << ": left out " << missing.name << ": "
+                      << missing.reason << std::endl;
+    }
+    const std::string highlight = place.highlight;
+    return RunMain(program.name, program.windowDefaultCps, [&] { program.run(highlight); }, place.directory);
+}
+
+}  // namespace platform

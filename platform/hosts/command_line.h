@@ -1,0 +1,37 @@
+// The host's command line of both programs, in the GNU manner: options
+// before the operand, "--" ends the options. The DOS programs themselves take
+// no arguments; the command line only chooses where the PC starts.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/hosts/start_place.h"
+
+namespace platform {
+
+struct ProgramDescription {
+    std::string name;         // "ansiview": the version line and messages
+    std::string operandName;  // "PLACE": the usage line
+    std::string help;         // everything --help prints after the usage line
+    PlaceKinds places = PlaceKinds::DirectoryOnly;
+    uint32_t windowDefaultCps = 0;
+    // The program; `highlight` is the art file named on the command line,
+    // "" when it named a directory or a pack, or nothing.
+    std::function<void(const std::string& highlight)> run;
+};
+
+// The project's version, as --version prints it.
+const char* ProjectVersion();
+
+// A program's main(): --help and --version, else the operand checked (status 2
+// with one line on standard error when it is wrong), then the environment and
+// the run on the PC. Returns the exit status.
+int RunCommandLine(int argc, char** argv, const ProgramDescription& program);
+
+// The help sections both programs share: the environment and the statuses.
+std::string EnvironmentHelp();
+std::string SharedStatusHelp();
+
+}  // namespace platform

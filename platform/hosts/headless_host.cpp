@@ -1,0 +1,25 @@
+// The headless host: no window, and a clock of its own that moves only by
+// the program's delays and pauses and by 10 microseconds at every input poll,
+// so that a run is the same on every machine and takes no real time.
+#include "platform/hosts/session.h"
+
+namespace platform {
+
+namespace {
+
+// No real time: the machine's clock keeps a virtual one. Nobody watches, so
+// a pause for the eye takes no time at all.
+class HeadlessHost final : public Host {
+public:
+    bool realTime() const override { return false; }
+    uint64_t now() override { return 0; }
+    void sleep(uint64_t, DisplaySource&, InputSink&) override {}
+    void pause(uint64_t, DisplaySource&, InputSink&) override {}
+    void poll(bool, DisplaySource&, InputSink&) override {}
+};
+
+}  // namespace
+
+std::unique_ptr<Host> MakeHeadlessHost() { return std::make_unique<HeadlessHost>(); }
+
+}  // namespace platform

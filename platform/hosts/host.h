@@ -1,0 +1,79 @@
+// The one seam between the virtual PC and whatever shows it.
+//
+// A host owns the desktop's real time (when it has one), its input devices
+// and the picture on it. The programs never see a host: they speak to the
+// PC's services, and the machine's clock talks to the host at every input
+// poll, wait and delay.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The display as it looks at one moment, composed through the colour
+// registers. Components are 8-bit, already widened from the DAC's 6 bits.
+struct Frame {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;  // width * height * 3, row by row
+};
+
+// What the host reports back into the PC.
+class InputSink {
+public:
+    virtual ~InputSink() = default;
+    virtual void keyTyped(uint8_t character, uint8_t scanCode) = 0;
+    // Pointer position in dots of the 640x480 picture (the host scales).
+    virtual void pointerMoved(int x, int y) = 0;
+    // button: 0 left, 1 right, 2 middle.
+    virtual void buttonChanged(int button, bool down) = 0;
+    // The person closed the window: the program ends at once, with status 0
+    // (or that of a failure report waiting for its key).
+    virtual void closeRequested() = 0;
+};
+
+// What the host may read to show the PC. Valid only during the call it is
+// passed to.
+class DisplaySource {
+public:
+    virtual ~DisplaySource() = default;
+    virtual const Frame& frame() = 0;       // composed on demand, without the pointer
+    // The display as the screen shows it: frame() with the pointer drawn in.
+    virtual const Frame& shownFrame() = 0;
+    virtual uint64_t drawSerial() const = 0;  // changes whenever video memory, mode or DAC change
+    virtual bool pointerVisible() const = 0;
+    virtual int pointerX() const = 0;
+    virtual int pointerY() const = 0;
+    // What the program shows, for a window's title: the file it reads, the
+    // folder it lists, or "" for nothing in particular.
+    virtual std::string subject() const = 0;
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // Whether the host lends the PC the desktop's real time (window, page).
+    // A host without it (headless) leaves time to the machine's clock, which
+    // keeps a virtual one: now() is then never asked, and sleep() is called
+    // only for a program's Delay, after the clock has moved.
+    virtual bool realTime() const = 0;
+    // The host's time in microseconds.
+    virtual uint64_t now() = 0;
+    // Let real time pass. The display may be presented meanwhile, but the
+    // sleep never becomes longer because of it.
+    virtual void sleep(uint64_t micros, DisplaySource& display, InputSink& input) = 0;
+    // A pause a program makes only for the person watching (a reveal's
+    // rhythm): slept where someone watches; a host that nobody watches lets
+    // it pass at once.
+    virtual void pause(uint64_t micros, DisplaySource& display, InputSink& input) { sleep(micros, display, input); }
+    // Called at every input poll that the machine's clock does not pass
+    // over. `idle` means the program polled, found nothing, and drew nothing
+    // since its previous poll: a host with real time may then block for a
+    // few milliseconds instead of burning a core.
+    virtual void poll(bool idle, DisplaySource& display, InputSink& input) = 0;
+};
+
+}  // namespace platform

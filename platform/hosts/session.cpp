@@ -1,0 +1,163 @@
+#include "platform/hosts/session.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <stdexcept>
+
+#include "platform/devices/pc.h"
+#include "platform/devices/stop_signals.h"
+#include "platform/hosts/script.h"
+
+namespace platform {
+
+namespace {
+
+std::function<void(const std::string&)> stderrSink;
+
+const char* env(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : nullptr;
+}
+
+}  // namespace
+
+int RunHeadless(const std::function<void()>& program, HeadlessRun run) {
+    SessionConfig config;
+    config.title = std::move(run.title);
+    config.host = HostKind::Headless;
+    config.script = std::move(run.script);
+    config.scriptName = "(" + config.title + ")";
+    config.hasScript = true;
+    config.mouse = run.mouse;
+    config.charactersPerSecond = run.charactersPerSecond;
+    config.directory = std::move(run.directory);
+    config.onShot = std::move(run.onShot);
+    config.onStderr = std::move(run.onStderr);
+    Session session(std::move(config), run.host ? std::move(run.host) : MakeHeadlessHost());
+    const int status = session.run(program);
+    if (run.after) run.after(session.machine());
+    return status;
+}
+
+void ErrorLine(const std::string& line) {
+    if (stderrSink) stderrSink(line);
+    else std::cerr << line << std::endl;
+}
+
+std::optional<SessionConfig> ConfigFromEnvironment(const std::string& title, uint32_t windowDefaultCps,
+                                                   std::string& error) {
+    SessionConfig config;
+    config.title = title;
+    if (const char* host = env("VANTO_HOST")) {
+        const std::string value = host;
+        if (value == "window") config.host = HostKind::Window;
+        else if (value == "headless") config.host = HostKind::Headless;
+        else {
+            error = "VANTO_HOST must be window or headless, not '" + value + "'";
+            return std::nullopt;
+        }
+    } else {
+        config.host = HostKind::Window;
+    }
+    if (const char* mouse = env("VANTO_MOUSE")) {
+        const std::string value = mouse;
+        if (value == "present") config.mouse = DriverState::Present;
+        else if (value == "none") config.mouse = DriverState::None;
+        else if (value == "dead") config.mouse = DriverState::Dead;
+        else if (value == "refusing") config.mouse = DriverState::Refusing;
+        else {
+            error = "VANTO_MOUSE must be present, none, dead or refusing, not '" + value + "'";
+            return std::nullopt;
+        }
+    }
+    config.charactersPerSecond = config.host == HostKind::Window ? windowDefaultCps : 0;
+    if (const char* cps = env("VANTO_CPS")) {
+        char* end = nullptr;
+        const unsigned long value = std::strtoul(cps, &end, 10);
+        if (*end != '\0' || cps[0] == '-' || value > 1000000000ul) {
+            error = std::string("VANTO_CPS must be a number of characters per second (0 for no pacing), not '") +
+                    cps + "'";
+            return std::nullopt;
+        }
+        config.charactersPerSecond = static_cast<uint32_t>(value);
+    }
+    if (const char* script = env("VANTO_SCRIPT")) {
+        if (!ReadScriptFile(script, config.script, error)) return std::nullopt;
+        config.scriptName = Escaped(script);
+        config.hasScript = true;
+    } else if (config.host == HostKind::Headless) {
+        error = "VANTO_SCRIPT must name an input script when VANTO_HOST is headless";
+        return std::nullopt;
+    }
+    return config;
+}
+
+Session::Session(SessionConfig config) : config_(std::move(config)) {}
+
+Session::Session(SessionConfig config, std::unique_ptr<Host> host)
+    : config_(std::move(config)), host_(std::move(host)) {}
+
+Session::~Session() {
+    if (machine_ && &Pc() == machine_.get()) SetCurrentMachine(nullptr);
+}
+
+Machine& Session::machine() { return *machine_; }
+
+std::unique_ptr<Host> Session::makeShownHost() const {
+    // The window exists only on the desktop, the page only in the browser:
+    // the program's entry, which links that host, hands it over.
+    if (!config_.makeShownHost) throw std::runtime_error("this build has no such host");
+    return config_.makeShownHost(config_.title);
+}
+
+int Session::run(const std::function<void()>& program) {
+    stderrSink = config_.onStderr;
+    const StopSignalScope stopSignals;
+    std::vector<ScriptCommand> commands;
+    if (config_.hasScript) {
+        ScriptError error{};
+        auto parsed = ParseScript(config_.script, error);
+        if (!parsed) {
+            ErrorLine("VANTO_SCRIPT " + config_.scriptName + " line " + std::to_string(error.line) + ": " +
+                      error.message);
+            return 2;
+        }
+        commands = std::move(*parsed);
+    }
+    try {
+        if (!host_) host_ = config_.host == HostKind::Headless ? MakeHeadlessHost() : makeShownHost();
+    } catch (const WindowUnavailable& e) {
+        ErrorLine(config_.title + ": cannot open a window: " + e.what() +
+                  " (VANTO_HOST=headless runs without a window)");
+        return kNoWindowStatus;
+    } catch (const std::exception& e) {
+        ErrorLine(config_.title + ": cannot show the window: " + e.what());
+        return 1;
+    }
+    machine_ = std::make_unique<Machine>(*host_, config_.mouse);
+    machine_->dos.directory = config_.directory;
+    ScriptPlayer player(std::move(commands), config_.host == HostKind::Headless);
+    if (config_.hasScript || config_.host == HostKind::Headless) machine_->clock.attachScript(&player);
+    machine_->clock.setCharactersPerSecond(config_.charactersPerSecond);
+    machine_->shotHandler = config_.onShot ? config_.onShot : [this](const std::string& file, Machine& pc) {
+        std::string why;
+        if (!WritePng(file, pc.frame(), &why))
+            ErrorLine(config_.title + ": cannot write " + Escaped(file) + ": " + why);
+    };
+    SetCurrentMachine(machine_.get());
+    int status = 0;
+    try {
+        program();
+    } catch (const ProgramExit& exit) {
+        status = exit.status;
+    } catch (const std::bad_alloc&) {
+        ErrorLine(config_.title + ": out of memory");
+        status = 1;
+    }
+    if (machine_->onExit) machine_->onExit();
+    machine_->clock.attachScript(nullptr);
+    return status;
+}
+
+}  // namespace platform

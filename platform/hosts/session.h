@@ -1,0 +1,116 @@
+// Running a program on a fresh virtual PC, shown by a host.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "platform/devices/mouse_driver.h"
+#include "platform/hosts/host.h"
+#include "platform/services/current_directory.h"
+
+namespace platform {
+
+class Machine;
+
+enum class HostKind { Window, Headless, Web };
+
+struct SessionConfig {
+    std::string title;  // window title, program name in messages
+    HostKind host = HostKind::Headless;
+    std::string script;      // the input script's text ("" = none)
+    std::string scriptName;  // for messages
+    bool hasScript = false;
+    DriverState mouse = DriverState::Present;
+    uint32_t charactersPerSecond = 0;
+    // Where `shot FILE` goes; by default a PNG file.
+    std::function<void(const std::string& file, Machine& pc)> onShot;
+    // Where the lines for standard error go; by default stderr.
+    std::function<void(const std::string& line)> onStderr;
+    // The PC's current directory (by default the process's own).
+    CurrentDirectory directory;
+    // Makes the host that shows the PC when `host` is not Headless: the
+    // program's entry hands over the host it links (the window, the page).
+    std::function<std::unique_ptr<Host>(const std::string& title)> makeShownHost;
+};
+
+// The configuration from VANTO_HOST, VANTO_SCRIPT, VANTO_MOUSE and VANTO_CPS.
+// On a bad value, `error` tells which variable and what it allows.
+std::optional<SessionConfig> ConfigFromEnvironment(const std::string& title, uint32_t windowDefaultCps,
+                                                   std::string& error);
+
+class Session {
+public:
+    explicit Session(SessionConfig config);
+    // A session on a host of the caller's making instead of the one the
+    // configuration names (a test's host that watches the delays).
+    Session(SessionConfig config, std::unique_ptr<Host> host);
+    ~Session();
+    // Runs `program` until it ends; returns its exit status. A script that
+    // does not parse gives 2 before the program starts, a window that cannot
+    // be opened kNoWindowStatus, a stop signal 128 + its number.
+    int run(const std::function<void()>& program);
+    Machine& machine();
+    const SessionConfig& config() const { return config_; }
+
+private:
+    std::unique_ptr<Host> makeShownHost() const;
+
+    SessionConfig config_;
+    std::unique_ptr<Host> host_;
+    std::unique_ptr<Machine> machine_;
+};
+
+// A run of a program on a fresh headless PC in this process: what tests,
+// fuzz targets and benchmarks run. The script always counts as given, so an
+// empty one ends the run with 124 at the program's first wait for input.
+struct HeadlessRun {
+    std::string title = "headless";  // in messages
+    std::string script;
+    DriverState mouse = DriverState::Present;
+    uint32_t charactersPerSecond = 0;
+    CurrentDirectory directory;
+    // Where `shot NAME` goes; by default nowhere.
+    std::function<void(const std::string& name, Machine& pc)> onShot = [](const std::string&, Machine&) {};
+    // Where the lines for standard error go; by default nowhere.
+    std::function<void(const std::string& line)> onStderr = [](const std::string&) {};
+    // Runs after the program ended, while its machine still exists.
+    std::function<void(Machine& pc)> after;
+    // A host of the caller's making instead of the headless one.
+    std::unique_ptr<Host> host;
+};
+// Runs `program` as `run` says; returns its exit status.
+int RunHeadless(const std::function<void()>& program, HeadlessRun run);
+
+// A desktop program's main() (in platform_desktop, with the window host):
+// configuration from the environment, then run in `directory` (by default
+// the process's working directory).
+int RunMain(const std::string& title, uint32_t windowDefaultCps, const std::function<void()>& program,
+            const CurrentDirectory& directory = {});
+
+// Standard error of the running session.
+void ErrorLine(const std::string& line);
+
+// The headless host: a virtual clock that moves only by delays, pauses and
+// 10 microseconds at every input poll.
+std::unique_ptr<Host> MakeHeadlessHost();
+// The SDL2 window host. Throws WindowUnavailable when no window can be
+// opened (no display, a display that refuses, no video driver), and other
+// exceptions for the failures after that.
+std::unique_ptr<Host> MakeWindowHost(const std::string& title);
+// The browser page's host (only in the browser build).
+std::unique_ptr<Host> MakeWebHost(const std::string& title);
+struct WindowUnavailable : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+// The status of a run whose window could not be opened.
+constexpr int kNoWindowStatus = 3;
+
+// PNG of a frame, 8-bit RGB. On failure no file is left and `error` (when
+// given) says why; `exclusive` refuses to replace an existing file.
+bool WritePng(const std::string& file, const Frame& frame, std::string* error = nullptr, bool exclusive = false);
+
+}  // namespace platform

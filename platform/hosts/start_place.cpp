@@ -1,0 +1,84 @@
+#include "platform/hosts/start_place.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+// Extensions that say a file is meant as an archive: one that no format
+// recognises is then refused rather than shown as art.
+bool archiveExtension(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return false;
+    std::string ext = name.substr(dot + 1);
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    for (const char* known : {"zip", "lzh", "lha", "rar", "7z", "tar", "tgz", "tbz", "txz", "gz", "bz2", "xz", "zst",
+                              "cab"})
+        if (ext == known) return true;
+    return false;
+}
+
+std::string cannot(const std::string& operand, const std::string& why) {
+    return "cannot open '" + PrintableBytes(operand) + "': " + why;
+}
+
+}  // namespace
+
+std::optional<StartPlace> ResolveStartPlace(const std::string& operand, PlaceKinds kinds, std::string& error) {
+    StartPlace place;
+    struct stat info {};
+    if (operand.empty() || stat(operand.c_str(), &info) != 0) {
+        error = cannot(operand, operand.empty() ? std::strerror(ENOENT) : std::strerror(errno));
+        return std::nullopt;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        DIR* dir = opendir(operand.c_str());
+        if (!dir || access(operand.c_str(), X_OK) != 0) {
+            error = cannot(operand, std::strerror(errno));
+            if (dir) closedir(dir);
+            return std::nullopt;
+        }
+        closedir(dir);
+        place.directory.folder = operand;
+        return place;
+    }
+    if (kinds == PlaceKinds::DirectoryOnly) {
+        error = cannot(operand, std::strerror(ENOTDIR));
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = cannot(operand, "not a directory, an art file or an art pack");
+        return std::nullopt;
+    }
+    ArtPack::Result pack = ArtPack::Open(operand);
+    switch (pack.outcome) {
+        case ArtPack::Outcome::Opened:
+            place.directory.pack = std::move(pack.pack);
+            place.directory.label = operand.substr(operand.rfind('/') + 1);
+            place.leftOut = std::move(pack.leftOut);
+            return place;
+        case ArtPack::Outcome::Refused:
+            error = cannot(operand, pack.error);
+            return std::nullopt;
+        case ArtPack::Outcome::NotArchive:
+            break;
+    }
+    if (archiveExtension(operand)) {
+        error = cannot(operand, "not an archive of a kind that can be read, or damaged beyond recognition");
+        return std::nullopt;
+    }
+    const size_t slash = operand.rfind('/');
+    place.directory.folder = slash == std::string::npos ? "" : operand.substr(0, slash + 1);
+    place.highlight = slash == std::string::npos ? operand : operand.substr(slash + 1);
+    return place;
+}
+
+}  // namespace platform

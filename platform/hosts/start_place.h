@@ -1,0 +1,30 @@
+// Where a program starts: the operand of its command line, checked before
+// anything is shown.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/services/art_pack.h"
+#include "platform/services/current_directory.h"
+
+namespace platform {
+
+struct StartPlace {
+    CurrentDirectory directory;
+    std::string highlight;                  // the art file named, "" for a directory or pack
+    std::vector<ArtPack::LeftOut> leftOut;  // members of a pack that are not listed
+};
+
+// What kinds of place a program opens.
+enum class PlaceKinds {
+    DirectoryOnly,  // a directory
+    ArtPlaces,      // a directory, an art file (its directory) or an art pack
+};
+
+// `operand` checked and opened; on failure nullopt and `error` says, in one
+// line, which place and why (the place's control bytes escaped).
+std::optional<StartPlace> ResolveStartPlace(const std::string& operand, PlaceKinds kinds, std::string& error);
+
+}  // namespace platform

@@ -1,0 +1,288 @@
+// The web host: the PC in a browser page, on the page's own thread.
+//
+// The program runs as it does everywhere, in loops that poll and delay; the
+// build's Asyncify lets a poll or a delay give the thread back to the
+// browser and take up the program again later. Delays wait on the page's
+// timers, a program that stands waiting for input waits for the page's next
+// event, and a busy one yields for a moment at least every few milliseconds,
+// so that the page stays responsive and shows what it draws.
+//
+// The page hands its events to the vanto_* functions below; they are queued
+// and reach the PC at the program's next poll or delay, in their order.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/devices/pc.h"
+#include "platform/hosts/key_map.h"
+#include "platform/hosts/session.h"
+
+// The page's side (web/page.js sets Module.vantoPage). Each call is one
+// small step: show a picture, show or hide the page's pointer, wait.
+EM_JS(void, PagePresent, (const uint8_t* rgba, int width, int height), {
+    Module.vantoPage.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+});
+EM_JS(void, PageShowPointer, (int shown), { Module.vantoPage.showPointer(!!shown); });
+// Back to the browser for a moment: a message to ourselves comes back
+// after the events and rendering already due, without a timer's delay.
+EM_ASYNC_JS(void, PageYield, (), {
+    await new Promise(function(resume) {
+        var channel = new MessageChannel();
+        channel.port1.onmessage = function() { resume(); };
+        channel.port2.postMessage(0);
+    });
+});
+// Back to the browser until `ms` milliseconds have passed.
+EM_ASYNC_JS(void, PageSleep, (int ms), {
+    await new Promise(function(resume) { setTimeout(resume, ms); });
+});
+// Back to the browser until the page has an event for the PC, or `ms`
+// milliseconds have passed.
+EM_ASYNC_JS(void, PageWaitForEvent, (int ms), {
+    await new Promise(function(resume) {
+        var timer = setTimeout(function() { Module.vantoWake = null; resume(); }, ms);
+        Module.vantoWake = function() { Module.vantoWake = null; clearTimeout(timer); resume(); };
+    });
+});
+
+namespace platform {
+
+namespace {
+
+constexpr uint32_t kPollsPerClockRead = 256;  // a power of two
+constexpr uint64_t kBusyYield = 6000;         // microseconds a busy program runs between yields
+constexpr uint64_t kFrameInterval = 16000;    // about 60 pictures a second
+constexpr uint64_t kIdleGrace = 10000;        // standing this long before polls wait for events
+constexpr int kIdleWaitMs = 50;
+constexpr uint64_t kOverrunLifetime = 20000;
+constexpr uint64_t kMaxOverrun = 100000;
+
+struct PageEvent {
+    enum class Kind { Key, Move, Button } kind;
+    int a = 0, b = 0;
+    uint32_t text = 0;
+};
+
+class WebHost final : public Host {
+public:
+    WebHost();
+    ~WebHost() override;
+
+    uint64_t now() override { return static_cast<uint64_t>((emscripten_get_now() - start_) * 1000.0); }
+    void sleep(uint64_t micros, DisplaySource& display, InputSink& input) override;
+    void poll(bool idle, DisplaySource& display, InputSink& input) override;
+    bool realTime() const override { return true; }
+
+    // From the page, while the program is suspended.
+    void queue(const PageEvent& event) { events_.push_back(event); }
+    // The program stands waiting for input, and nothing is on its way to it.
+    bool waiting() const { return suspendedInPoll_ && events_.empty() && Pc().clock.standing(); }
+    // The display as it is now, on the page.
+    void presentNow() { present(Pc()); }
+    // When the program began to stand waiting, on the page's clock
+    // (performance.now), or -1 while it does not.
+    double standingSince() const { return waiting() ? standingSince_ : -1; }
+
+    static WebHost* current;
+
+private:
+    void deliver(InputSink& input);
+    void yieldToPage(DisplaySource& display, InputSink& input);
+    void presentIfDue(DisplaySource& display, bool evenIfRecent);
+    void present(DisplaySource& display);
+
+    double start_ = emscripten_get_now();
+    std::deque<PageEvent> events_;
+    bool suspendedInPoll_ = false;
+    bool wasStanding_ = false;
+    double standingSince_ = 0;
+
+    // Polling, as in the window: a counter for the cheap path.
+    uint32_t polls_ = 0;
+    bool busy_ = false;
+    bool waiting_ = false;
+    uint64_t idleSince_ = 0;
+    uint64_t lastYield_ = 0;
+
+    // Delays: the time a wait ran past its deadline is taken off the next
+    // ones, so that a fade lasts as long as its delays add up to.
+    uint64_t overrun_ = 0;
+    uint64_t lastSleepEnd_ = 0;
+
+    // What the page shows.
+    bool presented_ = false;
+    uint64_t shownSerial_ = 0;
+    uint64_t lastPresent_ = 0;
+    int pointerShown_ = -1;
+    std::vector<uint8_t> rgba_;
+};
+
+WebHost* WebHost::current = nullptr;
+
+WebHost::WebHost() {
+    if (current) throw std::runtime_error("the page has a PC already");
+    current = this;
+}
+
+WebHost::~WebHost() { current = nullptr; }
+
+void WebHost::poll(bool idle, DisplaySource& display, InputSink& input) {
+    // The clock is read only where the program begins to stand.
+    if (Pc().clock.standing() != wasStanding_) {
+        wasStanding_ = !wasStanding_;
+        if (wasStanding_) standingSince_ = emscripten_get_now();
+    }
+    if (!idle) busy_ = true;
+    if (!events_.empty()) deliver(input);
+    if (!waiting_ && (++polls_ & (kPollsPerClockRead - 1)) != 0) return;
+
+    const uint64_t t = now();
+    if (busy_) {
+        busy_ = false;
+        waiting_ = false;
+        idleSince_ = t;
+    } else if (t - idleSince_ >= kIdleGrace) {
+        waiting_ = true;
+    }
+    if (!waiting_) {
+        if (t - lastYield_ >= kBusyYield) yieldToPage(display, input);
+        return;
+    }
+    // Standing: show what changed, then give the page its thread until it
+    // has something for the PC.
+    presentIfDue(display, true);
+    suspendedInPoll_ = true;
+    PageWaitForEvent(kIdleWaitMs);
+    suspendedInPoll_ = false;
+    lastYield_ = now();
+    deliver(input);
+}
+
+void WebHost::sleep(uint64_t micros, DisplaySource& display, InputSink& input) {
+    const uint64_t start = now();
+    if (start - lastSleepEnd_ > kOverrunLifetime) overrun_ = 0;
+    const uint64_t credit = std::min(overrun_, micros);
+    overrun_ -= credit;
+    const uint64_t deadline = start + micros - credit;
+    deliver(input);
+    presentIfDue(display, false);
+    for (uint64_t t = now(); t < deadline; t = now()) {
+        const uint64_t left = deadline - t;
+        if (left >= 1000) PageSleep(static_cast<int>(left / 1000));
+        else PageYield();
+        lastYield_ = now();
+        deliver(input);
+    }
+    lastSleepEnd_ = now();
+    overrun_ = std::min(overrun_ + (lastSleepEnd_ - deadline), kMaxOverrun);
+}
+
+void WebHost::yieldToPage(DisplaySource& display, InputSink& input) {
+    presentIfDue(display, false);
+    suspendedInPoll_ = true;
+    PageYield();
+    suspendedInPoll_ = false;
+    lastYield_ = now();
+    deliver(input);
+}
+
+void WebHost::deliver(InputSink& input) {
+    while (!events_.empty()) {
+        const PageEvent event = events_.front();
+        events_.pop_front();
+        switch (event.kind) {
+            case PageEvent::Kind::Key:
+                if (const auto key = PcKeyOfPress(event.a, event.b, event.text))
+                    input.keyTyped(key->character, key->scanCode);
+                break;
+            case PageEvent::Kind::Move: input.pointerMoved(event.a, event.b); break;
+            case PageEvent::Kind::Button:
+                // A release the program has not yet seen the press of is
+                // held back by the machine, so even the quickest tap counts.
+                input.buttonChanged(event.a, event.b != 0);
+                break;
+        }
+    }
+}
+
+void WebHost::presentIfDue(DisplaySource& display, bool evenIfRecent) {
+    const int pointer = display.pointerVisible() ? 1 : 0;
+    if (pointer != pointerShown_) {
+        pointerShown_ = pointer;
+        PageShowPointer(pointer);
+    }
+    const uint64_t t = now();
+    if (presented_ && display.drawSerial() == shownSerial_) return;
+    if (presented_ && !evenIfRecent && t - lastPresent_ < kFrameInterval) return;
+    present(display);
+    lastPresent_ = t;
+}
+
+void WebHost::present(DisplaySource& display) {
+    shownSerial_ = display.drawSerial();
+    presented_ = true;
+    const Frame& frame = display.frame();
+    const size_t dots = static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
+    if (dots == 0 || frame.rgb.size() < dots * 3) return;
+    rgba_.resize(dots * 4);
+    const uint8_t* from = frame.rgb.data();
+    uint8_t* to = rgba_.data();
+    for (size_t i = 0; i < dots; ++i, from += 3, to += 4) {
+        to[0] = from[0];
+        to[1] = from[1];
+        to[2] = from[2];
+        to[3] = 255;
+    }
+    PagePresent(rgba_.data(), frame.width, frame.height);
+}
+
+}  // namespace
+
+std::unique_ptr<Host> MakeWebHost(const std::string&) { return std::make_unique<WebHost>(); }
+
+// The page has no PNG encoder of its own: its shots are the canvas's.
+bool WritePng(const std::string&, const Frame&, std::string* error, bool) {
+    if (error) *error = "the page makes its pictures from its canvas";
+    return false;
+}
+
+}  // namespace platform
+
+using platform::PageEvent;
+using platform::WebHost;
+
+// What the page hands to the PC. Positions are dots of the 640x480 picture;
+// buttons 0 left, 1 right, 2 middle; a key is its position (a USB usage, as
+// in platform/hosts/key_map.h), its modifier bits (key_modifier there) and the one
+// character it types (0 for none).
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void vanto_key(int position, int modifiers, uint32_t text) {
+    if (WebHost::current) WebHost::current->queue({PageEvent::Kind::Key, position, modifiers, text});
+}
+
+EMSCRIPTEN_KEEPALIVE void vanto_pointer(int x, int y) {
+    if (WebHost::current)
+        WebHost::current->queue({PageEvent::Kind::Move, std::clamp(x, 0, 639), std::clamp(y, 0, 479), 0});
+}
+
+EMSCRIPTEN_KEEPALIVE void vanto_button(int button, int down) {
+    if (WebHost::current && button >= 0 && button <= 2)
+        WebHost::current->queue({PageEvent::Kind::Button, button, down ? 1 : 0, 0});
+}
+
+EMSCRIPTEN_KEEPALIVE int vanto_waiting() { return WebHost::current && WebHost::current->waiting() ? 1 : 0; }
+
+EMSCRIPTEN_KEEPALIVE double vanto_standing_since() {
+    return WebHost::current ? WebHost::current->standingSince() : -1;
+}
+
+EMSCRIPTEN_KEEPALIVE void vanto_present() {
+    if (WebHost::current) WebHost::current->presentNow();
+}
+
+}  // extern "C"

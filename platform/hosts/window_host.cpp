@@ -1,0 +1,561 @@
+// The SDL2 window host: real time, the desktop's keyboard and mouse, and the
+// PC's display shown as a 4:3 picture in a resizable window.
+//
+// The programs poll very often (the viewer after every character it reads),
+// so poll() does almost nothing on most calls: it looks at the clock only
+// every few hundred calls, pumps the window's events at most every
+// millisecond and presents at most at the display's rate. A program that
+// stands polling with nothing to do is put to sleep for a few milliseconds
+// at each poll, waiting for an event.
+//
+// The window's own keys never reach the program: Alt+Enter toggles full
+// screen, Ctrl+F5 saves a PNG of the display in the pictures folder.
+#include <SDL2/SDL.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/hosts/key_map.h"
+#include "platform/hosts/screenshot_file.h"
+#include "platform/hosts/session.h"
+#include "platform/hosts/x11_window.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kPictureWidth = 640;  // the picture's dots, whatever the mode
+constexpr int kPictureHeight = 480;
+
+constexpr uint32_t kPollsPerClockRead = 256;  // a power of two
+constexpr uint64_t kPumpInterval = 1000;      // microseconds
+constexpr uint64_t kFrameInterval = 16000;    // about 60 frames a second
+constexpr uint64_t kIdleGrace = 10000;        // standing this long before polls wait
+constexpr int kIdleWaitMs = 5;
+constexpr int kSleepSliceMs = 4;
+constexpr uint64_t kOverrunLifetime = 20000;  // a later sleep is not part of the same series
+constexpr uint64_t kMaxOverrun = 100000;
+
+// The largest output the window draws into, each side: beyond it the
+// renderer's buffers would take gigabytes (a window of 32767x32767 dots).
+constexpr int kMaxOutputSide = 8192;
+constexpr int kIconSide = 64;
+constexpr uint64_t kIconStandingMicros = 500000;
+constexpr uint64_t kNoticeMicros = 3000000;  // a saved picture is named this long
+
+struct SdlDeleter {
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+};
+
+bool isInvisibleDriver(const std::string& name) { return name == "offscreen" || name == "dummy"; }
+
+std::string lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+const char* nonEmptyEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : nullptr;
+}
+
+// SDL's video subsystem for the host's lifetime, on a driver that shows a
+// window. Unless SDL_VIDEODRIVER names drivers, those tried are the ones the
+// environment points at (DISPLAY, WAYLAND_DISPLAY, else the console's
+// KMSDRM): SDL's own choice would fall back to its invisible offscreen
+// driver, and the program would run unseen for ever.
+struct SdlVideo {
+    SdlVideo() {
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the session handles them
+        if (const char* asked = nonEmptyEnv("SDL_VIDEODRIVER")) {
+            if (SDL_Init(SDL_INIT_VIDEO) != 0)
+                throw WindowUnavailable(std::string("SDL_VIDEODRIVER=") + asked + ": " + SDL_GetError());
+            return;
+        }
+        std::vector<std::pair<std::string, std::string>> candidates;  // driver, where
+        // X11 first, as SDL itself has it: a window of its own on Wayland may
+        // lack a title bar.
+        if (const char* x = nonEmptyEnv("DISPLAY")) candidates.emplace_back("x11", std::string("DISPLAY=") + x);
+        if (const char* wayland = nonEmptyEnv("WAYLAND_DISPLAY"))
+            candidates.emplace_back("wayland", std::string("WAYLAND_DISPLAY=") + wayland);
+        if (candidates.empty())
+            candidates.emplace_back("KMSDRM", "the console (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+        std::string failures;
+        for (const auto& [driver, where] : candidates) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+            if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+                const char* current = SDL_GetCurrentVideoDriver();
+                if (current && !isInvisibleDriver(lower(current))) return;
+                SDL_Quit();
+                continue;
+            }
+            failures += (failures.empty() ? "" : "; ") + where + ": SDL: " + SDL_GetError();
+            SDL_Quit();
+        }
+        throw WindowUnavailable("no display to show it on: " + failures);
+    }
+    ~SdlVideo() { SDL_Quit(); }
+    SdlVideo(const SdlVideo&) = delete;
+    SdlVideo& operator=(const SdlVideo&) = delete;
+};
+
+// Whether the process may use only a limited address space (ulimit -v): a
+// GL driver reserves far more than it uses and fails there, SDL's software
+// renderer does not.
+bool addressSpaceLimited() {
+    struct rlimit limit {};
+    return ::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+}
+
+// The window's icon: the display scaled down into a square, each dot the
+// mean of the dots it covers, the rest transparent.
+SDL_Surface* makeIcon(const Frame& frame) {
+    if (frame.width <= 0 || frame.height <= 0) return nullptr;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, kIconSide, kIconSide, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return nullptr;
+    SDL_FillRect(icon, nullptr, 0);
+    const int w = frame.width >= frame.height ? kIconSide : kIconSide * frame.width / frame.height;
+    const int h = frame.width >= frame.height ? kIconSide * frame.height / frame.width : kIconSide;
+    const int left = (kIconSide - w) / 2, top = (kIconSide - h) / 2;
+    auto* pixels = static_cast<uint8_t*>(icon->pixels);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int x0 = x * frame.width / w, x1 = std::max(x0 + 1, (x + 1) * frame.width / w);
+            const int y0 = y * frame.height / h, y1 = std::max(y0 + 1, (y + 1) * frame.height / h);
+            uint32_t sum[3] = {0, 0, 0};
+            for (int sy = y0; sy < y1; ++sy)
+                for (int sx = x0; sx < x1; ++sx)
+                    for (int c = 0; c < 3; ++c)
+                        sum[c] += frame.rgb[(static_cast<size_t>(sy) * frame.width + sx) * 3 + c];
+            const uint32_t count = static_cast<uint32_t>((x1 - x0) * (y1 - y0));
+            uint8_t* p = pixels + (top + y) * icon->pitch + (left + x) * 4;
+            for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(sum[c] / count);
+            p[3] = 255;
+        }
+    return icon;
+}
+
+std::runtime_error sdlError(const char* what) { return std::runtime_error(std::string(what) + ": " + SDL_GetError()); }
+
+class WindowHost final : public Host {
+public:
+    explicit WindowHost(const std::string& program);
+
+    uint64_t now() override {
+        return static_cast<uint64_t>(
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_).count());
+    }
+    void sleep(uint64_t micros, DisplaySource& display, InputSink& input) override;
+    void poll(bool idle, DisplaySource& display, InputSink& input) override;
+    bool realTime() const override { return true; }
+
+private:
+    // The window's events, without waiting; whether there were any.
+    bool pumpEvents(DisplaySource& display, InputSink& input);
+    void handle(const SDL_Event& event, DisplaySource& display, InputSink& input);
+    void keyDown(const SDL_KeyboardEvent& key, DisplaySource& display, InputSink& input);
+    void textInput(const char* text, InputSink& input);
+    void pointerAt(int windowX, int windowY, InputSink& input);
+    void presentIfDue(DisplaySource& display);
+    void present(DisplaySource& display);
+    // The size of the renderer's output, and whether it is within
+    // kMaxOutputSide; a larger window is sized back and not drawn meanwhile.
+    bool outputSize(int& w, int& h) const;
+    void capWindowSize();
+    // Where the picture goes in the renderer's output, centred with black bars.
+    SDL_Rect pictureRect() const;
+    void toggleFullscreen();
+    void saveScreenshot(DisplaySource& display);
+    void updateTitle(DisplaySource& display);
+
+    const std::string program_;
+    const std::string baseTitle_;
+    SdlVideo video_;
+    std::unique_ptr<SDL_Window, SdlDeleter> window_;
+    std::unique_ptr<SDL_Renderer, SdlDeleter> renderer_;
+    std::unique_ptr<SDL_Texture, SdlDeleter> picture_;
+    int pictureTextureWidth_ = 0, pictureTextureHeight_ = 0;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+
+    // Polling: a counter for the cheap path, and whether the program stands.
+    uint32_t polls_ = 0;
+    bool busy_ = false;     // a poll that was not idle since the clock was read
+    bool waiting_ = false;  // idle long enough that polls wait for events
+    uint64_t idleSince_ = 0;
+    uint64_t lastPump_ = 0;
+
+    // What the window shows.
+    bool presented_ = false;
+    bool dirty_ = true;  // resized, exposed or toggled: show again
+    uint64_t lastPresent_ = 0;
+    uint64_t overrun_ = 0;  // past the deadlines of recent sleeps
+    uint64_t lastSleepEnd_ = 0;
+    uint64_t shownSerial_ = 0;
+    bool shownPointerVisible_ = false;
+    int shownPointerX_ = -1, shownPointerY_ = -1;
+    bool iconSet_ = false;  // from the first screen the program stood waiting on
+    std::string shownTitle_;
+    std::string notice_;  // in the title instead of the subject until noticeUntil_
+    uint64_t noticeUntil_ = 0;
+
+    // Input state.
+    int pointerX_ = -1, pointerY_ = -1;
+    bool systemCursorShown_ = true;
+    uint8_t pendingScan_ = 0;  // of the key whose text comes next
+    bool fullscreen_ = false;
+    bool ownFullscreen_ = false;  // made by the host itself, without a window manager
+    SDL_Rect windowedArea_{};     // where the window was before
+};
+
+WindowHost::WindowHost(const std::string& program) : program_(program), baseTitle_("VaNtO " + program) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (addressSpaceLimited()) {
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    }
+    // Twice the picture when the desktop has room for it.
+    int scale = 2;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && (usable.w < 2 * kPictureWidth || usable.h < 2 * kPictureHeight))
+        scale = 1;
+    window_.reset(SDL_CreateWindow(baseTitle_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   scale * kPictureWidth, scale * kPictureHeight, SDL_WINDOW_RESIZABLE));
+    if (!window_) throw WindowUnavailable(std::string("the window: SDL: ") + SDL_GetError());
+    shownTitle_ = baseTitle_;
+    SDL_SetWindowMaximumSize(window_.get(), kMaxOutputSide, kMaxOutputSide);
+    // An accelerated renderer that cannot be made gives way to SDL's own.
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+    if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!renderer_) throw sdlError("renderer");
+
+    SDL_StartTextInput();
+    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+    SDL_RenderClear(renderer_.get());
+    SDL_RenderPresent(renderer_.get());
+}
+
+void WindowHost::poll(bool idle, DisplaySource& display, InputSink& input) {
+    if (!idle) busy_ = true;
+    if (!waiting_ && (++polls_ & (kPollsPerClockRead - 1)) != 0) return;
+
+    const uint64_t t = now();
+    if (busy_) {
+        busy_ = false;
+        waiting_ = false;
+        idleSince_ = t;
+    } else if (t - idleSince_ >= kIdleGrace) {
+        waiting_ = true;
+    }
+    if (!waiting_) {
+        if (t - lastPump_ >= kPumpInterval) pumpEvents(display, input);
+        presentIfDue(display);
+        return;
+    }
+    // Standing: show what changed, then wait for an event (the wait pumps).
+    // The first screen the program stands on for a while (not a pause in
+    // a reveal) becomes the window's icon.
+    if (!iconSet_ && t - idleSince_ >= kIconStandingMicros) {
+        iconSet_ = true;
+        if (SDL_Surface* icon = makeIcon(display.frame())) {
+            SDL_SetWindowIcon(window_.get(), icon);
+            SDL_FreeSurface(icon);
+        }
+    }
+    presentIfDue(display);
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, kIdleWaitMs)) {
+        handle(event, display, input);
+        pumpEvents(display, input);
+    } else {
+        lastPump_ = now();
+    }
+}
+
+void WindowHost::sleep(uint64_t micros, DisplaySource& display, InputSink& input) {
+    // A present may run past the deadline; the overrun is taken off the
+    // sleeps that follow at once, so that a series of delays (a fade) lasts
+    // as long as its delays add up to, with frames shown along the way.
+    uint64_t start = now();
+    if (start - lastSleepEnd_ > kOverrunLifetime) overrun_ = 0;
+    const uint64_t credit = std::min(overrun_, micros);
+    overrun_ -= credit;
+    const uint64_t deadline = start + micros - credit;
+    for (;;) {
+        uint64_t t = now();
+        if (t >= deadline) break;
+        if (t - lastPump_ >= kPumpInterval) pumpEvents(display, input);
+        presentIfDue(display);
+        t = now();
+        if (t >= deadline) break;
+        const uint64_t left = deadline - t;
+        if (left >= 2000) {
+            SDL_Event event;
+            const int slice = static_cast<int>(std::min<uint64_t>(left / 1000 - 1, kSleepSliceMs));
+            if (SDL_WaitEventTimeout(&event, slice)) handle(event, display, input);
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(left));
+        }
+    }
+    lastSleepEnd_ = now();
+    overrun_ = std::min(overrun_ + (lastSleepEnd_ - deadline), kMaxOverrun);
+}
+
+bool WindowHost::pumpEvents(DisplaySource& display, InputSink& input) {
+    lastPump_ = now();
+    bool any = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        any = true;
+        handle(event, display, input);
+    }
+    return any;
+}
+
+void WindowHost::handle(const SDL_Event& event, DisplaySource& display, InputSink& input) {
+    switch (event.type) {
+        case SDL_QUIT: input.closeRequested(); break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: input.closeRequested(); break;
+                case SDL_WINDOWEVENT_LEAVE:
+                    SDL_ShowCursor(SDL_ENABLE);
+                    systemCursorShown_ = true;
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    capWindowSize();
+                    dirty_ = true;
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_RESTORED: dirty_ = true; break;
+                default: break;
+            }
+            break;
+        case SDL_KEYDOWN: keyDown(event.key, display, input); break;
+        case SDL_TEXTINPUT: textInput(event.text.text, input); break;
+        case SDL_MOUSEMOTION: pointerAt(event.motion.x, event.motion.y, input); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const int button = event.button.button == SDL_BUTTON_LEFT     ? 0
+                               : event.button.button == SDL_BUTTON_RIGHT  ? 1
+                               : event.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                          : -1;
+            if (button < 0) break;
+            pointerAt(event.button.x, event.button.y, input);
+            input.buttonChanged(button, event.type == SDL_MOUSEBUTTONDOWN);
+            break;
+        }
+        default: break;
+    }
+}
+
+void WindowHost::keyDown(const SDL_KeyboardEvent& key, DisplaySource& display, InputSink& input) {
+    const SDL_Scancode code = key.keysym.scancode;
+    const uint16_t mod = key.keysym.mod;
+    const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+    if (enter && (mod & KMOD_ALT)) {
+        if (!key.repeat) toggleFullscreen();
+        return;
+    }
+    if (code == SDL_SCANCODE_F5 && (mod & KMOD_CTRL)) {
+        if (!key.repeat) saveScreenshot(display);
+        return;
+    }
+    pendingScan_ = PositionScanCode(code);
+    if (enter) return input.keyTyped(13, 0x1C);
+    switch (code) {
+        case SDL_SCANCODE_ESCAPE: return input.keyTyped(27, 0x01);
+        case SDL_SCANCODE_BACKSPACE: return input.keyTyped(8, 0x0E);
+        case SDL_SCANCODE_TAB: return input.keyTyped(9, 0x0F);
+        default: break;
+    }
+    if (const uint8_t scan = ExtendedScanCode(code, (mod & KMOD_NUM) != 0)) return input.keyTyped(0, scan);
+    // Ctrl+letter types a control code; no text comes for it.
+    const SDL_Keycode sym = key.keysym.sym;
+    if ((mod & KMOD_CTRL) && !(mod & (KMOD_ALT | KMOD_GUI)) && sym >= SDLK_a && sym <= SDLK_z)
+        input.keyTyped(static_cast<uint8_t>(sym - SDLK_a + 1), pendingScan_);
+}
+
+void WindowHost::textInput(const char* text, InputSink& input) {
+    while (*text) {
+        const uint32_t code = NextCodePoint(text);
+        if (code >= 32 && code <= 126) input.keyTyped(static_cast<uint8_t>(code), pendingScan_);
+        else if (code >= 0xA0 && code <= 0xFF && kLatin1ToCp437[code - 0xA0])
+            input.keyTyped(kLatin1ToCp437[code - 0xA0], 0);
+        pendingScan_ = 0;
+    }
+}
+
+void WindowHost::pointerAt(int windowX, int windowY, InputSink& input) {
+    // The window's size as SDL last heard it from the desktop, and the
+    // output the renderer draws into: after a full-screen toggle without a
+    // window manager they may differ from what SDL asked for, never from
+    // each other's real proportion.
+    int windowW = 0, windowH = 0, outputW = 0, outputH = 0;
+    SDL_GetWindowSize(window_.get(), &windowW, &windowH);
+    if (!outputSize(outputW, outputH) || windowW <= 0 || windowH <= 0) return;
+    const SDL_Rect picture = pictureRect();
+    if (picture.w <= 0 || picture.h <= 0) return;
+    const int outX = static_cast<int>(int64_t{windowX} * outputW / windowW);
+    const int outY = static_cast<int>(int64_t{windowY} * outputH / windowH);
+    const bool inside =
+        outX >= picture.x && outX < picture.x + picture.w && outY >= picture.y && outY < picture.y + picture.h;
+    if (inside == systemCursorShown_) {
+        SDL_ShowCursor(inside ? SDL_DISABLE : SDL_ENABLE);
+        systemCursorShown_ = !inside;
+    }
+    const int x = std::clamp(static_cast<int>(int64_t{outX - picture.x} * kPictureWidth / picture.w), 0,
+                             kPictureWidth - 1);
+    const int y = std::clamp(static_cast<int>(int64_t{outY - picture.y} * kPictureHeight / picture.h), 0,
+                             kPictureHeight - 1);
+    if (x == pointerX_ && y == pointerY_) return;
+    pointerX_ = x;
+    pointerY_ = y;
+    input.pointerMoved(x, y);
+}
+
+bool WindowHost::outputSize(int& w, int& h) const {
+    w = h = 0;
+    if (SDL_GetRendererOutputSize(renderer_.get(), &w, &h) != 0 || w <= 0 || h <= 0) return false;
+    return w <= kMaxOutputSide && h <= kMaxOutputSide;
+}
+
+void WindowHost::capWindowSize() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_.get(), &w, &h);
+    if (w <= kMaxOutputSide && h <= kMaxOutputSide) return;
+    SDL_SetWindowSize(window_.get(), std::min(w, kMaxOutputSide), std::min(h, kMaxOutputSide));
+}
+
+SDL_Rect WindowHost::pictureRect() const {
+    int outputW = 0, outputH = 0;
+    if (!outputSize(outputW, outputH)) return SDL_Rect{0, 0, 0, 0};
+    int w = 0, h = 0;
+    const int scale = std::min(outputW / kPictureWidth, outputH / kPictureHeight);
+    if (scale >= 1) {
+        w = scale * kPictureWidth;
+        h = scale * kPictureHeight;
+    } else if (outputW * kPictureHeight >= outputH * kPictureWidth) {
+        h = outputH;
+        w = outputH * kPictureWidth / kPictureHeight;
+    } else {
+        w = outputW;
+        h = outputW * kPictureHeight / kPictureWidth;
+    }
+    return SDL_Rect{(outputW - w) / 2, (outputH - h) / 2, w, h};
+}
+
+void WindowHost::toggleFullscreen() {
+    dirty_ = true;
+    const bool own = fullscreen_ ? ownFullscreen_ : !WindowManagerRunning(window_.get());
+    fullscreen_ = !fullscreen_;
+    if (!own) {
+        SDL_SetWindowFullscreen(window_.get(), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        return;
+    }
+    // Nobody to grant a full screen: the window covers its display itself,
+    // with a plain size and place that the desktop reports back as they are.
+    ownFullscreen_ = fullscreen_;
+    if (fullscreen_) {
+        SDL_GetWindowPosition(window_.get(), &windowedArea_.x, &windowedArea_.y);
+        SDL_GetWindowSize(window_.get(), &windowedArea_.w, &windowedArea_.h);
+        SDL_Rect display{0, 0, windowedArea_.w, windowedArea_.h};
+        SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_.get())), &display);
+        SDL_SetWindowBordered(window_.get(), SDL_FALSE);
+        SDL_SetWindowPosition(window_.get(), display.x, display.y);
+        SDL_SetWindowSize(window_.get(), std::min(display.w, kMaxOutputSide), std::min(display.h, kMaxOutputSide));
+    } else {
+        SDL_SetWindowSize(window_.get(), windowedArea_.w, windowedArea_.h);
+        SDL_SetWindowPosition(window_.get(), windowedArea_.x, windowedArea_.y);
+        SDL_SetWindowBordered(window_.get(), SDL_TRUE);
+    }
+}
+
+void WindowHost::saveScreenshot(DisplaySource& display) {
+    std::string path, error;
+    const std::string folder = PicturesFolder();
+    if (SaveNumberedPng(folder, program_, display.frame(), path, error)) {
+        notice_ = "saved " + path;
+    } else {
+        notice_ = "cannot save a picture in " + folder + ": " + error;
+        ErrorLine(program_ + ": " + notice_);
+    }
+    noticeUntil_ = now() + kNoticeMicros;
+    updateTitle(display);
+}
+
+void WindowHost::updateTitle(DisplaySource& display) {
+    if (!notice_.empty() && now() >= noticeUntil_) notice_.clear();
+    const std::string subject = notice_.empty() ? display.subject() : notice_;
+    // An em dash between the program and what it shows.
+    const std::string title = subject.empty() ? baseTitle_ : baseTitle_ + " \u2014 " + subject;
+    if (title == shownTitle_) return;
+    shownTitle_ = title;
+    SetWindowTitleUtf8(window_.get(), title);
+}
+
+void WindowHost::presentIfDue(DisplaySource& display) {
+    const uint64_t t = now();
+    if (presented_ && t - lastPresent_ < kFrameInterval) return;
+    updateTitle(display);
+    const bool pointerVisible = display.pointerVisible();
+    const bool pointerChanged =
+        pointerVisible != shownPointerVisible_ ||
+        (pointerVisible && (display.pointerX() != shownPointerX_ || display.pointerY() != shownPointerY_));
+    if (presented_ && !dirty_ && !pointerChanged && display.drawSerial() == shownSerial_) return;
+    present(display);
+    lastPresent_ = t;
+}
+
+void WindowHost::present(DisplaySource& display) {
+    // A window beyond the largest output is being sized back: drawing into
+    // it now would make the renderer allocate its full size.
+    int outputW = 0, outputH = 0;
+    if (!outputSize(outputW, outputH)) {
+        capWindowSize();
+        return;
+    }
+    shownSerial_ = display.drawSerial();
+    const Frame& frame = display.shownFrame();
+    shownPointerVisible_ = display.pointerVisible();
+    shownPointerX_ = display.pointerX();
+    shownPointerY_ = display.pointerY();
+    presented_ = true;
+    dirty_ = false;
+
+    SDL_Renderer* renderer = renderer_.get();
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    const SDL_Rect picture = pictureRect();
+    if (frame.width > 0 && frame.height > 0 &&
+        frame.rgb.size() >= static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) * 3) {
+        if (!picture_ || frame.width != pictureTextureWidth_ || frame.height != pictureTextureHeight_) {
+            picture_.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                             frame.width, frame.height));
+            pictureTextureWidth_ = frame.width;
+            pictureTextureHeight_ = frame.height;
+            if (picture_) SDL_SetTextureScaleMode(picture_.get(), SDL_ScaleModeNearest);
+        }
+        if (picture_) {
+            SDL_UpdateTexture(picture_.get(), nullptr, frame.rgb.data(), frame.width * 3);
+            SDL_RenderCopy(renderer, picture_.get(), nullptr, &picture);
+        }
+    }
+    SDL_RenderPresent(renderer);
+}
+
+}  // namespace
+
+std::unique_ptr<Host> MakeWindowHost(const std::string& program) { return std::make_unique<WindowHost>(program); }
+
+}  // namespace platform

@@ -1,0 +1,90 @@
+#include "platform/hosts/x11_window.h"
+
+#include <SDL2/SDL_syswm.h>
+
+#include <cstdint>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
+
+namespace platform {
+
+namespace {
+
+// UTF-8 as Latin-1, every character beyond it a "-"; malformed bytes too.
+[[maybe_unused]] std::string Latin1(const std::string& utf8) {
+    std::string out;
+    for (size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        if (lead < 0x80) {
+            out += static_cast<char>(lead);
+            ++i;
+            continue;
+        }
+        const size_t extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+        uint32_t code = lead & (0x3F >> extra);
+        bool valid = extra > 0;
+        for (size_t k = 1; valid && k <= extra; ++k) {
+            const auto next = i + k < utf8.size() ? static_cast<unsigned char>(utf8[i + k]) : 0;
+            valid = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        out += valid && code <= 0xFF ? static_cast<char>(code) : '-';
+        i += valid ? extra + 1 : 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+void SetWindowTitleUtf8(SDL_Window* window, const std::string& title) {
+    SDL_SetWindowTitle(window, title.c_str());
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* display = info.info.x11.display;
+    const Window xwindow = info.info.x11.window;
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(title.data());
+    const int length = static_cast<int>(title.size());
+    for (const char* property : {"_NET_WM_NAME", "_NET_WM_ICON_NAME"})
+        XChangeProperty(display, xwindow, XInternAtom(display, property, False), utf8, 8, PropModeReplace, bytes,
+                        length);
+    // The old properties are Latin-1; a dash stands in for what it lacks.
+    const std::string latin1 = Latin1(title);
+    const auto* latin1Bytes = reinterpret_cast<const unsigned char*>(latin1.data());
+    for (const Atom property : {XA_WM_NAME, XA_WM_ICON_NAME})
+        XChangeProperty(display, xwindow, property, XA_STRING, 8, PropModeReplace, latin1Bytes,
+                        static_cast<int>(latin1.size()));
+    XFlush(display);
+#endif
+}
+
+bool WindowManagerRunning(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    Display* display = info.info.x11.display;
+    // An EWMH window manager names its own check window on the root window.
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &after, &data) == Success &&
+                       type == XA_WINDOW && count == 1;
+    if (data) XFree(data);
+    return found;
+#else
+    (void)window;
+    return true;
+#endif
+}
+
+}  // namespace platform

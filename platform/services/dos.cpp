@@ -1,0 +1,226 @@
+#include "platform/services/dos.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <utility>
+
+#include "platform/devices/pc.h"
+#include "platform/hosts/session.h"
+
+namespace platform {
+
+namespace {
+
+// Places in the viewer's code where its file operations stand, for the report.
+constexpr uint16_t kCodeSegment = 0x0001;
+constexpr uint16_t kOpenOffset = 0x0F3A;
+constexpr uint16_t kReadOffset = 0x1F07;
+
+unsigned char fold(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
+
+// DOS wildcard match of one name part: "*" any rest, "?" any one character.
+bool matchPart(const std::string& pattern, const std::string& text) {
+    size_t i = 0;
+    for (; i < pattern.size(); ++i) {
+        const unsigned char p = static_cast<unsigned char>(pattern[i]);
+        if (p == '*') return true;
+        if (i >= text.size()) return false;
+        if (p != '?' && fold(p) != fold(static_cast<unsigned char>(text[i]))) return false;
+    }
+    return i == text.size();
+}
+
+bool matchesExtension(const std::string& extPattern, const std::string& name) {
+    const size_t dot = name.rfind('.');
+    const bool hasExtension = dot != std::string::npos && dot + 1 < name.size();
+    if (extPattern.empty()) return !hasExtension;
+    if (!hasExtension) return false;
+    return matchPart(extPattern, name.substr(dot + 1));
+}
+
+bool caseBlindLess(const std::string& a, const std::string& b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char x = fold(static_cast<unsigned char>(a[i])), y = fold(static_cast<unsigned char>(b[i]));
+        if (x != y) return x < y;
+    }
+    if (a.size() != b.size()) return a.size() < b.size();
+    return a < b;
+}
+
+}  // namespace
+
+void Intr(uint8_t interrupt, Registers& regs) {
+    if (interrupt != 0x33) return;
+    MouseRegisters m{regs.ax, regs.bx, regs.cx, regs.dx};
+    Pc().mouseInterrupt(m);
+    regs = Registers{m.ax, m.bx, m.cx, m.dx};
+}
+
+void FindFirst(const std::string& pattern, uint8_t, SearchRec& record) {
+    record.matches.clear();
+    record.next = 0;
+    Pc().searchedFolder = true;
+    int& error = Pc().dos.dosError;
+    if (pattern.rfind("*.", 0) != 0) {
+        error = 3;
+        return;
+    }
+    const std::string extPattern = pattern.substr(2);
+    const CurrentDirectory& current = Pc().dos.directory;
+    if (current.pack) {
+        for (const ArtPack::Member& member : current.pack->members())
+            if (member.name[0] != '.' && matchesExtension(extPattern, member.name))
+                record.matches.push_back(member.name);
+    } else {
+        DIR* dir = opendir(current.folder.empty() ? "." : current.folder.c_str());
+        if (!dir) {
+            error = 3;
+            return;
+        }
+        while (const dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name.empty() || name[0] == '.') continue;  // hidden files, "." and ".."
+            if (!matchesExtension(extPattern, name)) continue;
+            struct stat info {};
+            if (stat(current.onDisk(name).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+                continue;  // dangling links too
+            record.matches.push_back(name);
+        }
+        closedir(dir);
+    }
+    std::sort(record.matches.begin(), record.matches.end(), caseBlindLess);
+    FindNext(record);
+}
+
+void FindNext(SearchRec& record) {
+    int& error = Pc().dos.dosError;
+    if (record.next >= record.matches.size()) {
+        error = 18;  // no more files: the name stays as it was
+        return;
+    }
+    record.name = record.matches[record.next++];
+    record.attr = Archive;
+    error = 0;
+}
+
+int DosError() { return Pc().dos.dosError; }
+
+int DosErrorForErrno(int error, bool reading) {
+    switch (error) {
+        case ENOENT: return 2;
+        case ENOTDIR: case ENAMETOOLONG: case ELOOP: return 3;
+        case EMFILE: case ENFILE: return 4;
+        case EACCES: case EPERM: case EISDIR: case EROFS: case ETXTBSY: return 5;
+        case ENOSPC: return 101;
+        default: return reading ? 100 : 101;
+    }
+}
+
+void RunError(int code, uint16_t segment, uint16_t offset) {
+    char line[64];
+    std::snprintf(line, sizeof line, "Runtime error %d at %04X:%04X", code, segment, offset);
+    ErrorLine(line);
+    Halt(code);
+}
+
+TextFile::~TextFile() { close(); }
+
+TextFile& TextFile::operator=(TextFile&& other) noexcept {
+    if (this == &other) return *this;
+    close();
+    fd_ = std::exchange(other.fd_, -1);
+    pack_ = std::move(other.pack_);
+    member_ = std::exchange(other.member_, nullptr);
+    memberAt_ = std::exchange(other.memberAt_, 0);
+    buffer_ = std::move(other.buffer_);
+    pos_ = std::exchange(other.pos_, 0);
+    count_ = std::exchange(other.count_, 0);
+    atEnd_ = std::exchange(other.atEnd_, false);
+    return *this;
+}
+
+void TextFile::reset(const std::string& name, size_t bufferSize) {
+    close();
+    const CurrentDirectory& current = Pc().dos.directory;
+    if (current.pack) {
+        // A pack has no folders: a name with one is a path not found.
+        const ArtPack::Member* member = current.pack->find(name);
+        if (!member) RunError(name.find('/') != std::string::npos ? 3 : 2, kCodeSegment, kOpenOffset);
+        pack_ = current.pack;
+        member_ = &member->bytes;
+        memberAt_ = 0;
+        buffer_.resize(bufferSize);
+        pos_ = count_ = 0;
+        atEnd_ = false;
+        return;
+    }
+    const std::string path = current.onDisk(name);
+    // Non-blocking, so that a named pipe put in a file's place cannot hang the viewer.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) {
+        int code = DosErrorForErrno(errno, true);
+        // A name whose folder is missing is a path not found, as DOS has it.
+        const size_t slash = path.rfind('/');
+        if (code == 2 && slash != std::string::npos && access(path.substr(0, slash).c_str(), F_OK) != 0) code = 3;
+        RunError(code, kCodeSegment, kOpenOffset);
+    }
+    struct stat info {};
+    if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close();
+        RunError(5, kCodeSegment, kOpenOffset);
+    }
+    buffer_.resize(bufferSize);
+    pos_ = count_ = 0;
+    atEnd_ = false;
+    Pc().openArtFile = name;
+}
+
+bool TextFile::fill() {
+    if (atEnd_) return false;
+    if (member_) {
+        const size_t take = std::min(buffer_.size(), member_->size() - memberAt_);
+        if (take == 0) {
+            atEnd_ = true;
+            return false;
+        }
+        std::copy_n(member_->data() + memberAt_, take, buffer_.data());
+        memberAt_ += take;
+        pos_ = 0;
+        count_ = take;
+        return true;
+    }
+    if (fd_ < 0) return false;
+    ssize_t got;
+    do {
+        got = ::read(fd_, buffer_.data(), buffer_.size());
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) RunError(DosErrorForErrno(errno, true), kCodeSegment, kReadOffset);
+    if (got == 0) {
+        atEnd_ = true;
+        return false;
+    }
+    pos_ = 0;
+    count_ = static_cast<size_t>(got);
+    return true;
+}
+
+void TextFile::close() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        // The file may outlive its machine (a viewer state kept to the end).
+        if (Machine* pc = detail::currentMachine) pc->openArtFile.clear();
+    }
+    fd_ = -1;
+    member_ = nullptr;
+    pack_.reset();
+    pos_ = count_ = 0;
+}
+
+}  // namespace platform

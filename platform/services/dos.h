@@ -1,0 +1,141 @@
+// DOS services of both programs: software interrupts, the directory search,
+// reading art files, the run-time error report and the program end.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/devices/pc.h"
+#include "platform/services/art_pack.h"
+
+namespace platform {
+
+struct Registers {
+    uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+};
+// Interrupt 0x33 reaches the mouse driver; other interrupts do nothing.
+void Intr(uint8_t interrupt, Registers& regs);
+
+// Directory search in the PC's current directory (a folder, or an art
+// pack's listed members). The pattern is "*." followed by an extension in
+// which "*" matches any rest and "?" any one character; letter case is
+// ignored. Ordinary files and links to them match; directories, hidden (dot)
+// files and other kinds do not. Names come sorted case-blind, each as the
+// directory has it. When nothing more matches, `name` keeps its previous
+// value and DosError() is 18.
+struct SearchRec {
+    std::string name;
+    uint8_t attr = 0;
+    // Internal: the matches of the search, and the next one.
+    std::vector<std::string> matches;
+    size_t next = 0;
+};
+void FindFirst(const std::string& pattern, uint8_t attribute, SearchRec& record);
+void FindNext(SearchRec& record);
+int DosError();
+constexpr uint8_t Archive = 0x20;
+
+// "Runtime error N at SSSS:OOOO" on standard error, then the end with status N.
+[[noreturn]] void RunError(int code, uint16_t segment, uint16_t offset);
+// The DOS error number for a system errno (2 file not found, 3 path not
+// found, 4 too many open files, 5 access denied, 100 read fault, ...).
+int DosErrorForErrno(int error, bool reading);
+
+// An art file of the current directory read one character at a time
+// through a buffer (an art pack's member is read from memory).
+// At the physical end read() gives 26 for ever; eof() is true there and when
+// the next character is 26. A failure to open or read ends the program with
+// the run-time error report.
+class TextFile {
+public:
+    TextFile() = default;
+    ~TextFile();
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+    // A move hands over the open file; the one moved from is closed. The
+    // file assigned to is closed first.
+    TextFile(TextFile&& other) noexcept { *this = std::move(other); }
+    TextFile& operator=(TextFile&& other) noexcept;
+
+    void reset(const std::string& name, size_t bufferSize);
+    uint8_t read() {
+        Pc().clock.countCharacters(1);
+        if (pos_ == count_ && !fill()) return 26;
+        return buffer_[pos_++];
+    }
+    bool eof() {
+        if (pos_ == count_ && !fill()) return true;
+        return buffer_[pos_] == 26;
+    }
+    // eof() and, when it is false, read() in one step: a reading loop asks
+    // both for every character.
+    bool readUnlessEnded(uint8_t& character) {
+        if (pos_ == count_ && !fill()) return false;
+        const uint8_t next = buffer_[pos_];
+        if (next == 26) return false;
+        Pc().clock.countCharacters(1);
+        ++pos_;
+        character = next;
+        return true;
+    }
+    // readUnlessEnded() for a run of characters: `take` gets each one read
+    // and says whether to read on. The position stays in a register for the
+    // run, and the run is counted once at its end (`take` must not poll), so
+    // each character is known as soon as it is loaded. True when `take`
+    // stopped the run, false when the file ended first.
+    template <typename Take>
+    bool readWhile(Take take) {
+        for (;;) {
+            if (pos_ == count_ && !fill()) return false;
+            const uint8_t* data = buffer_.data();
+            size_t at = pos_;
+            const size_t count = count_;
+            bool stopped = false, ended = false;
+            while (at < count) {
+                const uint8_t next = data[at];
+                if (next == 26) {
+                    ended = true;
+                    break;
+                }
+                ++at;
+                if (!take(next)) {
+                    stopped = true;
+                    break;
+                }
+            }
+            Pc().clock.countCharacters(static_cast<uint32_t>(at - pos_));
+            pos_ = at;
+            if (stopped) return true;
+            if (ended) return false;
+        }
+    }
+    // The characters already in the buffer after the last one read, for a
+    // reader that looks ahead (empty when the buffer is used up: read() then
+    // fills it); consume() reads the first `count` of them at once.
+    std::string_view buffered() const {
+        return {reinterpret_cast<const char*>(buffer_.data() + pos_), count_ - pos_};
+    }
+    void consume(size_t count) {
+        Pc().clock.countCharacters(static_cast<uint32_t>(count));
+        pos_ += count;
+    }
+    void close();
+    bool isOpen() const { return fd_ >= 0 || member_; }
+
+private:
+    bool fill();  // false at the physical end
+
+    int fd_ = -1;
+    // A member of an art pack, read from memory; the pack is kept alive.
+    std::shared_ptr<const ArtPack> pack_;
+    const std::string* member_ = nullptr;
+    size_t memberAt_ = 0;
+    std::vector<uint8_t> buffer_;
+    size_t pos_ = 0, count_ = 0;
+    bool atEnd_ = false;
+};
+
+}  // namespace platform

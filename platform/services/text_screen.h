@@ -1,0 +1,86 @@
+// Text-screen and keyboard services of the viewer, and the BIOS video mode
+// set with the 320x200 window.
+//
+// Text screen: the window is the whole screen; cursor positions are 1-based.
+// Writing into column 80 moves the cursor to the next line, and on the bottom
+// line the screen scrolls up one line, the new line blank in the current
+// colours.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/devices/pc.h"
+
+namespace platform {
+
+constexpr int CO80 = 3;
+constexpr int Font8x8 = 256;
+
+void TextMode(int mode);   // 3: 80x25; 3 + Font8x8: 80x50 (the VGA's 8x8 lines)
+void ClrScr();
+// These run for every character of a viewing, so they live here, inline.
+inline void TextColor(int colour) {  // 0..15
+    Pc().crt.textColor = colour & 15;
+}
+inline void TextBackground(int colour) {  // 0..7
+    Pc().crt.textBackground = colour & 7;
+}
+inline int ScreenRows() { return Pc().video.textRows(); }  // 25 or 50
+inline void GotoXY(int column, int row) {  // ignored outside the window
+    Machine& pc = Pc();
+    if (static_cast<unsigned>(column - 1) >= 80u || static_cast<unsigned>(row - 1) >= unsigned(pc.video.textRows())) return;
+    pc.crt.cursorX = column;
+    pc.crt.cursorY = row;
+}
+inline int WhereX() { return Pc().crt.cursorX; }
+inline int WhereY() { return Pc().crt.cursorY; }
+// Control codes 7, 8, 10, 13 act as on the console.
+void WriteCharSlow(uint8_t character);
+inline void WriteChar(uint8_t character) {
+    Machine& pc = Pc();
+    CrtState& c = pc.crt;
+    // Most characters are printed and leave the cursor on its line.
+    if (character > 13 && c.cursorX < 80) {
+        pc.video.setTextCell(c.cursorX - 1, c.cursorY - 1, character, c.textAttr());
+        ++c.cursorX;
+        return;
+    }
+    WriteCharSlow(character);
+}
+void WriteLineEnd();
+void WriteText(std::string_view text);
+// Writes the characters of `text` up to the first control code (below 32)
+// or up to column 80, whichever comes first, and says how many it wrote: a
+// run of printed characters that leaves the cursor on its line.
+size_t WritePrintedRun(std::string_view text);
+
+inline bool KeyPressed() {
+    Machine& pc = Pc();
+    pc.inputPoll();
+    return !pc.keyboard.empty();
+}
+// A batch of key polls for a loop that polls after every character it
+// reads: it asks how many characters it may read before it must really poll.
+inline QuietPolls QuietKeyPolls() { return QuietPolls(Pc().clock); }
+uint8_t ReadKey();
+void ReadLine();  // waits for Enter
+void Delay(uint32_t milliseconds);
+
+// A line on the text console; it goes to standard error as well, since the
+// window closes with the program.
+void ConsoleLine(std::string_view text);
+
+// BIOS video service 0.
+void SetVideoMode(uint8_t mode);  // 3 text, 0x13 320x200x256
+// The display window at A000:0000 in the 320x200 mode.
+inline void PokeVideo(uint16_t offset, uint8_t value) {
+    Machine& pc = Pc();
+    pc.video.window()[offset] = value;
+    pc.video.touch();
+}
+inline uint8_t PeekVideo(uint16_t offset) { return Pc().video.window()[offset]; }
+
+void PortOut(uint16_t port, uint8_t value);
+
+}  // namespace platform

@@ -1,0 +1,103 @@
+// The clock's batches of quiet polls: how many it allows, and that the
+// polls passed over count on the clock however the batch ends.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/devices/pc.h"
+#include "platform/services/text_screen.h"
+#include "support/test_support.h"
+
+using namespace platform;
+using testing_support::RunHeadless;
+using testing_support::RunOptions;
+
+namespace {
+
+constexpr uint64_t kPoll = Clock::kPollMicros;
+
+void realPoll() { KeyPressed(); }
+
+}  // namespace
+
+TEST(QuietPolls, AreAllowedOnlyWhereAPollWouldFindNothingToDo) {
+    struct Case {
+        const char* what;
+        std::string script;
+        uint32_t cps;
+        bool keyWaiting;
+        bool expectAllowed;
+    };
+    const Case cases[] = {
+        {"nothing typed, nothing due", "", 0, false, true},
+        {"a key waits in the buffer", "", 0, true, false},
+        {"a paced reading keeps its rhythm", "", 1000, false, false},
+        {"the script's wait is due at the next poll", "wait 5\nkey x\n", 0, false, false},
+    };
+    for (const Case& c : cases) {
+        uint32_t allowed = 1234;
+        RunOptions options;
+        options.charactersPerSecond = c.cps;
+        RunHeadless(
+            [&] {
+                if (c.keyWaiting) Pc().keyTyped('k', 0x25);
+                QuietPolls polls = QuietKeyPolls();
+                polls.poll(realPoll);
+                allowed = polls.left();
+            },
+            c.script, options);
+        if (c.expectAllowed) EXPECT_GT(allowed, 0u) << c.what;
+        else EXPECT_EQ(allowed, 0u) << c.what;
+    }
+}
+
+TEST(QuietPolls, EveryPollPassedOverCountsOnTheClockHoweverTheBatchEnds) {
+    struct Case {
+        const char* what;
+        bool endByHalt;
+    };
+    for (const Case c : {Case{"the batch goes out of scope", false}, Case{"the program ends inside it", true}}) {
+        uint64_t start = 0, end = 0;
+        uint32_t passed = 0;
+        RunOptions options;
+        options.after = [&](Machine& pc) { end = pc.clock.now(); };
+        RunHeadless(
+            [&] {
+                start = Pc().clock.now();
+                {
+                    QuietPolls polls = QuietKeyPolls();
+                    polls.poll(realPoll);  // a real poll, then an allowance
+                    passed = polls.left() / 2;
+                    polls.pass(passed);
+                    polls.poll(realPoll);  // passed over: one of the allowance
+                    ++passed;
+                    if (c.endByHalt) Halt(0);
+                }
+                Halt(0);
+            },
+            "", options);
+        ASSERT_GT(passed, 1u) << c.what;
+        EXPECT_EQ(end - start, kPoll + uint64_t{passed} * kPoll) << c.what;
+    }
+}
+
+TEST(QuietPolls, AreHandedBackBeforeTheNextRealPoll) {
+    // The script acts when its second of patience has passed: a batch that
+    // kept its count to itself would let the program read on past that.
+    uint64_t keyAt = 0;
+    uint32_t realPolls = 0;
+    RunHeadless(
+        [&] {
+            QuietPolls polls = QuietKeyPolls();
+            while (Pc().keyboard.empty()) {
+                Pc().clock.countCharacters(1);  // work done before each poll, as a viewer reads
+                if (polls.left() == 0) ++realPolls;
+                polls.poll(realPoll);
+            }
+            keyAt = Pc().clock.now();
+        },
+        "key x\n");
+    EXPECT_GE(keyAt, 1000000u) << "the key came before a busy second had passed";
+    EXPECT_LT(keyAt, 1000000u + 2 * 256 * kPoll) << "the key came late: polls were not counted";
+    EXPECT_LT(realPolls, 1000000u / kPoll / 100) << "nearly every poll was made for real";
+}

@@ -1,0 +1,197 @@
+// The virtual VGA as the programs rely on it: colours after each mode set,
+// the text screen's wrap and scroll, and the clipping of every drawing call.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/devices/pc.h"
+#include "platform/services/graphics_kernel.h"
+#include "platform/services/joinform_io.h"
+#include "platform/services/text_screen.h"
+#include "support/test_support.h"
+
+using namespace platform;
+using testing_support::RunHeadless;
+
+namespace {
+
+// Runs `body` on a fresh PC, headless, with nothing scripted.
+void OnFreshPc(const std::function<void(Machine&)>& body) {
+    auto result = RunHeadless([&] { body(Pc()); }, "");
+    ASSERT_EQ(result.status, 0) << result.stderrText;
+}
+
+}  // namespace
+
+TEST(ColourRegisters, EveryModeSetLoadsTheStandardColoursAndMapping) {
+    struct Case {
+        const char* name;
+        std::function<void()> enter;
+        bool viewerMapping;
+    };
+    const Case cases[] = {
+        {"InitGraph", [] { InitGraph(VGA, VGAHi, ""); }, true},
+        {"TextMode 80x25", [] { TextMode(CO80); }, true},
+        {"TextMode 80x50", [] { TextMode(CO80 + Font8x8); }, true},
+        {"EnterGraphicsMode", [] { EnterGraphicsMode(); }, false},
+    };
+    for (const Case& c : cases) {
+        OnFreshPc([&](Machine& pc) {
+            pc.dac.setReg(20, Rgb{1, 2, 3});
+            pc.dac.setReg(9, Rgb{1, 2, 3});
+            c.enter();
+            for (int i = 0; i < 16; ++i) {
+                const int reg = c.viewerMapping ? VideoCard::kBiosPalette[i] : i;
+                EXPECT_EQ(pc.video.palette[i], reg) << c.name << " attribute " << i;
+                EXPECT_EQ(pc.dac.reg(reg), kStandardColours[i]) << c.name << " attribute " << i;
+            }
+        });
+    }
+}
+
+TEST(ColourRegisters, PortsTakeAnIndexThenRedGreenBlueAndMoveOn) {
+    OnFreshPc([](Machine& pc) {
+        PortOut(0x3C8, 200);
+        const uint8_t values[] = {1, 2, 3, 4, 5, 70};  // 70 keeps its low six bits
+        for (uint8_t v : values) PortOut(0x3C9, v);
+        EXPECT_EQ(pc.dac.reg(200), (Rgb{1, 2, 3}));
+        EXPECT_EQ(pc.dac.reg(201), (Rgb{4, 5, 6}));
+    });
+}
+
+TEST(ColourRegisters, AChangeShowsOnDotsAlreadyDrawn) {
+    OnFreshPc([](Machine& pc) {
+        InitGraph(VGA, VGAHi, "");
+        PutPixel(5, 5, 6);
+        PortOut(0x3C8, 20);
+        for (uint8_t v : {63, 0, 63}) PortOut(0x3C9, v);
+        const Frame& f = pc.frame();
+        const uint8_t* p = &f.rgb[(5 * 640 + 5) * 3];
+        EXPECT_EQ(p[0], 255);
+        EXPECT_EQ(p[1], 0);
+        EXPECT_EQ(p[2], 255);
+    });
+}
+
+TEST(TextScreen, WritingIntoColumn80WrapsAndTheBottomLineScrolls) {
+    OnFreshPc([](Machine& pc) {
+        TextMode(CO80);
+        TextColor(14);
+        TextBackground(1);
+        GotoXY(1, 2);
+        for (int i = 0; i < 80; ++i) WriteChar('A');
+        EXPECT_EQ(WhereX(), 1);
+        EXPECT_EQ(WhereY(), 3);
+
+        GotoXY(80, 25);
+        WriteChar('Z');  // the last cell: the screen scrolls at once
+        EXPECT_EQ(WhereY(), 25);
+        EXPECT_EQ(pc.video.textCell(79, 23) & 0xFF, 'Z');
+        EXPECT_EQ(pc.video.textCell(0, 24), ' ' | (0x1E << 8)) << "new line blank in the current colours";
+        EXPECT_EQ(pc.video.textCell(0, 0) & 0xFF, 'A') << "row 2 moved up to row 1";
+    });
+}
+
+// A text written at once lands as its characters written one by one:
+// within the line, into column 80, over the line end, with control codes.
+TEST(TextScreen, WriteTextIsWriteCharForEachCharacter) {
+    struct Case {
+        int column, row;
+        std::string text;
+    };
+    const Case cases[] = {
+        {1, 1, "plain"},   {70, 3, "ends in 79"}, {70, 3, "to column80"}, {75, 3, "over the end"},
+        {78, 25, "XYZW"},  {79, 25, "QR"},         {10, 4, "a\rb\nc"},    {10, 4, "bell\x07 back\x08\x08!"},
+        {1, 25, std::string(200, 'L')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<uint16_t> expected, written;
+        int expectedX = 0, expectedY = 0;
+        for (bool atOnce : {false, true}) {
+            OnFreshPc([&](Machine& pc) {
+                TextMode(CO80);
+                TextColor(11);
+                TextBackground(4);
+                GotoXY(c.column, c.row);
+                if (atOnce) {
+                    WriteText(c.text);
+                } else {
+                    for (char ch : c.text) WriteChar(static_cast<uint8_t>(ch));
+                }
+                std::vector<uint16_t>& cells = atOnce ? written : expected;
+                for (int row = 0; row < 25; ++row)
+                    for (int column = 0; column < 80; ++column) cells.push_back(pc.video.textCell(column, row));
+                if (!atOnce) {
+                    expectedX = WhereX();
+                    expectedY = WhereY();
+                } else {
+                    EXPECT_EQ(WhereX(), expectedX);
+                    EXPECT_EQ(WhereY(), expectedY);
+                }
+            });
+        }
+        EXPECT_EQ(written, expected);
+    }
+}
+
+TEST(TextScreen, GotoXYOutsideTheWindowIsIgnored) {
+    OnFreshPc([](Machine&) {
+        TextMode(CO80 + Font8x8);
+        EXPECT_EQ(ScreenRows(), 50);
+        GotoXY(10, 40);
+        for (auto [col, row] : {std::pair{0, 5}, {81, 5}, {5, 0}, {5, 51}, {-3, -3}}) {
+            GotoXY(col, row);
+            EXPECT_EQ(WhereX(), 10);
+            EXPECT_EQ(WhereY(), 40);
+        }
+        GotoXY(80, 50);
+        EXPECT_EQ(WhereY(), 50);
+    });
+}
+
+TEST(Drawing, LinesAreClippedForAnyEndPoints) {
+    OnFreshPc([](Machine& pc) {
+        EnterGraphicsMode();
+        DrawLine(-32768, -32768, 32767, 32767, 4);
+        for (int i = 0; i < 480; ++i) EXPECT_EQ(pc.video.dot(i, i), 4) << i;
+        EXPECT_EQ(pc.video.dot(480, 479), 0);
+        DrawLine(700, 10, 700, 10, 5);  // off screen: nothing at all
+        DrawLine(3, 400, 3, 400, 5);    // length 0: one dot
+        EXPECT_EQ(pc.video.dot(3, 400), 5);
+        EXPECT_EQ(pc.video.dot(4, 400), 0);
+    });
+}
+
+TEST(Drawing, BarTakesItsCornersInEitherOrder) {
+    OnFreshPc([](Machine& pc) {
+        InitGraph(VGA, VGAHi, "");
+        SetFillStyle(1, 9);
+        Bar(355, 392, 325, 390);  // the paging arrow's fill, given right to left
+        for (int y = 389; y <= 393; ++y)
+            for (int x = 323; x <= 357; ++x) {
+                const bool inside = x >= 325 && x <= 355 && y >= 390 && y <= 392;
+                EXPECT_EQ(pc.video.dot(x, y), inside ? 9 : 0) << x << "," << y;
+            }
+        Bar(-100, -100, 2, 2);  // clipped
+        EXPECT_EQ(pc.video.dot(0, 0), 9);
+    });
+}
+
+TEST(Drawing, SaveAndRestoreABlockOfTheLargestSize) {
+    OnFreshPc([](Machine& pc) {
+        EnterGraphicsMode();
+        FillBox(148, 100, 490, 329, 3);
+        PutPixel(148, 100, 9);
+        ScreenBlock block;
+        SaveBlock(148, 100, 490, 329, block);
+        EXPECT_EQ(block.width, 343);
+        EXPECT_EQ(block.height, 230);
+        ClearScreen();
+        RestoreBlock(148, 100, block);
+        EXPECT_EQ(pc.video.dot(148, 100), 9);
+        EXPECT_EQ(pc.video.dot(490, 329), 3);
+        EXPECT_EQ(pc.video.dot(491, 329), 0);
+    });
+}

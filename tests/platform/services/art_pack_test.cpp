@@ -1,0 +1,207 @@
+// Art packs read as directories: which members are listed, which are left
+// out and why, and the bounds that refuse a hostile archive.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/devices/pc.h"
+#include "platform/services/art_pack.h"
+#include "platform/services/dos.h"
+#include "platform/services/joinform_io.h"
+#include "support/test_support.h"
+
+using namespace platform;
+using testing_support::RunHeadless;
+using testing_support::RunOptions;
+using testing_support::ScratchDirectory;
+
+namespace {
+
+// Runs Python code that writes an archive with its zipfile and tarfile
+// modules: they write any member name, however hostile.
+void MakeWithPython(const std::string& code) {
+    FILE* f = std::fopen("make.py", "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(("import zipfile, tarfile, warnings\nwarnings.simplefilter(\"ignore\")\n" + code + "\n").c_str(), f);
+    std::fclose(f);
+    ASSERT_EQ(std::system("python3 make.py"), 0) << code;
+}
+
+std::vector<std::string> Names(const ArtPack& pack) {
+    std::vector<std::string> names;
+    for (const ArtPack::Member& m : pack.members()) names.push_back(m.name);
+    return names;
+}
+
+std::string LeftOutText(const ArtPack::Result& r) {
+    std::string text;
+    for (const ArtPack::LeftOut& l : r.leftOut) text += l.name + ": " + l.reason + "\n";
+    return text;
+}
+
+struct Listing {
+    const char* what;
+    const char* members;  // Python list of (name, bytes) written to pack.zip in this order
+    std::vector<std::string> listed;
+    const char* leftOut;
+};
+
+const Listing kListings[] = {
+    {"files at the top", "[('A.ANS', 'a'), ('B.LIT', 'b')]", {"A.ANS", "B.LIT"}, ""},
+    {"one folder at the top and nothing else", "[('PACK/A.ANS', 'a'), ('PACK/SUB/DEEP.ANS', 'd')]", {"A.ANS"}, ""},
+    {"a folder and a file at the top: only the file", "[('PACK/A.ANS', 'a'), ('TOP.ANS', 't')]", {"TOP.ANS"}, ""},
+    {"two folders at the top: nothing", "[('ONE/A.ANS', 'a'), ('TWO/B.ANS', 'b')]", {}, ""},
+    {"dot parts fall away", "[('./A.ANS', 'a'), ('PACK/./B.ANS', 'b')]", {"A.ANS"}, ""},
+    {"a path out of the archive",
+     "[('../EVIL.ANS', 'e'), ('A/../../UP.ANS', 'u'), ('OK.ANS', 'o')]",
+     {"OK.ANS"},
+     "../EVIL.ANS: its path leads out of the archive\nA/../../UP.ANS: its path leads out of the archive\n"},
+    {"absolute paths", "[('/etc/ABS.ANS', 'x'), ('C:\\\\DOS.ANS', 'y'), ('OK.ANS', 'o')]", {"OK.ANS"},
+     "/etc/ABS.ANS: its path is absolute\nC:/DOS.ANS: its path is absolute\n"},
+    {"control bytes in a name", "[('BELL\\x07.ANS', 'b'), ('ESC\\x1b[2J.ANS', 'e'), ('OK.ANS', 'o')]", {"OK.ANS"},
+     "BELL\\x07.ANS: its name holds control characters\nESC\\x1B[2J.ANS: its name holds control characters\n"},
+    {"the same name twice", "[('A.ANS', 'first'), ('A.ANS', 'second')]", {"A.ANS"},
+     "A.ANS: a member of the same name comes before it\n"},
+};
+
+}  // namespace
+
+TEST(ArtPack, TheTopFolderIsListedAndUnsafeNamesAreLeftOutAndReported) {
+    ScratchDirectory dir;
+    for (const Listing& l : kListings) {
+        MakeWithPython(std::string("z = zipfile.ZipFile(\"pack.zip\", \"w\")\nfor n, b in ") + l.members +
+                       ":\n    z.writestr(zipfile.ZipInfo(n), b)\nz.close()");
+        const ArtPack::Result r = ArtPack::Open("pack.zip");
+        ASSERT_EQ(r.outcome, ArtPack::Outcome::Opened) << l.what << ": " << r.error;
+        EXPECT_EQ(Names(*r.pack), l.listed) << l.what;
+        EXPECT_EQ(LeftOutText(r), l.leftOut) << l.what;
+    }
+}
+
+TEST(ArtPack, TheFirstOfTwoMembersOfOneNameIsTheOneRead) {
+    ScratchDirectory dir;
+    MakeWithPython("z = zipfile.ZipFile(\"pack.zip\", \"w\")\nz.writestr(\"A.ANS\", \"first\")\n"
+                   "z.writestr(\"A.ANS\", \"second\")\nz.close()");
+    const ArtPack::Result r = ArtPack::Open("pack.zip");
+    ASSERT_TRUE(r.pack);
+    ASSERT_NE(r.pack->find("a.ans"), nullptr) << "DOS finds names whatever their case";
+    EXPECT_EQ(r.pack->find("A.ANS")->bytes, "first");
+}
+
+TEST(ArtPack, HostileOrBrokenArchivesAreRefusedWithAReason) {
+    ScratchDirectory dir;
+    struct Case {
+        const char* what;
+        const char* make;  // Python
+        ArtPack::Outcome outcome;
+        const char* error;  // the start of the reason
+    };
+    const Case cases[] = {
+        {"a member over the bound (64 MB of zeros in a small ZIP)",
+         "z = zipfile.ZipFile(\"pack.zip\", \"w\", zipfile.ZIP_DEFLATED)\n"
+         "z.writestr(\"BIG.ANS\", bytes(65 << 20))\nz.close()",
+         ArtPack::Outcome::Refused, "member BIG.ANS is larger than 64 MB"},
+        {"members over the bound together",
+         "z = zipfile.ZipFile(\"pack.zip\", \"w\", zipfile.ZIP_DEFLATED)\n"
+         "for i in range(3): z.writestr(\"B%d.ANS\" % i, bytes(50 << 20))\nz.close()",
+         ArtPack::Outcome::Refused, "its members hold more than 128 MB"},
+        {"more members than the bound",
+         "t = tarfile.open(\"pack.zip\", \"w\")\n"
+         "for i in range(10001): t.addfile(tarfile.TarInfo(\"F%d.ANS\" % i))\nt.close()",
+         ArtPack::Outcome::Refused, "holds more than 10000 members"},
+        {"a ZIP cut short",
+         "z = zipfile.ZipFile(\"full.zip\", \"w\", zipfile.ZIP_DEFLATED)\n"
+         "z.writestr(\"A.ANS\", \"art \" * 5000)\nz.close()\n"
+         "open(\"pack.zip\", \"wb\").write(open(\"full.zip\", \"rb\").read()[:60])",
+         ArtPack::Outcome::Refused, "corrupt archive"},
+        {"plain art", "open(\"pack.zip\", \"wb\").write(b\"\\x1b[0;1;33mHello\\r\\n\\x1a\")",
+         ArtPack::Outcome::NotArchive, ""},
+        {"an empty file", "open(\"pack.zip\", \"wb\").close()", ArtPack::Outcome::NotArchive, ""},
+    };
+    for (const Case& c : cases) {
+        MakeWithPython(c.make);
+        const ArtPack::Result r = ArtPack::Open("pack.zip");
+        EXPECT_EQ(r.outcome, c.outcome) << c.what << ": " << r.error;
+        EXPECT_EQ(r.error.substr(0, std::string(c.error).size()), c.error) << c.what;
+    }
+}
+
+TEST(ArtPack, ADamagedMemberIsLeftOutWithItsReason) {
+    ScratchDirectory dir;
+    // A stored member with one byte changed: its check sum no longer fits.
+    MakeWithPython("z = zipfile.ZipFile(\"good.zip\", \"w\")\nz.writestr(\"BAD.ANS\", \"0123456789\")\n"
+                   "z.writestr(\"GOOD.ANS\", \"fine\")\nz.close()\n"
+                   "d = bytearray(open(\"good.zip\", \"rb\").read())\nd[30 + 7 + 3] ^= 0xFF\n"
+                   "open(\"pack.zip\", \"wb\").write(d)");
+    const ArtPack::Result r = ArtPack::Open("pack.zip");
+    ASSERT_EQ(r.outcome, ArtPack::Outcome::Opened) << r.error;
+    EXPECT_EQ(Names(*r.pack), std::vector<std::string>{"GOOD.ANS"});
+    ASSERT_EQ(r.leftOut.size(), 1u);
+    EXPECT_EQ(r.leftOut[0].name, "BAD.ANS");
+    EXPECT_NE(r.leftOut[0].reason.find("CRC"), std::string::npos) << r.leftOut[0].reason;
+}
+
+TEST(ArtPack, ThePackIsTheDirectoryTheSearchAndTheReadingSee) {
+    ScratchDirectory dir;
+    dir.write("ON_DISK.ANS", "the real directory is not seen");
+    MakeWithPython("z = zipfile.ZipFile(\"pack.zip\", \"w\")\nz.writestr(\"B.ANS\", \"bee\")\n"
+                   "z.writestr(\"a.ans\", \"ay\")\nz.writestr(\"C.LIT\", \"sea\")\nz.writestr(\".HID.ANS\", \"h\")\n"
+                   "z.close()");
+    RunOptions options;
+    options.directory.pack = ArtPack::Open("pack.zip").pack;
+    ASSERT_TRUE(options.directory.pack);
+    struct Opened {
+        std::string name;
+        int status;
+    };
+    std::vector<std::string> found;
+    std::string read;
+    auto result = RunHeadless(
+        [&] {
+            SearchRec record;
+            FindFirst("*.ANS", Archive, record);
+            while (DosError() == 0) {
+                found.push_back(record.name);
+                FindNext(record);
+            }
+            TextFile f;
+            f.reset("B.ANS", 2);  // a buffer smaller than the member
+            while (!f.eof()) read += static_cast<char>(f.read());
+        },
+        "", options);
+    EXPECT_EQ(result.status, 0) << result.stderrText;
+    EXPECT_EQ(found, (std::vector<std::string>{"a.ans", "B.ANS"}));
+    EXPECT_EQ(read, "bee");
+    for (const Opened& o : {Opened{"ON_DISK.ANS", 2}, Opened{"sub/B.ANS", 3}}) {
+        auto failed = RunHeadless([&] { TextFile f; f.reset(o.name, 100); }, "", options);
+        EXPECT_EQ(failed.status, o.status) << o.name;
+    }
+}
+
+TEST(CurrentDirectory, AFolderIsWhereTheSearchLooksAndApplyTxtIsWritten) {
+    ScratchDirectory dir;
+    dir.write("HERE.ANS", "x");
+    std::system("mkdir -p sub && echo x > sub/THERE.ANS");
+    RunOptions options;
+    options.directory.folder = "sub";
+    std::vector<std::string> found;
+    auto result = RunHeadless(
+        [&] {
+            SearchRec record;
+            FindFirst("*.ANS", Archive, record);
+            if (DosError() == 0) found.push_back(record.name);
+            TextFile f;
+            f.reset("THERE.ANS", 100);
+            OpenTextFile("APPLY.TXT", FileMode::Output);
+            WriteLine("hello");
+            CloseFile();
+        },
+        "", options);
+    EXPECT_EQ(result.status, 0) << result.stderrText;
+    EXPECT_EQ(found, std::vector<std::string>{"THERE.ANS"});
+    EXPECT_EQ(dir.read("sub/APPLY.TXT"), "hello\r\n");
+    EXPECT_EQ(dir.read("APPLY.TXT"), "");
+}
