@@ -244,7 +244,12 @@ TEST_F(WindowHostTest, ATapInOneBatchOfEventsIsSeenByTheProgramsNextStatusRead) 
         event.common.timestamp = SDL_GetTicks();
         SDL_PushEvent(&event);
     }
-    host->sleep(5000, pc, pc);
+    // Both are handled before the program reads the mouse, however slow
+    // the machine is.
+    for (int tries = 0; tries < 100; ++tries) {
+        host->sleep(5000, pc, pc);
+        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) break;
+    }
     MouseRegisters first{3, 0, 0, 0}, second{3, 0, 0, 0};
     pc.mouseInterrupt(first);
     pc.mouseInterrupt(second);
