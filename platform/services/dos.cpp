@@ -159,6 +159,7 @@ void TextFile::reset(const std::string& name, size_t bufferSize) {
         buffer_.resize(bufferSize);
         pos_ = count_ = 0;
         atEnd_ = false;
+        Pc().openArtFile = name;
         return;
     }
     const std::string path = current.onDisk(name);
@@ -212,8 +213,8 @@ bool TextFile::fill() {
 }
 
 void TextFile::close() {
-    if (fd_ >= 0) {
-        ::close(fd_);
+    if (fd_ >= 0 || member_) {
+        if (fd_ >= 0) ::close(fd_);
         // The file may outlive its machine (a viewer state kept to the end).
         if (Machine* pc = detail::currentMachine) pc->openArtFile.clear();
     }

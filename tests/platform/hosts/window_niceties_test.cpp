@@ -120,9 +120,17 @@ TEST(Title, NamesThePlaceGivenOnTheCommandLineNotTheFolderItWasStartedIn) {
         SearchRec record;
         FindFirst("*.ANS", Archive, record);
         EXPECT_EQ(pc.subject(), "packs");
-        pc.dos.directory.pack = std::make_shared<const ArtPack>();
-        pc.dos.directory.label = "ART1996.ZIP";
-        EXPECT_EQ(pc.subject(), "ART1996.ZIP");
+        ASSERT_EQ(std::system("tar cf ART1996.TAR -C packs ONE.ANS"), 0);
+        ArtPack::Result opened = ArtPack::Open("ART1996.TAR");
+        ASSERT_EQ(opened.outcome, ArtPack::Outcome::Opened) << opened.error;
+        pc.dos.directory.pack = opened.pack;
+        pc.dos.directory.label = "ART1996.TAR";
+        EXPECT_EQ(pc.subject(), "ART1996.TAR");
+        TextFile member;
+        member.reset("ONE.ANS", 512);
+        EXPECT_EQ(pc.subject(), "ONE.ANS") << "a member is named while it is read, as a file is";
+        member.close();
+        EXPECT_EQ(pc.subject(), "ART1996.TAR");
     }, "");
 }
 
