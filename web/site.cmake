@@ -11,20 +11,7 @@ add_compile_options(-fexceptions)
 
 include(platform/platform.cmake)  # the platform, and the web host as platform_web
 
-file(GLOB ANSIVIEW_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ansiview/*.cpp)
-list(FILTER ANSIVIEW_SOURCES EXCLUDE REGEX "/main\\.cpp$")
-add_library(ansiview_core STATIC ${ANSIVIEW_SOURCES})
-target_link_libraries(ansiview_core PUBLIC platform)
-
-file(GLOB JOINFORM_LIB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/joinform/lib/*.cpp)
-file(GLOB JOINFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/joinform/*.cpp)
-list(FILTER JOINFORM_SOURCES EXCLUDE REGEX "/main\\.cpp$")
-add_library(joinform_core STATIC ${JOINFORM_LIB_SOURCES} ${JOINFORM_SOURCES})
-target_link_libraries(joinform_core PUBLIC platform)
-target_compile_definitions(joinform_core PRIVATE
-  "UPLOAD_BOARD_NAME=\"${UploadBoardName}\""
-  "UPLOAD_BOARD_NUMBER=\"${UploadBoardNumber}\""
-  "UPLOAD_BOARD_PASSWORD=\"${UploadBoardPassword}\"")
+include(programs.cmake)
 
 set(WEB_LINK_OPTIONS
   -O2 -fexceptions
