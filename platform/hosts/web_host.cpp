@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/devices/pc.h"
+#include "platform/hosts/idle_polls.h"
 #include "platform/hosts/key_map.h"
 #include "platform/hosts/session.h"
 
@@ -53,10 +54,8 @@ namespace platform {
 
 namespace {
 
-constexpr uint32_t kPollsPerClockRead = 256;  // a power of two
 constexpr uint64_t kBusyYield = 6000;         // microseconds a busy program runs between yields
 constexpr uint64_t kFrameInterval = 16000;    // about 60 pictures a second
-constexpr uint64_t kIdleGrace = 10000;        // standing this long before polls wait for events
 constexpr int kIdleWaitMs = 50;
 constexpr uint64_t kOverrunLifetime = 20000;
 constexpr uint64_t kMaxOverrun = 100000;
@@ -101,11 +100,7 @@ private:
     bool wasStanding_ = false;
     double standingSince_ = 0;
 
-    // Polling, as in the window: a counter for the cheap path.
-    uint32_t polls_ = 0;
-    bool busy_ = false;
-    bool waiting_ = false;
-    uint64_t idleSince_ = 0;
+    IdlePolls idlePolls_;  // as in the window
     uint64_t lastYield_ = 0;
 
     // Delays: the time a wait ran past its deadline is taken off the next
@@ -136,19 +131,11 @@ void WebHost::poll(bool idle, DisplaySource& display, InputSink& input) {
         wasStanding_ = !wasStanding_;
         if (wasStanding_) standingSince_ = emscripten_get_now();
     }
-    if (!idle) busy_ = true;
+    const bool clockDue = idlePolls_.clockDue(idle);
     if (!events_.empty()) deliver(input);
-    if (!waiting_ && (++polls_ & (kPollsPerClockRead - 1)) != 0) return;
-
+    if (!clockDue) return;
     const uint64_t t = now();
-    if (busy_) {
-        busy_ = false;
-        waiting_ = false;
-        idleSince_ = t;
-    } else if (t - idleSince_ >= kIdleGrace) {
-        waiting_ = true;
-    }
-    if (!waiting_) {
+    if (!idlePolls_.waiting(t)) {
         if (t - lastYield_ >= kBusyYield) yieldToPage(display, input);
         return;
     }

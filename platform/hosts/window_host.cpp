@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/hosts/idle_polls.h"
 #include "platform/hosts/key_map.h"
 #include "platform/hosts/screenshot_file.h"
 #include "platform/hosts/session.h"
@@ -36,10 +37,8 @@ namespace {
 constexpr int kPictureWidth = 640;  // the picture's dots, whatever the mode
 constexpr int kPictureHeight = 480;
 
-constexpr uint32_t kPollsPerClockRead = 256;  // a power of two
 constexpr uint64_t kPumpInterval = 1000;      // microseconds
 constexpr uint64_t kFrameInterval = 16000;    // about 60 frames a second
-constexpr uint64_t kIdleGrace = 10000;        // standing this long before polls wait
 constexpr int kIdleWaitMs = 5;
 constexpr int kSleepSliceMs = 4;
 constexpr uint64_t kOverrunLifetime = 20000;  // a later sleep is not part of the same series
@@ -188,11 +187,7 @@ private:
     int pictureTextureWidth_ = 0, pictureTextureHeight_ = 0;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 
-    // Polling: a counter for the cheap path, and whether the program stands.
-    uint32_t polls_ = 0;
-    bool busy_ = false;     // a poll that was not idle since the clock was read
-    bool waiting_ = false;  // idle long enough that polls wait for events
-    uint64_t idleSince_ = 0;
+    IdlePolls idlePolls_;
     uint64_t lastPump_ = 0;
 
     // What the window shows.
@@ -246,18 +241,9 @@ WindowHost::WindowHost(const std::string& program) : program_(program), baseTitl
 }
 
 void WindowHost::poll(bool idle, DisplaySource& display, InputSink& input) {
-    if (!idle) busy_ = true;
-    if (!waiting_ && (++polls_ & (kPollsPerClockRead - 1)) != 0) return;
-
+    if (!idlePolls_.clockDue(idle)) return;
     const uint64_t t = now();
-    if (busy_) {
-        busy_ = false;
-        waiting_ = false;
-        idleSince_ = t;
-    } else if (t - idleSince_ >= kIdleGrace) {
-        waiting_ = true;
-    }
-    if (!waiting_) {
+    if (!idlePolls_.waiting(t)) {
         if (t - lastPump_ >= kPumpInterval) pumpEvents(display, input);
         presentIfDue(display);
         return;
@@ -265,7 +251,7 @@ void WindowHost::poll(bool idle, DisplaySource& display, InputSink& input) {
     // Standing: show what changed, then wait for an event (the wait pumps).
     // The first screen the program stands on for a while (not a pause in
     // a reveal) becomes the window's icon.
-    if (!iconSet_ && t - idleSince_ >= kIconStandingMicros) {
+    if (!iconSet_ && t - idlePolls_.idleSince() >= kIconStandingMicros) {
         iconSet_ = true;
         if (SDL_Surface* icon = makeIcon(display.frame())) {
             SDL_SetWindowIcon(window_.get(), icon);
