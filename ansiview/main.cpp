@@ -11,11 +11,8 @@ std::string help() {
            "PLACE is a directory (by default the current one), an art file (its directory, listing the files\n"
            "of its extension with it highlighted) or an art pack: a ZIP, LHA, RAR, 7z or tar archive, read\n"
            "in place and never unpacked.\n"
-           "\n"
-           "Options:\n"
-           "  --help     show this help and end\n"
-           "  --version  show the version and end\n"
-           "  --         end of the options: what follows is PLACE even if it starts with '-'\n"
+           "\n" +
+           platform::OptionsHelp("PLACE") +
            "\n"
            "Keys in the menu:\n"
            "  arrows       move the highlight (the view scrolls by whole columns)\n"

@@ -8,11 +8,8 @@ namespace {
 std::string help() {
     return "The VaNtO application form: tick the positions to apply for, fill in the forms, and the\n"
            "answers are written to APPLY.TXT in DIR (by default the current directory).\n"
-           "\n"
-           "Options:\n"
-           "  --help     show this help and end\n"
-           "  --version  show the version and end\n"
-           "  --         end of the options: what follows is DIR even if it starts with '-'\n"
+           "\n" +
+           platform::OptionsHelp("DIR") +
            "\n"
            "Keys in the menu:\n"
            "  arrows       move the selection (Down and Right forward, Up and Left back)\n"

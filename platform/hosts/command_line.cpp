@@ -21,6 +21,14 @@ int usageError(const ProgramDescription& program, const std::string& line) {
 
 const char* ProjectVersion() { return VANTO_VERSION; }
 
+std::string OptionsHelp(const std::string& operandName) {
+    return "Options:\n"
+           "  --help     show this help and end\n"
+           "  --version  show the version and end\n"
+           "  --         end of the options: what follows is " +
+           operandName + " even if it starts with '-'\n";
+}
+
 std::string EnvironmentHelp() {
     return "Environment:\n"
            "  VANTO_HOST=window|headless  show the PC in a window (the default) or run without one\n"
