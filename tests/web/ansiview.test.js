@@ -6,24 +6,16 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const {after, before, describe, test} = require('node:test');
+const {describe, test} = require('node:test');
 const t = require('./support');
 
-let server, browser;
-before(async () => {
-  server = await t.serveSite();
-  browser = await t.launchBrowser();
-});
-after(async () => {
-  await browser.close();
-  await server.close();
-});
+const run = t.siteAndBrowser();
 
 describe('ansiview in the page', () => {
   test('the menu, the grid moved by keys, equal to the headless screens', async () => {
     const script = 'shot menu\nkey Down\nshot down\nkey Right\nshot right\n';
     const headless = t.runHeadless('ansiview', script + 'key Esc\n', t.sampleArt());
-    const page = await t.openProgram(browser, server.url, 'ansiview');
+    const page = await t.openProgram(run.browser, run.server.url, 'ansiview');
     const shots = await t.play(page, script);
     for (const name of ['menu', 'down', 'right'])
       assert.equal(await t.comparePngs(page, shots[name], headless.shots[name]), null, name);
@@ -48,7 +40,7 @@ describe('ansiview in the page', () => {
     test(`an added file is listed and shown in ${mode} as headless`, async () => {
       const script = keys + 'click 80 305\nshot listed\nkey Enter\nshot shown\n';
       const headless = t.runHeadless('ansiview', script + 'key Enter\nkey Esc\n', {...t.sampleArt(), 'ADDED.ANS': art});
-      const page = await t.openProgram(browser, server.url, 'ansiview');
+      const page = await t.openProgram(run.browser, run.server.url, 'ansiview');
       const before = await page.evaluate(() => vanto.shot());
       await page.evaluate((bytes) => vanto.addFiles([{name: 'ADDED.ANS', bytes: new Uint8Array(bytes)}]), [...art]);
       assert.deepEqual(Buffer.from(await page.evaluate(() => [...vanto.readFile('ADDED.ANS')])), art);
@@ -77,7 +69,7 @@ describe('ansiview in the page', () => {
       try {
         const file = path.join(folder, 'PICKED.ANS');
         fs.writeFileSync(file, art);
-        const page = await t.openProgram(browser, server.url, 'ansiview');
+        const page = await t.openProgram(run.browser, run.server.url, 'ansiview');
         await add(page, file);
         await page.waitForFunction(() => vanto.readFile('PICKED.ANS') !== null, {timeout: 5000});
         assert.deepEqual(Buffer.from(await page.evaluate(() => [...vanto.readFile('PICKED.ANS')])), art);
@@ -91,7 +83,7 @@ describe('ansiview in the page', () => {
   // Unpaced, 4 MB of art take the viewer longer than a frame; the page gets
   // its thread back every few milliseconds all the same.
   test('a busy viewing yields to the page at least every 16 ms', async (context) => {
-    const page = await t.openProgram(browser, server.url, 'ansiview', '&cps=0');
+    const page = await t.openProgram(run.browser, run.server.url, 'ansiview', '&cps=0');
     await page.evaluate(() => {
       // A colour for every character, as drawn art has it: no long plain runs.
       let line = '';
@@ -135,7 +127,7 @@ describe('ansiview in the page', () => {
   });
 
   test('Esc ends the program with status 0, and it starts again', async () => {
-    const page = await t.openProgram(browser, server.url, 'ansiview');
+    const page = await t.openProgram(run.browser, run.server.url, 'ansiview');
     const menu = await page.evaluate(() => vanto.shot());
     assert.equal(await page.evaluate(() => vanto.status), null);
     await page.keyboard.press('Escape');
@@ -151,7 +143,7 @@ describe('ansiview in the page', () => {
   });
 
   test('a file gone before it is opened ends the run with the run-time report', async () => {
-    const page = await t.openProgram(browser, server.url, 'ansiview');
+    const page = await t.openProgram(run.browser, run.server.url, 'ansiview');
     await page.evaluate(() => Module.FS.unlink('/art/BARS.ANS'));  // the first in the list
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => vanto.status !== null, {timeout: 10000});

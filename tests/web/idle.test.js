@@ -3,18 +3,10 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const {after, before, test} = require('node:test');
+const {test} = require('node:test');
 const t = require('./support');
 
-let server, browser;
-before(async () => {
-  server = await t.serveSite();
-  browser = await t.launchBrowser();
-});
-after(async () => {
-  await browser.close();
-  await server.close();
-});
+const run = t.siteAndBrowser();
 
 // CPU seconds of the browser's renderer processes so far.
 async function rendererSeconds(session) {
@@ -24,8 +16,8 @@ async function rendererSeconds(session) {
 
 for (const program of ['ansiview', 'joinform']) {
   test(`${program}'s idle menu costs under 3% of a core`, async () => {
-    const page = await t.openProgram(browser, server.url, program);
-    const session = await browser.target().createCDPSession();
+    const page = await t.openProgram(run.browser, run.server.url, program);
+    const session = await run.browser.target().createCDPSession();
     const cpuBefore = await rendererSeconds(session);
     const start = Date.now();
     await new Promise((r) => setTimeout(r, 10000));

@@ -7,27 +7,19 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const {after, before, describe, test} = require('node:test');
+const {describe, test} = require('node:test');
 const t = require('./support');
 
-let server, browser;
-before(async () => {
-  server = await t.serveSite();
-  browser = await t.launchBrowser();
-});
-after(async () => {
-  await browser.close();
-  await server.close();
-});
+const run = t.siteAndBrowser();
 
 // Each test in a context of its own: storage of its own.
 async function openJoinform() {
-  const context = await browser.createBrowserContext();
+  const context = await run.browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport({width: 1100, height: 900});
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error));
-  await page.goto(server.url + '?program=joinform');
+  await page.goto(run.server.url + '?program=joinform');
   await t.settled(page);
   return {context, page};
 }

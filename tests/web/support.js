@@ -9,6 +9,7 @@ const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
+const {after, before} = require('node:test');
 const puppeteer = require('puppeteer-core');
 
 const root = path.resolve(__dirname, '..', '..');
@@ -54,6 +55,21 @@ async function launchBrowser() {
     '--disable-background-timer-throttling', '--disable-renderer-backgrounding'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return puppeteer.launch({executablePath: chromiumPath(), headless: true, args});
+}
+
+// The site served and a browser started before the tests of a file, both
+// ended after them: `server` and `browser` are set once the tests begin.
+function siteAndBrowser() {
+  const run = {server: null, browser: null};
+  before(async () => {
+    run.server = await serveSite();
+    run.browser = await launchBrowser();
+  });
+  after(async () => {
+    await run.browser.close();
+    await run.server.close();
+  });
+  return run;
 }
 
 // The page of `program` (extra query parameters in `query`), once its
@@ -203,6 +219,6 @@ async function comparePngs(page, a, b) {
 }
 
 module.exports = {
-  art, bin, site, serveSite, launchBrowser, openProgram, settled, canvasPoint, play, runHeadless, sampleArt,
+  art, bin, site, serveSite, launchBrowser, siteAndBrowser, openProgram, settled, canvasPoint, play, runHeadless, sampleArt,
   comparePngs,
 };

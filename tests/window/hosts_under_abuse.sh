@@ -48,27 +48,11 @@ wait_still() {
   done
   return 1
 }
-# The dot (X, Y) of a binary PPM as "R G B".
-dot() {
-  python3 - "$1" "$2" "$3" <<'EOF'
-import sys
-data = open(sys.argv[1], 'rb').read()
-fields, at = [], 0
-while len(fields) < 4:
-    while data[at:at + 1].isspace(): at += 1
-    start = at
-    while not data[at:at + 1].isspace(): at += 1
-    fields.append(data[start:at])
-width = int(fields[1]); at += 1
-x, y = int(sys.argv[2]), int(sys.argv[3])
-p = at + (y * width + x) * 3
-print(data[p], data[p + 1], data[p + 2])
-EOF
-}
-# The rectangle X Y W H of a PPM, as bytes in hex (for comparing regions).
-region() {
+# A binary PPM read: `ppm FILE dot X Y` prints the dot as "R G B", `ppm FILE
+# region X Y W H` a hash of the rectangle's bytes (for comparing regions).
+ppm() {
   python3 - "$@" <<'EOF'
-import sys
+import hashlib, sys
 data = open(sys.argv[1], 'rb').read()
 fields, at = [], 0
 while len(fields) < 4:
@@ -77,11 +61,18 @@ while len(fields) < 4:
     while not data[at:at + 1].isspace(): at += 1
     fields.append(data[start:at])
 width = int(fields[1]); at += 1
-x, y, w, h = map(int, sys.argv[2:6])
-out = b''.join(data[at + ((y + r) * width + x) * 3: at + ((y + r) * width + x + w) * 3] for r in range(h))
-import hashlib; print(hashlib.sha1(out).hexdigest())
+if sys.argv[2] == 'dot':
+    x, y = int(sys.argv[3]), int(sys.argv[4])
+    p = at + (y * width + x) * 3
+    print(data[p], data[p + 1], data[p + 2])
+else:
+    x, y, w, h = map(int, sys.argv[3:7])
+    out = b''.join(data[at + ((y + r) * width + x) * 3: at + ((y + r) * width + x + w) * 3] for r in range(h))
+    print(hashlib.sha1(out).hexdigest())
 EOF
 }
+dot() { ppm "$1" dot "$2" "$3"; }
+region() { ppm "$1" region "$2" "$3" "$4" "$5"; }
 
 mkdir -p "$work/art"
 cp "$art"/* "$work/art/"
