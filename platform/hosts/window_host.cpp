@@ -505,9 +505,14 @@ void WindowHost::presentIfDue(DisplaySource& display) {
 
 void WindowHost::present(DisplaySource& display) {
     // A window beyond the largest output is being sized back: drawing into
-    // it now would make the renderer allocate its full size.
-    int outputW = 0, outputH = 0;
-    if (!outputSize(outputW, outputH)) {
+    // it now would make the renderer allocate its full size. The server's
+    // own figure counts too: a resize SDL has not yet heard of is already
+    // the size the renderer's buffers take (Mesa's software GL overruns its
+    // buffer for a window of 32767x32767 dots).
+    int outputW = 0, outputH = 0, serverW = 0, serverH = 0;
+    const bool serverTooLarge = ServerWindowSize(window_.get(), serverW, serverH) &&
+                                (serverW > kMaxOutputSide || serverH > kMaxOutputSide);
+    if (!outputSize(outputW, outputH) || serverTooLarge) {
         capWindowSize();
         return;
     }

@@ -19,4 +19,9 @@ void SetWindowTitleUtf8(SDL_Window* window, const std::string& title);
 // then draws for it. True on desktops other than X11.
 bool WindowManagerRunning(SDL_Window* window);
 
+// The window's size as the X server has it at this moment, which may be
+// ahead of the size SDL last heard of: a GL renderer sizes its buffers by
+// the server's figure when it draws. False on desktops other than X11.
+bool ServerWindowSize(SDL_Window* window, int& w, int& h);
+
 }  // namespace platform
