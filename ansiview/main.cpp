@@ -24,11 +24,8 @@ std::string help() {
            "Keys while a file is shown:\n"
            "  any key      pause; the next key goes on\n"
            "  Esc          stop at once\n"
-           "  any key      at the end of the file: back to the menu\n"
-           "In the window: Alt+Enter toggles full screen; Ctrl+F5 saves a picture of the display\n"
-           "in the pictures folder (never passed to the program).\n"
-           "\n" +
-           platform::EnvironmentHelp() +
+           "  any key      at the end of the file: back to the menu\n" +
+           platform::WindowKeysHelp() + "\n" + platform::EnvironmentHelp() +
            "\n"
            "Exit status:\n"
            "  0    Esc in the menu, or the window was closed\n"

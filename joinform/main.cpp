@@ -22,11 +22,8 @@ std::string help() {
            "  Backspace, Delete\n"
            "               delete before or after the cursor\n"
            "Keys on the information screen: Enter or Space closes it; on the closing screen, Enter.\n"
-           "The mouse clicks the menu items, fields and buttons.\n"
-           "In the window: Alt+Enter toggles full screen; Ctrl+F5 saves a picture of the display\n"
-           "in the pictures folder (never passed to the program).\n"
-           "\n" +
-           platform::EnvironmentHelp() +
+           "The mouse clicks the menu items, fields and buttons.\n" +
+           platform::WindowKeysHelp() + "\n" + platform::EnvironmentHelp() +
            "\n"
            "Exit status:\n"
            "  0    EXIT in the menu, or the window was closed\n"

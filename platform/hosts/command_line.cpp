@@ -29,6 +29,11 @@ std::string OptionsHelp(const std::string& operandName) {
            operandName + " even if it starts with '-'\n";
 }
 
+std::string WindowKeysHelp() {
+    return "In the window: Alt+Enter toggles full screen; Ctrl+F5 saves a picture of the display\n"
+           "in the pictures folder (never passed to the program).\n";
+}
+
 std::string EnvironmentHelp() {
     return "Environment:\n"
            "  VANTO_HOST=window|headless  show the PC in a window (the default) or run without one\n"

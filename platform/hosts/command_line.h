@@ -30,9 +30,10 @@ const char* ProjectVersion();
 // the run on the PC. Returns the exit status.
 int RunCommandLine(int argc, char** argv, const ProgramDescription& program);
 
-// The help sections both programs share: the options, the environment and
-// the statuses.
+// The help sections both programs share: the options, the window's own
+// keys, the environment and the statuses.
 std::string OptionsHelp(const std::string& operandName);
+std::string WindowKeysHelp();
 std::string EnvironmentHelp();
 std::string SharedStatusHelp();
 
