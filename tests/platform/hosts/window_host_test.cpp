@@ -82,10 +82,16 @@ protected:
     // wait for them (more than one on a loaded machine, where a sleep's
     // deadline may pass before it pumped).
     void deliver(SDL_Event event) {
+        push(event);
+        handleAll(display, input);
+    }
+    void push(SDL_Event event) {
         event.common.timestamp = SDL_GetTicks();
         SDL_PushEvent(&event);
+    }
+    void handleAll(DisplaySource& source, InputSink& sink) {
         for (int tries = 0; tries < 100; ++tries) {
-            host->sleep(5000, display, input);
+            host->sleep(5000, source, sink);
             if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) break;
         }
     }
@@ -113,6 +119,14 @@ protected:
         event.motion.x = x;
         event.motion.y = y;
         deliver(event);
+    }
+    SDL_Event buttonEvent(Uint8 button, Uint8 state) const {
+        SDL_Event event{};
+        event.type = state == SDL_PRESSED ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.windowID = SDL_GetWindowID(window);
+        event.button.button = button;
+        event.button.state = state;
+        return event;
     }
 
     FakeDisplay display;
@@ -223,33 +237,17 @@ TEST_F(WindowHostTest, ThePointerMovesOverThe640x480Picture) {
     motion(-5, -5);
     EXPECT_EQ(input.moves, (std::vector<std::pair<int, int>>{{320, 240}, {639, 479}, {0, 0}}));
 
-    SDL_Event press{};
-    press.type = SDL_MOUSEBUTTONDOWN;
-    press.button.windowID = SDL_GetWindowID(window);
-    press.button.button = SDL_BUTTON_RIGHT;
-    press.button.state = SDL_PRESSED;
-    deliver(press);
+    deliver(buttonEvent(SDL_BUTTON_RIGHT, SDL_PRESSED));
     EXPECT_EQ(input.buttons, (std::vector<std::pair<int, int>>{{1, 1}}));
 }
 
 TEST_F(WindowHostTest, ATapInOneBatchOfEventsIsSeenByTheProgramsNextStatusRead) {
     // A touchpad tap: the press and its release reach the PC in one pump.
     Machine pc(*host, DriverState::Present);
-    for (Uint8 state : {SDL_PRESSED, SDL_RELEASED}) {
-        SDL_Event event{};
-        event.type = state == SDL_PRESSED ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        event.button.windowID = SDL_GetWindowID(window);
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = state;
-        event.common.timestamp = SDL_GetTicks();
-        SDL_PushEvent(&event);
-    }
+    for (Uint8 state : {SDL_PRESSED, SDL_RELEASED}) push(buttonEvent(SDL_BUTTON_LEFT, state));
     // Both are handled before the program reads the mouse, however slow
     // the machine is.
-    for (int tries = 0; tries < 100; ++tries) {
-        host->sleep(5000, pc, pc);
-        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) break;
-    }
+    handleAll(pc, pc);
     MouseRegisters first{3, 0, 0, 0}, second{3, 0, 0, 0};
     pc.mouseInterrupt(first);
     pc.mouseInterrupt(second);
