@@ -83,7 +83,7 @@ public:
     // poll, then the driver answers.
     void mouseInterrupt(MouseRegisters& regs) {
         if (regs.ax == 3) inputPoll();
-        mouse.interrupt(regs);
+        mouse.interrupt(regs, MouseMoment{clock.now(), clock.polls()});
     }
     // Wait until a key code is in the buffer.
     void waitForKey();
