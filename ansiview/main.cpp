@@ -1,5 +1,6 @@
 // ansiview's command line: where the viewer starts, and its help.
 #include "ansiview/viewer.h"
+#include "ansiview/viewer_state.h"
 #include "platform/hosts/command_line.h"
 
 namespace {
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     program.help = help();
     program.places = platform::PlaceKinds::ArtPlaces;
     program.windowDefaultCps = 20000;
+    program.listSize = ansiview::kFileListSize;
     program.run = [](const std::string& highlight) {
         if (highlight.empty()) ansiview::AnsiviewMain();
         else ansiview::AnsiviewMainOn(highlight);

@@ -88,6 +88,10 @@ int RunCommandLine(int argc, char** argv, const ProgramDescription& program) {
         for (const ArtPack::LeftOut& missing : place.leftOut)
             std::cerr << program.name << ": " << PrintableBytes(*operand) << ": left out " << missing.name << ": "
                       << missing.reason << std::endl;
+        if (program.listSize != 0 && place.listPosition > program.listSize)
+            std::cerr << program.name << ": " << PrintableBytes(*operand) << " is name " << place.listPosition
+                      << " of its list, which holds the first " << program.listSize
+                      << ": the menu starts at the first" << std::endl;
     }
     const std::string highlight = place.highlight;
     return RunMain(program.name, program.windowDefaultCps, [&] { program.run(highlight); }, place.directory);

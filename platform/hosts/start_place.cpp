@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/services/dos.h"
+
 namespace platform {
 
 namespace {
@@ -28,6 +30,23 @@ bool archiveExtension(const std::string& name) {
 
 std::string cannot(const std::string& operand, const std::string& why) {
     return "cannot open '" + PrintableBytes(operand) + "': " + why;
+}
+
+// The art file named is shown under its DOS name, in the list of that name's
+// extension.
+void highlightByDosName(StartPlace& place) {
+    const std::optional<DosNames> names = ReadDosNames(place.directory);
+    const std::string* dosName = names ? names->dosName(place.highlight) : nullptr;
+    if (!dosName) return;  // a hidden file: not listed, the menu starts at the top
+    const size_t dot = dosName->rfind('.');
+    const std::string pattern = "*." + (dot == std::string::npos ? std::string() : dosName->substr(dot + 1));
+    size_t position = 0;
+    for (const DosNames::Entry& entry : names->entries()) {
+        if (MatchesSearchPattern(pattern, entry.dosName)) ++position;
+        if (&entry.dosName == dosName) break;
+    }
+    place.listPosition = position;
+    place.highlight = *dosName;
 }
 
 }  // namespace
@@ -78,6 +97,7 @@ std::optional<StartPlace> ResolveStartPlace(const std::string& operand, PlaceKin
     const size_t slash = operand.rfind('/');
     place.directory.folder = slash == std::string::npos ? "" : operand.substr(0, slash + 1);
     place.highlight = slash == std::string::npos ? operand : operand.substr(slash + 1);
+    highlightByDosName(place);
     return place;
 }
 
