@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/services/dos.h"
@@ -30,6 +31,23 @@ bool archiveExtension(const std::string& name) {
 
 std::string cannot(const std::string& operand, const std::string& why) {
     return "cannot open '" + PrintableBytes(operand) + "': " + why;
+}
+
+// Whether a file can be made in `folder`, found by making one and removing
+// it: permissions, a read-only mount and a file system that takes no files
+// (/proc) all answer so, also for root.
+bool canMakeFilesIn(const std::string& folder, std::string& error) {
+    std::string probe = folder + (folder.back() == '/' ? "" : "/") + ".vanto-write-test-XXXXXX";
+    const int fd = mkstemp(probe.data());
+    if (fd < 0) {
+        const int why = errno;
+        error = "cannot write in '" + PrintableBytes(folder) + "': " +
+                (why == ENOENT ? std::string("no file can be made there") : std::strerror(why));
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
 }
 
 // The art file named is shown under its DOS name, in the list of that name's
@@ -66,10 +84,11 @@ std::optional<StartPlace> ResolveStartPlace(const std::string& operand, PlaceKin
             return std::nullopt;
         }
         closedir(dir);
+        if (kinds == PlaceKinds::WritableDirectory && !canMakeFilesIn(operand, error)) return std::nullopt;
         place.directory.folder = operand;
         return place;
     }
-    if (kinds == PlaceKinds::DirectoryOnly) {
+    if (kinds != PlaceKinds::ArtPlaces) {
         error = cannot(operand, std::strerror(ENOTDIR));
         return std::nullopt;
     }

@@ -20,7 +20,8 @@ struct StartPlace {
 
 // What kinds of place a program opens.
 enum class PlaceKinds {
-    DirectoryOnly,  // a directory
+    DirectoryOnly,      // a directory
+    WritableDirectory,  // a directory in which files can be made
     ArtPlaces,      // a directory, an art file (its directory) or an art pack
 };
 
