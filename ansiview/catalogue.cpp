@@ -19,8 +19,8 @@ void ClearFileList() {
 void BuildFileList(const std::string& ext) {
     // The search leaves the record's name as it was when nothing more
     // matches: the first repeated name writes the empty entry that ends the
-    // list. Names are kept whole, however long, so that the file opens; the
-    // list holds the first 2000 and nothing is written beyond them.
+    // list. Names are DOS names of up to 12 characters, under which the files
+    // open; the list holds the first 2000 and nothing is written beyond them.
     SearchRec record;
     record.name.clear();
     std::string remembered;

@@ -1,16 +1,18 @@
 // ansiview's command line: where the viewer starts, and its help.
 #include "ansiview/viewer.h"
+#include "ansiview/viewer_state.h"
 #include "platform/hosts/command_line.h"
 
 namespace {
 
 std::string help() {
-    return "Show the ANSI art of PLACE on a virtual DOS PC with a VGA display: a menu of its art files\n"
-           "(.ANS or .LIT, or any extension typed in) shown in 80x25 text, 80x43/50 text, 640x480 or the\n"
-           "320x200 overview.\n"
-           "PLACE is a directory (by default the current one), an art file (its directory, listing the files\n"
-           "of its extension with it highlighted) or an art pack: a ZIP, LHA, RAR, 7z or tar archive, read\n"
-           "in place and never unpacked.\n"
+    return "Show the ANSI art of PLACE on a virtual DOS PC with a VGA display: a menu of its\n"
+           "art files (.ANS or .LIT, or any extension typed in) shown in 80x25 text,\n"
+           "80x43/50 text, 640x480 or the 320x200 overview. Files are listed by their DOS\n"
+           "names (8.3, upper case; a long name as an alias such as ART_GE~1.ANS).\n"
+           "PLACE is a directory (by default the current one), an art file (its directory,\n"
+           "listing the files of its extension with it highlighted) or an art pack: a ZIP,\n"
+           "LHA, RAR, 7z or tar archive, read in place and never unpacked.\n"
            "\n" +
            platform::OptionsHelp("PLACE") +
            "\n"
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
     program.help = help();
     program.places = platform::PlaceKinds::ArtPlaces;
     program.windowDefaultCps = 20000;
+    program.listSize = ansiview::kFileListSize;
     program.run = [](const std::string& highlight) {
         if (highlight.empty()) ansiview::AnsiviewMain();
         else ansiview::AnsiviewMainOn(highlight);

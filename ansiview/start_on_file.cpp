@@ -11,9 +11,10 @@ using namespace platform;
 
 namespace {
 
+// A DOS name's extension has at most three characters; so has the field.
 std::string upperExtension(const std::string& name) {
     const size_t dot = name.rfind('.');
-    std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1, 3);
     for (char& c : ext)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
     return ext;

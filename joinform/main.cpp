@@ -6,8 +6,9 @@
 namespace {
 
 std::string help() {
-    return "The VaNtO application form: tick the positions to apply for, fill in the forms, and the\n"
-           "answers are written to APPLY.TXT in DIR (by default the current directory).\n"
+    return "The VaNtO application form: tick the positions to apply for, fill in the forms,\n"
+           "and the answers are written to APPLY.TXT in DIR (by default the current\n"
+           "directory).\n"
            "\n" +
            platform::OptionsHelp("DIR") +
            "\n"
@@ -21,7 +22,8 @@ std::string help() {
            "  Home, End    to the start or the end of the field\n"
            "  Backspace, Delete\n"
            "               delete before or after the cursor\n"
-           "Keys on the information screen: Enter or Space closes it; on the closing screen, Enter.\n"
+           "Keys on the information screen: Enter or Space closes it; on the closing\n"
+           "screen, Enter.\n"
            "The mouse clicks the menu items, fields and buttons.\n" +
            platform::WindowKeysHelp() + "\n" + platform::EnvironmentHelp() +
            "\n"
@@ -39,7 +41,7 @@ int main(int argc, char** argv) {
     program.name = "joinform";
     program.operandName = "DIR";
     program.help = help();
-    program.places = platform::PlaceKinds::DirectoryOnly;
+    program.places = platform::PlaceKinds::WritableDirectory;
     program.run = [](const std::string&) { joinform::TitleScreen(); };
     return platform::RunCommandLine(argc, argv, program);
 }

@@ -53,8 +53,12 @@ public:
     // The input poll. `blocking` says the program cannot go on without input
     // (ReadKey with nothing typed).
     void poll(bool blocking = false) {
+        ++polls_;
         if (!passQuietly(blocking)) fullPoll(blocking);
     }
+    // How many input polls the program has made, those passed over in a
+    // QuietPolls batch included.
+    uint64_t polls() const { return polls_; }
     // Delay(milliseconds): lets that much time pass, real or virtual.
     void delay(uint32_t milliseconds);
     // A pause made only for the person watching (a reveal's rhythm): waited
@@ -95,6 +99,7 @@ private:
     uint32_t quietPollsAhead(uint32_t wanted) const;
     // Counts `count` polls that quietPollsAhead() allowed as made.
     void passed(uint32_t count) {
+        polls_ += count;
         standing_ = false;
         quietPolls_ = 0;
         if (virtual_) virtualNow_ += uint64_t{count} * kPollMicros;
@@ -115,6 +120,7 @@ private:
     Watched watched_;
     const bool virtual_;
     uint64_t virtualNow_ = 0;
+    uint64_t polls_ = 0;
     ScriptPlayer* script_ = nullptr;
     // When the script could next act on a busy program (refreshed at every
     // full poll, the only place where the script changes).

@@ -4,11 +4,19 @@
 
 namespace platform {
 
-void MouseDriver::interrupt(MouseRegisters& regs) {
+void MouseDriver::dropHeldTaps() {
+    buttons_ &= static_cast<uint16_t>(~releasesHeld_);
+    releasesHeld_ = 0;
+    pressesUnreported_ = 0;
+}
+
+void MouseDriver::interrupt(MouseRegisters& regs, MouseMoment moment) {
     if (!installed()) return;
     ++calls_;
     switch (regs.ax) {
         case 0:
+            dropHeldTaps();
+            lastStatus_.reset();
             hideCounter_ = -1;
             regs.ax = state_ == DriverState::Refusing ? 0 : 0xFFFF;
             regs.bx = 3;
@@ -19,7 +27,11 @@ void MouseDriver::interrupt(MouseRegisters& regs) {
         case 2:
             --hideCounter_;
             break;
-        case 3:
+        case 3: {
+            const bool reading = lastStatus_ && moment.micros - lastStatus_->micros <= kReadingMicros &&
+                                 moment.polls - lastStatus_->polls <= kReadingPolls;
+            if (!reading) dropHeldTaps();
+            lastStatus_ = moment;
             ++statusCalls_;
             regs.bx = buttons_;
             regs.cx = static_cast<uint16_t>(x_);
@@ -31,6 +43,7 @@ void MouseDriver::interrupt(MouseRegisters& regs) {
             buttons_ &= static_cast<uint16_t>(~releasesHeld_);
             releasesHeld_ = 0;
             break;
+        }
         default:
             break;
     }

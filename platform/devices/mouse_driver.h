@@ -8,9 +8,14 @@
 //                     CX := column 0..639, DX := row 0..479
 //
 // Four driver states model what a PC may have installed; see DriverState.
+//
+// A tap (a press and its release that both come between two status calls,
+// as a touchpad's do) is still reported once as a press, but only to a
+// program that is reading the mouse: see MouseDriver::interrupt.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace platform {
 
@@ -25,6 +30,13 @@ struct MouseRegisters {
     uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
 };
 
+// When a call is made: the program's time in microseconds and how many input
+// polls it has made so far (both only grow).
+struct MouseMoment {
+    uint64_t micros = 0;
+    uint64_t polls = 0;
+};
+
 class MouseDriver {
 public:
     explicit MouseDriver(DriverState state = DriverState::Present) : state_(state) {}
@@ -32,14 +44,28 @@ public:
     DriverState state() const { return state_; }
     bool installed() const { return state_ == DriverState::Present || state_ == DriverState::Refusing; }
 
-    // Raise interrupt 0x33. Without an installed driver nothing changes.
-    void interrupt(MouseRegisters& regs);
+    // Raise interrupt 0x33 at `moment`. Without an installed driver nothing
+    // changes.
+    //
+    // A tap held back for the program is reported by a status call only when
+    // the program has been reading the mouse all along: an earlier status
+    // call came since the last reset, at most kReadingMicros and
+    // kReadingPolls before this one. A program in its input loop reads the
+    // buttons at every pass, a few polls and (at most, while its grid dims
+    // and brightens) some 210 ms apart; one that views a file, reveals a logo
+    // or fades reads none for longer, and a tap made meanwhile was not meant
+    // for the screen it comes back to. A reset (function 0) forgets a held
+    // tap, and the first status call after it reports none.
+    void interrupt(MouseRegisters& regs, MouseMoment moment);
+    static constexpr uint64_t kReadingMicros = 300000;
+    static constexpr uint64_t kReadingPolls = 64;
 
     // From the host.
     void move(int x, int y);
     // A button as the desktop reports it. A release whose press no status
-    // call has reported yet waits until one has: a tap that comes and goes
-    // between two polls of the program is still seen, once, as a press.
+    // call has reported yet waits for the next one: a tap that comes and goes
+    // between two polls of the program is still seen, once, as a press (see
+    // interrupt for when it is not).
     void hostButton(int button, bool down);
     // A button put straight down or up, whether the program saw it or not.
     void setButton(int button, bool down);
@@ -69,6 +95,10 @@ private:
     uint16_t lastReported_ = 0;
     uint16_t pressesUnreported_ = 0;  // down, and no status call has said so yet
     uint16_t releasesHeld_ = 0;       // released on the desktop, held down for the program
+    std::optional<MouseMoment> lastStatus_;  // since the last reset
+
+    // Lets go of the buttons whose release was held back.
+    void dropHeldTaps();
 };
 
 }  // namespace platform

@@ -20,6 +20,7 @@
 #include "platform/devices/video_card.h"
 #include "platform/hosts/host.h"
 #include "platform/services/current_directory.h"
+#include "platform/services/dos_names.h"
 #include "platform/services/file_replacement.h"
 
 namespace platform {
@@ -46,12 +47,14 @@ struct CrtState {
     int cursorX = 1, cursorY = 1;  // 1-based
 };
 
-// DOS's own state: the last directory-search error, joinform's file channel
-// and the current directory.
+// DOS's own state: the last directory-search error, joinform's file channel,
+// the current directory and its DOS names as the last search gave them (a
+// file is opened by the name it was listed under).
 struct DosState {
     int dosError = 0;
     FileReplacement channel;
     CurrentDirectory directory;
+    DosNames names;
 };
 
 // Ends the running program with an exit status. Thrown by Halt and by the
@@ -83,7 +86,7 @@ public:
     // poll, then the driver answers.
     void mouseInterrupt(MouseRegisters& regs) {
         if (regs.ax == 3) inputPoll();
-        mouse.interrupt(regs);
+        mouse.interrupt(regs, MouseMoment{clock.now(), clock.polls()});
     }
     // Wait until a key code is in the buffer.
     void waitForKey();

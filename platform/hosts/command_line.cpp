@@ -1,6 +1,10 @@
 #include "platform/hosts/command_line.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <vector>
@@ -10,6 +14,23 @@
 namespace platform {
 
 namespace {
+
+// Writes `text` to standard output. A write that fails (a full disk, a
+// closed stream, a reader gone) is said in one line on standard error, and
+// the status is 1: what was asked for was not shown.
+int printed(const ProgramDescription& program, const std::string& text) {
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            std::cerr << program.name << ": cannot write to standard output: " << std::strerror(n < 0 ? errno : EIO)
+                      << std::endl;
+            return 1;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return 0;
+}
 
 int usageError(const ProgramDescription& program, const std::string& line) {
     std::cerr << program.name << ": " << line << "\n"
@@ -25,19 +46,20 @@ std::string OptionsHelp(const std::string& operandName) {
     return "Options:\n"
            "  --help     show this help and end\n"
            "  --version  show the version and end\n"
-           "  --         end of the options: what follows is " +
+           "  --         ends the options: what follows is " +
            operandName + " even if it starts with '-'\n";
 }
 
 std::string WindowKeysHelp() {
-    return "In the window: Alt+Enter toggles full screen; Ctrl+F5 saves a picture of the display\n"
-           "in the pictures folder (never passed to the program).\n";
+    return "In the window: Alt+Enter toggles full screen; Ctrl+F5 saves a picture of the\n"
+           "display in the pictures folder (never passed to the program).\n";
 }
 
 std::string EnvironmentHelp() {
     return "Environment:\n"
-           "  VANTO_HOST=window|headless  show the PC in a window (the default) or run without one\n"
-           "  VANTO_SCRIPT=FILE           an input script (needed by headless; the window takes one too)\n"
+           "  VANTO_HOST=window|headless  show the PC in a window (the default) or not\n"
+           "  VANTO_SCRIPT=FILE           an input script; headless needs one, the window\n"
+           "                              takes one too\n"
            "  VANTO_MOUSE=present|none|dead|refusing\n"
            "                              the mouse driver the PC has (present by default)\n"
            "  VANTO_CPS=N                 art characters read a second, 0 for no pacing\n"
@@ -46,7 +68,7 @@ std::string EnvironmentHelp() {
 
 std::string SharedStatusHelp() {
     return "  2    a wrong command line, place, environment variable or input script\n"
-           "  3    no window could be opened (no display); VANTO_HOST=headless runs without one\n"
+           "  3    no window could be opened (no display); VANTO_HOST=headless needs none\n"
            "  124  headless: the script ended while the program waited for input\n"
            "  128+N  ended by signal N (130 Ctrl+C, 143 SIGTERM, 129 SIGHUP)\n";
 }
@@ -61,12 +83,10 @@ int RunCommandLine(int argc, char** argv, const ProgramDescription& program) {
         if (!optionsEnded && arg == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && arg == "--help") {
-            std::cout << "Usage: " << program.name << " [OPTION]... [" << program.operandName << "]\n"
-                      << program.help << std::flush;
-            return 0;
+            return printed(program,
+                           "Usage: " + program.name + " [OPTION]... [" + program.operandName + "]\n" + program.help);
         } else if (!optionsEnded && arg == "--version") {
-            std::cout << program.name << " " << ProjectVersion() << std::endl;
-            return 0;
+            return printed(program, program.name + " " + ProjectVersion() + "\n");
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
             return usageError(program, "unknown option '" + PrintableBytes(arg) + "'");
         } else if (operand) {
@@ -88,6 +108,13 @@ int RunCommandLine(int argc, char** argv, const ProgramDescription& program) {
         for (const ArtPack::LeftOut& missing : place.leftOut)
             std::cerr << program.name << ": " << PrintableBytes(*operand) << ": left out " << missing.name << ": "
                       << missing.reason << std::endl;
+        if (program.listSize != 0 && place.listPosition > program.listSize) {
+            const size_t dot = place.highlight.rfind('.');
+            const std::string list = dot == std::string::npos ? "" : place.highlight.substr(dot + 1);
+            std::cerr << program.name << ": " << PrintableBytes(*operand) << " is name " << place.listPosition
+                      << " of the *." << list << " list, which holds only the first " << program.listSize
+                      << ": the menu starts at the top" << std::endl;
+        }
     }
     const std::string highlight = place.highlight;
     return RunMain(program.name, program.windowDefaultCps, [&] { program.run(highlight); }, place.directory);

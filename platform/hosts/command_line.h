@@ -17,6 +17,7 @@ struct ProgramDescription {
     std::string help;         // everything --help prints after the usage line
     PlaceKinds places = PlaceKinds::DirectoryOnly;
     uint32_t windowDefaultCps = 0;
+    size_t listSize = 0;  // the names the program's file list holds (0: no list)
     // The program; `highlight` is the art file named on the command line,
     // "" when it named a directory or a pack, or nothing.
     std::function<void(const std::string& highlight)> run;

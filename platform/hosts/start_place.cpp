@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+
+#include "platform/services/dos.h"
 
 namespace platform {
 
@@ -30,6 +33,40 @@ std::string cannot(const std::string& operand, const std::string& why) {
     return "cannot open '" + PrintableBytes(operand) + "': " + why;
 }
 
+// Whether a file can be made in `folder`, found by making one and removing
+// it: permissions, a read-only mount and a file system that takes no files
+// (/proc) all answer so, also for root.
+bool canMakeFilesIn(const std::string& folder, std::string& error) {
+    std::string probe = folder + (folder.back() == '/' ? "" : "/") + ".vanto-write-test-XXXXXX";
+    const int fd = mkstemp(probe.data());
+    if (fd < 0) {
+        const int why = errno;
+        error = "cannot write in '" + PrintableBytes(folder) + "': " +
+                (why == ENOENT ? std::string("no file can be made there") : std::strerror(why));
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
+// The art file named is shown under its DOS name, in the list of that name's
+// extension.
+void highlightByDosName(StartPlace& place) {
+    const std::optional<DosNames> names = ReadDosNames(place.directory);
+    const std::string* dosName = names ? names->dosName(place.highlight) : nullptr;
+    if (!dosName) return;  // a hidden file: not listed, the menu starts at the top
+    const size_t dot = dosName->rfind('.');
+    const std::string pattern = "*." + (dot == std::string::npos ? std::string() : dosName->substr(dot + 1));
+    size_t position = 0;
+    for (const DosNames::Entry& entry : names->entries()) {
+        if (MatchesSearchPattern(pattern, entry.dosName)) ++position;
+        if (&entry.dosName == dosName) break;
+    }
+    place.listPosition = position;
+    place.highlight = *dosName;
+}
+
 }  // namespace
 
 std::optional<StartPlace> ResolveStartPlace(const std::string& operand, PlaceKinds kinds, std::string& error) {
@@ -47,10 +84,11 @@ std::optional<StartPlace> ResolveStartPlace(const std::string& operand, PlaceKin
             return std::nullopt;
         }
         closedir(dir);
+        if (kinds == PlaceKinds::WritableDirectory && !canMakeFilesIn(operand, error)) return std::nullopt;
         place.directory.folder = operand;
         return place;
     }
-    if (kinds == PlaceKinds::DirectoryOnly) {
+    if (kinds != PlaceKinds::ArtPlaces) {
         error = cannot(operand, std::strerror(ENOTDIR));
         return std::nullopt;
     }
@@ -78,6 +116,7 @@ std::optional<StartPlace> ResolveStartPlace(const std::string& operand, PlaceKin
     const size_t slash = operand.rfind('/');
     place.directory.folder = slash == std::string::npos ? "" : operand.substr(0, slash + 1);
     place.highlight = slash == std::string::npos ? operand : operand.substr(slash + 1);
+    highlightByDosName(place);
     return place;
 }
 

@@ -13,13 +13,15 @@ namespace platform {
 
 struct StartPlace {
     CurrentDirectory directory;
-    std::string highlight;                  // the art file named, "" for a directory or pack
+    std::string highlight;                  // the art file named, by its DOS name; "" for a directory or pack
     std::vector<ArtPack::LeftOut> leftOut;  // members of a pack that are not listed
+    size_t listPosition = 0;                // the art file's place in its extension's list, from 1
 };
 
 // What kinds of place a program opens.
 enum class PlaceKinds {
-    DirectoryOnly,  // a directory
+    DirectoryOnly,      // a directory
+    WritableDirectory,  // a directory in which files can be made
     ArtPlaces,      // a directory, an art file (its directory) or an art pack
 };
 

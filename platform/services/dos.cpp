@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 #include "platform/devices/pc.h"
@@ -36,23 +37,40 @@ bool matchPart(const std::string& pattern, const std::string& text) {
     return i == text.size();
 }
 
-bool matchesExtension(const std::string& extPattern, const std::string& name) {
-    const size_t dot = name.rfind('.');
-    const bool hasExtension = dot != std::string::npos && dot + 1 < name.size();
+}  // namespace
+
+bool MatchesSearchPattern(const std::string& pattern, const std::string& dosName) {
+    if (pattern.rfind("*.", 0) != 0) return false;
+    const std::string extPattern = pattern.substr(2);
+    const size_t dot = dosName.rfind('.');
+    const bool hasExtension = dot != std::string::npos && dot + 1 < dosName.size();
     if (extPattern.empty()) return !hasExtension;
     if (!hasExtension) return false;
-    return matchPart(extPattern, name.substr(dot + 1));
+    return matchPart(extPattern, dosName.substr(dot + 1));
 }
 
-bool caseBlindLess(const std::string& a, const std::string& b) {
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned char x = fold(static_cast<unsigned char>(a[i])), y = fold(static_cast<unsigned char>(b[i]));
-        if (x != y) return x < y;
+std::optional<DosNames> ReadDosNames(const CurrentDirectory& directory) {
+    std::vector<std::string> names;
+    if (directory.pack) {
+        for (const ArtPack::Member& member : directory.pack->members())
+            if (member.name[0] != '.') names.push_back(member.name);
+        return DosNames(std::move(names));
     }
-    if (a.size() != b.size()) return a.size() < b.size();
-    return a < b;
+    DIR* dir = opendir(directory.folder.empty() ? "." : directory.folder.c_str());
+    if (!dir) return std::nullopt;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.empty() || name[0] == '.') continue;  // hidden files, "." and ".."
+        struct stat info {};
+        if (stat(directory.onDisk(name).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;  // dangling links too
+        names.push_back(name);
+    }
+    closedir(dir);
+    return DosNames(std::move(names));
 }
+
+namespace {
 
 }  // namespace
 
@@ -66,36 +84,21 @@ void Intr(uint8_t interrupt, Registers& regs) {
 void FindFirst(const std::string& pattern, uint8_t, SearchRec& record) {
     record.matches.clear();
     record.next = 0;
-    Pc().searchedFolder = true;
-    int& error = Pc().dos.dosError;
+    Machine& pc = Pc();
+    pc.searchedFolder = true;
+    int& error = pc.dos.dosError;
     if (pattern.rfind("*.", 0) != 0) {
         error = 3;
         return;
     }
-    const std::string extPattern = pattern.substr(2);
-    const CurrentDirectory& current = Pc().dos.directory;
-    if (current.pack) {
-        for (const ArtPack::Member& member : current.pack->members())
-            if (member.name[0] != '.' && matchesExtension(extPattern, member.name))
-                record.matches.push_back(member.name);
-    } else {
-        DIR* dir = opendir(current.folder.empty() ? "." : current.folder.c_str());
-        if (!dir) {
-            error = 3;
-            return;
-        }
-        while (const dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name.empty() || name[0] == '.') continue;  // hidden files, "." and ".."
-            if (!matchesExtension(extPattern, name)) continue;
-            struct stat info {};
-            if (stat(current.onDisk(name).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-                continue;  // dangling links too
-            record.matches.push_back(name);
-        }
-        closedir(dir);
+    std::optional<DosNames> names = ReadDosNames(pc.dos.directory);
+    if (!names) {
+        error = 3;
+        return;
     }
-    std::sort(record.matches.begin(), record.matches.end(), caseBlindLess);
+    for (const DosNames::Entry& entry : names->entries())
+        if (MatchesSearchPattern(pattern, entry.dosName)) record.matches.push_back(entry.dosName);
+    pc.dos.names = std::move(*names);
     FindNext(record);
 }
 
@@ -146,9 +149,21 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
     return *this;
 }
 
-void TextFile::reset(const std::string& name, size_t bufferSize) {
+std::string RealFileName(const std::string& name) {
+    DosState& dos = Pc().dos;
+    if (const std::string* real = dos.names.realName(name)) return *real;
+    // Not a name of the last listing: the directory may have changed since.
+    if (std::optional<DosNames> names = ReadDosNames(dos.directory)) {
+        dos.names = std::move(*names);
+        if (const std::string* real = dos.names.realName(name)) return *real;
+    }
+    return name;
+}
+
+void TextFile::reset(const std::string& dosName, size_t bufferSize) {
     close();
     const CurrentDirectory& current = Pc().dos.directory;
+    const std::string name = RealFileName(dosName);
     if (current.pack) {
         // A pack has no folders: a name with one is a path not found.
         const ArtPack::Member* member = current.pack->find(name);

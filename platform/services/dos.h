@@ -4,12 +4,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/devices/pc.h"
 #include "platform/services/art_pack.h"
+#include "platform/services/current_directory.h"
+#include "platform/services/dos_names.h"
 
 namespace platform {
 
@@ -20,12 +23,14 @@ struct Registers {
 void Intr(uint8_t interrupt, Registers& regs);
 
 // Directory search in the PC's current directory (a folder, or an art
-// pack's listed members). The pattern is "*." followed by an extension in
-// which "*" matches any rest and "?" any one character; letter case is
-// ignored. Ordinary files and links to them match; directories, hidden (dot)
-// files and other kinds do not. Names come sorted case-blind, each as the
-// directory has it. When nothing more matches, `name` keeps its previous
-// value and DosError() is 18.
+// pack's listed members). Every file is listed under its DOS name (see
+// DosNames): the pattern is "*." followed by an extension in which "*"
+// matches any rest and "?" any one character, held against the DOS name's
+// extension; letter case is ignored. Ordinary files and links to them match;
+// directories, hidden (dot) files and other kinds do not. Names come in the
+// directory's listing order (natural order of the real names, letter case
+// aside). When nothing more matches, `name` keeps its previous value and
+// DosError() is 18.
 struct SearchRec {
     std::string name;
     uint8_t attr = 0;
@@ -37,6 +42,15 @@ void FindFirst(const std::string& pattern, uint8_t attribute, SearchRec& record)
 void FindNext(SearchRec& record);
 int DosError();
 constexpr uint8_t Archive = 0x20;
+
+// The DOS names of a directory's listed files; nullopt when the folder
+// cannot be read. Needs no machine.
+std::optional<DosNames> ReadDosNames(const CurrentDirectory& directory);
+// Whether a DOS name matches a search pattern ("*." and an extension).
+bool MatchesSearchPattern(const std::string& pattern, const std::string& dosName);
+// The real name of the current directory's file `name`: a DOS name is looked
+// up (letter case ignored), any other name is taken as it stands.
+std::string RealFileName(const std::string& name);
 
 // "Runtime error N at SSSS:OOOO" on standard error, then the end with status N.
 [[noreturn]] void RunError(int code, uint16_t segment, uint16_t offset);
@@ -60,6 +74,8 @@ public:
     TextFile(TextFile&& other) noexcept { *this = std::move(other); }
     TextFile& operator=(TextFile&& other) noexcept;
 
+    // Opens the current directory's file of that name (a DOS name, or a real
+    // one); the title then names it by its real name.
     void reset(const std::string& name, size_t bufferSize);
     uint8_t read() {
         Pc().clock.countCharacters(1);

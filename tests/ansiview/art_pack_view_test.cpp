@@ -123,13 +123,15 @@ TEST(ArtPackView, AFileNamedOnTheCommandLineIsHighlightedInTheListOfItsExtension
     ScratchDirectory dir;
     for (int i = 1; i <= 45; ++i) dir.write("F" + std::to_string(100 + i) + ".ANS", "x");
     dir.write("NOTE.LIT", "x");
+    dir.write("readme.markdownfile", "x");
     struct Case {
         const char* name;
         int top, cell;
         const char* extension;
     };
     for (const Case& c : {Case{"F101.ANS", 1, 0, "ANS"}, Case{"F125.ANS", 1, 24, "ANS"},
-                          Case{"F145.ANS", 21, 24, "ANS"}, Case{"NOTE.LIT", 1, 0, "LIT"}}) {
+                          Case{"F145.ANS", 21, 24, "ANS"}, Case{"NOTE.LIT", 1, 0, "LIT"},
+                          Case{"README~1.MAR", 1, 0, "MAR"}}) {
         const RunResult result = RunHeadless([&] { ansiview::AnsiviewMainOn(c.name); }, "key Esc\n");
         EXPECT_EQ(result.status, 0) << c.name;
         const auto& S = ansiview::ViewerState;

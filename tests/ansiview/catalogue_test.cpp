@@ -196,7 +196,7 @@ TEST(GridClick, ThroughTheMenuFirstClickHighlightsSecondOpens) {
     EXPECT_EQ(TextRow(result.shots.at("view"), 2), Name(12));
 }
 
-TEST(BuildFileList, ListsMatchingNamesWholeAndEndsWithAnEmptyEntry) {
+TEST(BuildFileList, ListsMatchingDosNamesAndEndsWithAnEmptyEntry) {
     ScratchDirectory dir;
     for (const char* name : {"b.ans", "A.ANS", "notes.txt", "A_NAME_LONGER_THAN_TWELVE.ANS", "x.lit"})
         dir.write(name, "x");
@@ -209,8 +209,8 @@ TEST(BuildFileList, ListsMatchingNamesWholeAndEndsWithAnEmptyEntry) {
             ansiview::BuildFileList("Ans");
             EXPECT_EQ(ViewerState.FileCount, 3);
             EXPECT_EQ(ViewerState.FileList[1], "A.ANS");
-            EXPECT_EQ(ViewerState.FileList[2], "A_NAME_LONGER_THAN_TWELVE.ANS") << "kept whole, so that it opens";
-            EXPECT_EQ(ViewerState.FileList[3], "b.ans");
+            EXPECT_EQ(ViewerState.FileList[2], "A_NAME~1.ANS");
+            EXPECT_EQ(ViewerState.FileList[3], "B.ANS");
             EXPECT_EQ(ViewerState.FileList[4], "");
             EXPECT_EQ(ViewerState.TopIndex, 1);
             EXPECT_EQ(ViewerState.CursorCell, 0);
@@ -220,7 +220,7 @@ TEST(BuildFileList, ListsMatchingNamesWholeAndEndsWithAnEmptyEntry) {
             InitGraph(VGA, VGAHi, "");
             ansiview::RebuildList();
             EXPECT_EQ(ViewerState.FileCount, 1);
-            EXPECT_EQ(ViewerState.FileList[1], "x.lit");
+            EXPECT_EQ(ViewerState.FileList[1], "X.LIT");
             EXPECT_EQ(ViewerState.FileList[2], "");
             EXPECT_EQ(ViewerState.FileList[3], "");
 

@@ -5,15 +5,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
+#include "platform/services/art_pack.h"
 #include "support/test_support.h"
 
 using ansiview::ViewerState;
 using testing_support::RunHeadless;
 using testing_support::ScratchDirectory;
+using testing_support::Snapshot;
 
 namespace {
 
@@ -36,22 +40,84 @@ Listing OpenFirst() {
 
 }  // namespace
 
-TEST(HostileDirectories, NamesOfEveryShapeAreListedWholeAndOpen) {
+TEST(HostileDirectories, EveryNameIsListedAsADosNameUnderWhichItOpensWithItsOwnNameInTheTitle) {
     const std::string longName = std::string(251, 'L') + ".ANS";  // 255 bytes, the longest a name may be
-    struct Case {
-        std::string name;
+    std::vector<std::string> stem;
+    for (int i = 1; i <= 12; ++i) stem.push_back("art_general_" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".ans");
+    struct Listed {
+        std::string dosName, realName;
     };
-    const Case cases[] = {{longName}, {"with spaces in it.ans"}, {"\xc3\xa9t\xc3\xa9 \xe2\x98\x83.ANS"},
-                          {"ctrl\x01\x1b[2J\x7f.ans"}, {"-dash.ans"}, {"*?[].ans"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ScratchDirectory dir;
-        dir.write(c.name, "Q");
-        const Listing listing = OpenFirst();
-        EXPECT_EQ(listing.status, 0);
-        EXPECT_EQ(listing.names, std::vector<std::string>{c.name});
-        EXPECT_EQ(listing.firstCharacter, 'Q') << "the file opened by its whole name";
-    }
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;
+        std::vector<Listed> list;  // the grid, in order
+        std::string extension = "ANS";
+        bool inPack = true;  // a pack member may hold no control bytes
+    };
+    const Case cases[] = {
+        {"long", {longName}, {{"LLLLLL~1.ANS", longName}}},
+        {"spaces", {"with spaces in it.ans"}, {{"WITHSP~1.ANS", "with spaces in it.ans"}}},
+        {"UTF-8", {"\xc3\xa9t\xc3\xa9 \xe2\x98\x83.ANS"}, {{"_T__~1.ANS", "\xc3\xa9t\xc3\xa9 \xe2\x98\x83.ANS"}}},
+        {"control bytes", {"ctrl\x01\x1b[2J\x7f.ans"}, {{"CTRL__~1.ANS", "ctrl\x01\x1b[2J\x7f.ans"}}, "ANS", false},
+        {"punctuation", {"-dash.ans", "*?[].ans"}, {{"____~1.ANS", "*?[].ans"}, {"-DASH.ANS", "-dash.ans"}}},
+        {"lower case", {"logo.ans"}, {{"LOGO.ANS", "logo.ans"}}},
+        {"case variants",
+         {"Logo.Ans", "logo.ans", "LOGO.ANS"},
+         {{"LOGO.ANS", "LOGO.ANS"}, {"LOGO~1.ANS", "Logo.Ans"}, {"LOGO~2.ANS", "logo.ans"}}},
+        {"8.3 already, an alias's name among them",
+         {"F01.ANS", "ART_GE~1.ANS", "art_general_1.ans"},
+         {{"ART_GE~2.ANS", "art_general_1.ans"}, {"ART_GE~1.ANS", "ART_GE~1.ANS"}, {"F01.ANS", "F01.ANS"}}},
+        {"a long extension", {"readme.markdownfile"}, {{"README~1.MAR", "readme.markdownfile"}}, "MAR"},
+        {"one stem, past ~9",
+         stem,
+         {{"ART_GE~1.ANS", stem[0]}, {"ART_GE~2.ANS", stem[1]}, {"ART_GE~3.ANS", stem[2]}, {"ART_GE~4.ANS", stem[3]},
+          {"ART_GE~5.ANS", stem[4]}, {"ART_GE~6.ANS", stem[5]}, {"ART_GE~7.ANS", stem[6]}, {"ART_GE~8.ANS", stem[7]},
+          {"ART_GE~9.ANS", stem[8]}, {"ART_G~10.ANS", stem[9]}, {"ART_G~11.ANS", stem[10]}, {"ART_G~12.ANS", stem[11]}}},
+    };
+    const bool haveZip = std::system("command -v zip >/dev/null") == 0;
+    EXPECT_TRUE(haveZip) << "zip is missing (tools/install-deps.sh installs it)";
+    for (const Case& c : cases)
+        for (const bool inPack : {false, true}) {
+            if (inPack && (!c.inPack || !haveZip)) continue;
+            SCOPED_TRACE(std::string(c.what) + (inPack ? ", in a pack" : ", in a folder"));
+            ScratchDirectory dir;
+            // Each file holds a letter of its own: the one viewed tells which opened.
+            std::string letters;
+            for (size_t i = 0; i < c.files.size(); ++i) letters += static_cast<char>('A' + i);
+            testing_support::RunOptions options;
+            if (inPack) {
+                std::filesystem::create_directory("files");
+                std::string list;
+                for (size_t i = 0; i < c.files.size(); ++i) {
+                    dir.write("files/" + c.files[i], std::string(1, letters[i]));
+                    list += c.files[i] + "\n";
+                }
+                dir.write("list", list);
+                ASSERT_EQ(std::system("cd files && zip -q -nw ../pack.zip -@ < ../list"), 0);
+                options.directory.pack = platform::ArtPack::Open("pack.zip").pack;
+                ASSERT_TRUE(options.directory.pack);
+            } else {
+                for (size_t i = 0; i < c.files.size(); ++i) dir.write(c.files[i], std::string(1, letters[i]));
+            }
+            const std::string choose = c.extension == "ANS" ? "" : "key E\ntype " + c.extension + "\nkey Enter\n";
+            for (size_t k = 0; k < c.list.size(); ++k) {
+                std::string script = choose;
+                for (size_t down = 0; down < k; ++down) script += "key Down\n";
+                auto result = RunHeadless(ansiview::AnsiviewMain, script + "key Enter\nshot view\nkey x\nkey Esc\n",
+                                          options);
+                EXPECT_EQ(result.status, 0);
+                std::vector<std::string> listed, expected;
+                for (int i = 1; i <= ViewerState.FileCount; ++i) listed.push_back(ViewerState.FileList[i]);
+                for (const Listed& l : c.list) expected.push_back(l.dosName);
+                EXPECT_EQ(listed, expected);
+                ASSERT_TRUE(result.shots.count("view"));
+                const Snapshot& view = result.shots.at("view");
+                const size_t file = std::find(c.files.begin(), c.files.end(), c.list[k].realName) - c.files.begin();
+                ASSERT_LT(file, c.files.size());
+                EXPECT_EQ(view.text[80] & 0xFF, letters[file]) << c.list[k].dosName << " opens its own file";
+                EXPECT_EQ(view.subject, c.list[k].realName) << "the title names the file by its own name";
+            }
+        }
 }
 
 TEST(HostileDirectories, EntriesThatAreNotFilesAreNotListedAndNothingHangs) {

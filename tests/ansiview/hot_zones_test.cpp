@@ -125,6 +125,33 @@ TEST(HotZones, AZoneActsOnceWhenTheButtonIsReleasedWherePressed) {
     EXPECT_EQ(ViewerState.ScreenMode, 2) << "one step, not one per poll";
 }
 
+TEST(HotZones, APressMadeWhileAFileIsShownIsNotActedOnByTheMenu) {
+    // Each file holds one character: the viewing waits for a key at its end,
+    // and the script presses and releases the button there.
+    const std::string tap = "press\nrelease\n";
+    struct Case {
+        const char* what;
+        std::string script;
+        int screenMode;
+        bool menuAtEnd;
+    };
+    const Case cases[] = {
+        {"a tap over the screen-mode box", "key Enter\nmouse 155 204\n" + tap + "key Space\n", 1, true},
+        {"a double click on the highlighted name", "mouse 200 270\n" + tap + tap + "key Space\n", 1, true},
+        {"a press held from the viewing into the menu, released there", "key Enter\nmouse 155 204\npress\nkey Space\n" +
+                                                                             kSettle + "release\n",
+         2, true},
+        {"the same tap in the menu", "mouse 155 204\n" + tap, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome o = RunMenu(c.script);
+        EXPECT_EQ(o.status, 124);
+        EXPECT_EQ(o.screenMode, c.screenMode);
+        EXPECT_EQ(!o.screen.empty(), c.menuAtEnd) << "the menu, not a second viewing";
+    }
+}
+
 TEST(HotZones, WithoutAWorkingDriverClicksDoNothingAndKeysStillWork) {
     struct Case {
         DriverState driver;

@@ -22,6 +22,7 @@ Snapshot TakeSnapshot(platform::Machine& pc) {
     for (int i = 0; i < 256; ++i) s.dac[i] = pc.dac.reg(i);
     s.palette = pc.video.palette;
     s.mode = static_cast<int>(pc.video.mode());
+    s.subject = pc.subject();
     if (pc.video.mode() == platform::VideoMode::Planar640x480) {
         s.planar.resize(640 * 480);
         for (int y = 0; y < 480; ++y)

@@ -26,6 +26,7 @@ struct Snapshot {
     std::vector<uint8_t> window;  // the 64 KB window
     std::vector<uint16_t> text;   // 80x50 cells
     int mode = 0;
+    std::string subject;  // what the window's title names
     uint8_t dot(int x, int y) const { return planar[y * 640 + x]; }
 };
 

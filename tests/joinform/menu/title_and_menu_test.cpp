@@ -316,6 +316,36 @@ TEST(MainMenu, ApplyByClickRunsWithTheClickedTicks) {
     EXPECT_EQ(ItemLook(result.shots.at("after"), 7), Look::Resting);
 }
 
+TEST(MainMenu, ATapOnMusicDuringTheRevealTicksNothing) {
+    // At one of the reveal's pauses (the window waits them out) a tap, or a
+    // press still held when the menu is up, on MUSIC.
+    struct Case {
+        const char* what;
+        int pause;  // the pause tapped at, 1..4
+        bool release;
+        Look music;
+    };
+    for (const Case& c : {Case{"a tap at the first pause", 1, true, Look::Resting},
+                          Case{"a tap at the last pause", 4, true, Look::Resting},
+                          Case{"a press held into the menu, then released", 4, false, Look::Inverted}}) {
+        SCOPED_TRACE(c.what);
+        RunOptions options;
+        int pauses = 0;
+        options.before = [&](Machine& pc) {
+            DelayObserver(pc) = [&](Machine& m) {
+                if (++pauses != c.pause) return;
+                m.pointerMoved(300, 228);
+                m.buttonChanged(0, true);
+                if (c.release) m.buttonChanged(0, false);
+            };
+        };
+        auto result = RunHeadless(joinform::TitleScreen, std::string(c.release ? "" : "release\n") + kSettle +
+                                                            "shot menu\n", options);
+        EXPECT_EQ(result.status, 124);
+        EXPECT_EQ(ItemLook(result.shots.at("menu"), 2), c.music);
+    }
+}
+
 TEST(MainMenu, WorksFromTheKeyboardWithoutAMouseDriver) {
     ApplicationRunSpy spy;
     RunOptions options;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/hosts/start_place.h"
 #include "support/test_support.h"
 
 using testing_support::ScratchDirectory;
@@ -38,9 +39,12 @@ std::string FirstLine(const std::string& text, int which = 0) {
 }
 
 // Runs build/bin/`program` with `args`, no display and `env` added; ended
-// after ten seconds.
+// after ten seconds. Standard output goes to a pipe, or to `stdoutTo`: a
+// file such as /dev/full, or "closed". `asNobody` drops root's rights, which
+// would let it write anywhere.
 Outcome RunProgram(const std::string& program, const std::vector<std::string>& args,
-            const std::vector<std::string>& env = {}) {
+                   const std::vector<std::string>& env = {}, const std::string& stdoutTo = "",
+                   bool asNobody = false) {
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) return {};
     const std::string path = std::string(VANTO_BIN_DIR) + "/" + program;
@@ -48,6 +52,14 @@ Outcome RunProgram(const std::string& program, const std::vector<std::string>& a
     if (child == 0) {
         dup2(out[1], 1);
         dup2(err[1], 2);
+        if (asNobody && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
+        if (stdoutTo == "closed") {
+            close(1);
+        } else if (!stdoutTo.empty()) {
+            const int fd = open(stdoutTo.c_str(), O_WRONLY);
+            dup2(fd, 1);
+            close(fd);
+        }
         close(out[0]);
         close(err[0]);
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "VANTO_HOST", "VANTO_SCRIPT", "VANTO_MOUSE", "VANTO_CPS"})
@@ -93,6 +105,7 @@ struct Case {
     bool onStdout;     // where the first line goes
     std::string line;  // the first line
     std::vector<std::string> env = {};
+    std::string stdoutTo = "";  // see RunProgram
 };
 
 }  // namespace
@@ -105,6 +118,10 @@ TEST(CommandLine, OptionsAndOperandsGiveTheirStatusAndFirstLine) {
     dir.write("plain.txt", "x");
     mkfifo("pipe.ans", 0644);
     dir.write("esc.txt", "key Esc\n");
+    std::filesystem::create_directory("many");
+    for (int i = 1; i <= 4100; ++i) dir.write("many/F" + std::to_string(10000 + i).substr(1) + ".ANS", "x");
+    std::filesystem::create_directory("long");
+    dir.write("long/readme.markdownfile", "x");
     ASSERT_EQ(std::system("cd art && zip -q -9 ../full.zip ONE.ANS && zip -q -P secret ../secret.zip ONE.ANS && "
                           "cd .. && head -c 40 full.zip > cut.zip && zip -q secret.zip plain.txt"),
               0);
@@ -140,12 +157,27 @@ TEST(CommandLine, OptionsAndOperandsGiveTheirStatusAndFirstLine) {
         {"joinform", {"full.zip"}, 2, false, "joinform: cannot open 'full.zip': Not a directory"},
         {"joinform", {"plain.txt"}, 2, false, "joinform: cannot open 'plain.txt': Not a directory"},
         {"joinform", {"missing"}, 2, false, "joinform: cannot open 'missing': No such file or directory"},
+        {"joinform", {"/proc"}, 2, false, "joinform: cannot write in '/proc': no file can be made there"},
+        {"ansiview", {"--help"}, 1, false, "ansiview: cannot write to standard output: No space left on device", {},
+         "/dev/full"},
+        {"joinform", {"--version"}, 1, false, "joinform: cannot write to standard output: No space left on device", {},
+         "/dev/full"},
+        {"ansiview", {"--version"}, 1, false, "ansiview: cannot write to standard output: Bad file descriptor", {},
+         "closed"},
+        {"joinform", {"--help"}, 1, false, "joinform: cannot write to standard output: Bad file descriptor", {},
+         "closed"},
+        {"ansiview", {"many/F2000.ANS"}, 0, false, "", headless},
+        {"ansiview", {"many/F4000.ANS"}, 0, false,
+         "ansiview: many/F4000.ANS is name 4000 of the *.ANS list, which holds only the first 2000: the menu starts "
+         "at the top",
+         headless},
+        {"ansiview", {"long/readme.markdownfile"}, 0, false, "", headless},
     };
     for (const Case& c : cases) {
         std::string what = c.program;
         for (const std::string& a : c.args) what += " [" + a + "]";
         const auto start = std::chrono::steady_clock::now();
-        const Outcome got = RunProgram(c.program, c.args, c.env);
+        const Outcome got = RunProgram(c.program, c.args, c.env, c.stdoutTo);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << what;
         EXPECT_EQ(got.status, c.status) << what << "\n" << got.err;
         const std::string first = FirstLine(c.onStdout ? got.out : got.err);
@@ -154,8 +186,8 @@ TEST(CommandLine, OptionsAndOperandsGiveTheirStatusAndFirstLine) {
         else
             EXPECT_EQ(first, c.line) << what;
         EXPECT_EQ(c.onStdout ? got.err : got.out, "") << what << ": nothing on the other stream";
-        const bool usage = c.status == 2 && c.line.find("cannot open") == std::string::npos;
-        if (c.status == 0 && !c.onStdout) {
+        const bool usage = c.status == 2 && c.line.find(": cannot ") == std::string::npos;
+        if (c.status != 2 && !c.onStdout) {
             EXPECT_EQ(FirstLine(got.err, 1), "") << what << ": one line only";
             continue;
         }
@@ -164,6 +196,17 @@ TEST(CommandLine, OptionsAndOperandsGiveTheirStatusAndFirstLine) {
                 << what;
         }
     }
+}
+
+TEST(CommandLine, JoinformRefusesAFolderItCannotWriteInBeforeAnyWindow) {
+    ScratchDirectory dir;
+    chmod(dir.path().c_str(), 0711);  // nobody may pass through
+    std::filesystem::create_directory("locked");
+    chmod("locked", 0555);
+    const Outcome got = RunProgram("joinform", {"locked"}, {}, "", true);
+    chmod("locked", 0755);
+    EXPECT_EQ(got.status, 2);
+    EXPECT_EQ(FirstLine(got.err), "joinform: cannot write in 'locked': Permission denied");
 }
 
 TEST(CommandLine, HelpNamesEveryOptionVariableKeyAndStatus) {
@@ -185,7 +228,7 @@ TEST(CommandLine, HelpNamesEveryOptionVariableKeyAndStatus) {
         for (const char* word : e.words) EXPECT_NE(got.out.find(word), std::string::npos) << e.program << ": " << word;
         size_t start = 0;
         for (size_t end; (end = got.out.find('\n', start)) != std::string::npos; start = end + 1)
-            EXPECT_LE(end - start, 100u) << e.program << ": a line too long for a terminal";
+            EXPECT_LE(end - start, 80u) << e.program << ": a line too long for a terminal";
     }
 }
 
@@ -227,4 +270,25 @@ TEST(CommandLine, JoinformWritesTheApplicationAndItsBackupInTheDirectoryNamed) {
     EXPECT_NE(dir.read("forms/APPLY.TXT").find("Handle    : Alice"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists("APPLY.TXT"));
     EXPECT_FALSE(std::filesystem::exists("APPLY.BAK"));
+}
+
+TEST(StartPlace, AnArtFileIsHighlightedByItsDosNameAndItsPlaceInItsList) {
+    ScratchDirectory dir;
+    std::filesystem::create_directory("art");
+    for (const char* name : {"b.ans", "a long name.ans", "readme.markdownfile", "Z.ANS", ".hidden.ans"})
+        dir.write(std::string("art/") + name, "x");
+    struct Case {
+        const char* operand;
+        const char* highlight;
+        size_t listPosition;
+    };
+    for (const Case& c : {Case{"art/b.ans", "B.ANS", 2}, Case{"art/a long name.ans", "ALONGN~1.ANS", 1},
+                          Case{"art/readme.markdownfile", "README~1.MAR", 1}, Case{"art/Z.ANS", "Z.ANS", 3},
+                          Case{"art/.hidden.ans", ".hidden.ans", 0}, Case{"art", "", 0}}) {
+        std::string error;
+        const auto place = platform::ResolveStartPlace(c.operand, platform::PlaceKinds::ArtPlaces, error);
+        ASSERT_TRUE(place) << c.operand << ": " << error;
+        EXPECT_EQ(place->highlight, c.highlight) << c.operand;
+        EXPECT_EQ(place->listPosition, c.listPosition) << c.operand;
+    }
 }

@@ -84,10 +84,13 @@ TEST(MouseDriver, ShowUndoesOneHideAndTheResetHides) {
     }, "");
 }
 
-TEST(MouseDriver, ADesktopReleaseWaitsUntilAStatusCallHasReportedThePress) {
+TEST(MouseDriver, ATapIsHeldForAProgramThatReadsTheMouseAndForNoOther) {
     // Each step is a button event from the desktop ('D' down, 'U' up, left
-    // button) or a status call ('s'), which must report the left button as
-    // the next character of `seen` says.
+    // button), a status call ('s', one poll and 10 us after the call
+    // before), which must report the left button as the next character of
+    // `seen` says, a reset ('R'), 100 polls of the keyboard alone ('k', as a
+    // viewing makes), 400 ms without a poll ('f', a fade or a pause) or
+    // 210 ms without one ('g', the menu dimming and brightening its grid).
     struct Case {
         const char* name;
         const char* steps;
@@ -95,36 +98,67 @@ TEST(MouseDriver, ADesktopReleaseWaitsUntilAStatusCallHasReportedThePress) {
     };
     const Case cases[] = {
         {"a tap between two status calls", "sDUss", "010"},
-        {"a tap, then a second one before any call", "DUDUss", "10"},
+        {"a tap, then a second one before any call", "sDUDUss", "010"},
         {"a press seen, then released: up at once", "sDsUs", "010"},
-        {"a tap, then a press that stays", "DUDss", "11"},
+        {"a tap, then a press that stays", "sDUDss", "011"},
         {"a held press", "Dsss", "111"},
         {"nothing", "ss", "00"},
+        {"a tap while a file is shown", "skDUkkks", "00"},
+        {"a tap at a viewing's end, then the menu resets", "skDURss", "000"},
+        {"a double click: the second during the fade", "sDsUsfDUfs", "0100"},
+        {"a tap during the reveal after the reset", "RfDUfss", "00"},
+        {"a tap before any status call", "DUss", "00"},
+        {"a reset forgets a held tap", "sDURss", "000"},
+        {"a press held through a viewing is down after it", "skDsUs", "010"},
+        {"reading again after a viewing: a tap is seen", "skssDUss", "00010"},
+        {"a tap while a reading loop dims its grid", "ssDUgss", "0010"},
     };
     for (const Case& c : cases) {
         MouseDriver driver(DriverState::Present);
+        MouseMoment moment;
         std::string seen;
         for (const char* step = c.steps; *step; ++step) {
-            if (*step == 'D' || *step == 'U') {
-                driver.hostButton(0, *step == 'D');
-                continue;
+            MouseRegisters regs{0, 0, 0, 0};
+            switch (*step) {
+                case 'D':
+                case 'U':
+                    driver.hostButton(0, *step == 'D');
+                    break;
+                case 'k':
+                    moment.polls += 100;
+                    moment.micros += 1000;
+                    break;
+                case 'f':
+                    moment.micros += 400000;
+                    break;
+                case 'g':
+                    moment.micros += 210000;
+                    break;
+                case 'R':
+                    driver.interrupt(regs, moment);
+                    break;
+                case 's':
+                    moment.polls += 1;
+                    moment.micros += 10;
+                    regs.ax = 3;
+                    driver.interrupt(regs, moment);
+                    seen += (regs.bx & 1) ? '1' : '0';
+                    break;
             }
-            MouseRegisters regs{3, 0, 0, 0};
-            driver.interrupt(regs);
-            seen += (regs.bx & 1) ? '1' : '0';
         }
         EXPECT_EQ(seen, c.seen) << c.name;
     }
 
     // Each button keeps its own tap.
     MouseDriver driver(DriverState::Present);
+    MouseRegisters regs{3, 0, 0, 0};
+    driver.interrupt(regs, MouseMoment{0, 1});
     driver.hostButton(1, true);
     driver.hostButton(1, false);
     driver.hostButton(2, true);
-    MouseRegisters regs{3, 0, 0, 0};
-    driver.interrupt(regs);
+    driver.interrupt(regs, MouseMoment{10, 2});
     EXPECT_EQ(regs.bx, 6) << "right tapped, middle held";
-    driver.interrupt(regs);
+    driver.interrupt(regs, MouseMoment{20, 3});
     EXPECT_EQ(regs.bx, 4);
 
     // Without a driver nobody will ever ask: a release is a release.

@@ -241,18 +241,27 @@ TEST_F(WindowHostTest, ThePointerMovesOverThe640x480Picture) {
     EXPECT_EQ(input.buttons, (std::vector<std::pair<int, int>>{{1, 1}}));
 }
 
-TEST_F(WindowHostTest, ATapInOneBatchOfEventsIsSeenByTheProgramsNextStatusRead) {
+TEST_F(WindowHostTest, ATapInOneBatchOfEventsIsSeenByAProgramReadingTheMouseOnly) {
     // A touchpad tap: the press and its release reach the PC in one pump.
-    Machine pc(*host, DriverState::Present);
-    for (Uint8 state : {SDL_PRESSED, SDL_RELEASED}) push(buttonEvent(SDL_BUTTON_LEFT, state));
     // Both are handled before the program reads the mouse, however slow
     // the machine is.
-    handleAll(pc, pc);
-    MouseRegisters first{3, 0, 0, 0}, second{3, 0, 0, 0};
-    pc.mouseInterrupt(first);
-    pc.mouseInterrupt(second);
-    EXPECT_EQ(first.bx & 1, 1) << "the press is seen";
-    EXPECT_EQ(second.bx & 1, 0) << "then the release";
+    struct Case {
+        const char* name;
+        uint16_t callBefore;  // the driver call the program made before the tap
+        bool seen;
+    };
+    for (const Case& c : {Case{"in the program's input loop", 3, true}, Case{"just after a reset", 0, false}}) {
+        Machine pc(*host, DriverState::Present);
+        MouseRegisters before{c.callBefore, 0, 0, 0};
+        pc.mouseInterrupt(before);
+        for (Uint8 state : {SDL_PRESSED, SDL_RELEASED}) push(buttonEvent(SDL_BUTTON_LEFT, state));
+        handleAll(pc, pc);
+        MouseRegisters first{3, 0, 0, 0}, second{3, 0, 0, 0};
+        pc.mouseInterrupt(first);
+        pc.mouseInterrupt(second);
+        EXPECT_EQ(first.bx & 1, c.seen ? 1 : 0) << c.name << ": the press";
+        EXPECT_EQ(second.bx & 1, 0) << c.name << ": then the release";
+    }
 }
 
 TEST_F(WindowHostTest, ClosingTheWindowEndsTheProgramAndLeavesTheHostUsable) {

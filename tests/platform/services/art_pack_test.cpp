@@ -173,7 +173,7 @@ TEST(ArtPack, ThePackIsTheDirectoryTheSearchAndTheReadingSee) {
         },
         "", options);
     EXPECT_EQ(result.status, 0) << result.stderrText;
-    EXPECT_EQ(found, (std::vector<std::string>{"a.ans", "B.ANS"}));
+    EXPECT_EQ(found, (std::vector<std::string>{"A.ANS", "B.ANS"}));
     EXPECT_EQ(read, "bee");
     for (const Opened& o : {Opened{"ON_DISK.ANS", 2}, Opened{"sub/B.ANS", 3}}) {
         auto failed = RunHeadless([&] { TextFile f; f.reset(o.name, 100); }, "", options);

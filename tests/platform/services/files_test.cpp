@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 
 #include "platform/devices/pc.h"
 #include "platform/services/dos.h"
@@ -40,7 +41,7 @@ std::vector<std::string> Search(const std::string& pattern) {
 
 }  // namespace
 
-TEST(DirectorySearch, MatchesOrdinaryFilesByExtensionCaseBlindInCaseBlindOrder) {
+TEST(DirectorySearch, MatchesOrdinaryFilesByTheExtensionOfTheirDosNamesInListingOrder) {
     ScratchDirectory dir;
     for (const char* name : {"b.ans", "A.ANS", "c.Ans", "readme", "notes.", "x.lit", ".hidden.ans", "d.ansi",
                              "two.dots.ans"})
@@ -50,10 +51,12 @@ TEST(DirectorySearch, MatchesOrdinaryFilesByExtensionCaseBlindInCaseBlindOrder) 
     std::filesystem::create_symlink("missing", "dangling.ans");
     mkfifo("pipe.ans", 0644);
 
-    EXPECT_EQ(Search("*.ANS"), (std::vector<std::string>{"A.ANS", "b.ans", "c.Ans", "link.ans", "two.dots.ans"}));
-    EXPECT_EQ(Search("*.lit"), (std::vector<std::string>{"x.lit"}));
-    EXPECT_EQ(Search("*."), (std::vector<std::string>{"notes.", "readme"})) << "no extension";
-    EXPECT_EQ(Search("*.A?S").size(), 5u);
+    // d.ansi is D~1.ANS to DOS, and matches as it did there.
+    EXPECT_EQ(Search("*.ANS"),
+              (std::vector<std::string>{"A.ANS", "B.ANS", "C.ANS", "D~1.ANS", "LINK.ANS", "TWODOT~1.ANS"}));
+    EXPECT_EQ(Search("*.lit"), (std::vector<std::string>{"X.LIT"}));
+    EXPECT_EQ(Search("*."), (std::vector<std::string>{"NOTES~1", "README"})) << "no extension";
+    EXPECT_EQ(Search("*.A?S").size(), 6u);
     EXPECT_EQ(Search("*.*").size(), 7u) << "every file with an extension";
     EXPECT_TRUE(Search("*.TXT").empty());
 }
@@ -62,7 +65,8 @@ TEST(DirectorySearch, OtherCharactersMatchOnlyThemselves) {
     ScratchDirectory dir;
     dir.write("a.a/b", "");  // cannot exist: the slash makes a path
     dir.write("weird.a\x01z", "x");
-    EXPECT_EQ(Search(std::string("*.a\x01z")), (std::vector<std::string>{"weird.a\x01z"}));
+    EXPECT_TRUE(Search(std::string("*.a\x01z")).empty()) << "no DOS name holds a control byte";
+    EXPECT_EQ(Search("*.a_z"), (std::vector<std::string>{"WEIRD~1.A_Z"}));
     EXPECT_TRUE(Search("*.../..").empty());
     EXPECT_TRUE(Search(std::string("*.a\0z", 5)).empty());
 }
@@ -218,4 +222,37 @@ TEST(ApplicationFile, AFileThatMayNotBeWrittenGivesPermissionDenied) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(dir.read("APPLY.TXT"), "kept");
+}
+
+TEST(DosNames, DependOnlyOnTheNamesAndStayUniqueHoweverManyShareAStem) {
+    std::vector<std::string> names = {"b.ans", "B.ANS", "artwork 2.ans", "artwork 10.ans", "ARTWOR~1.ANS", "x.y.z", "noext"};
+    for (int i = 1; i <= 1200; ++i) names.push_back("stem of many " + std::to_string(i) + ".ans");
+    const DosNames sorted(names);
+    std::vector<std::string> reversed(names.rbegin(), names.rend());
+    const DosNames other(reversed);
+    ASSERT_EQ(sorted.entries().size(), names.size());
+    std::set<std::string> seen;
+    for (size_t i = 0; i < sorted.entries().size(); ++i) {
+        const DosNames::Entry& e = sorted.entries()[i];
+        EXPECT_EQ(e.dosName, other.entries()[i].dosName) << "the directory's order does not matter";
+        EXPECT_TRUE(IsDosName(e.dosName)) << e.dosName;
+        EXPECT_TRUE(seen.insert(e.dosName).second) << e.dosName << " twice";
+        ASSERT_NE(sorted.realName(e.dosName), nullptr);
+        EXPECT_EQ(*sorted.realName(e.dosName), e.realName);
+    }
+    auto dos = [&](const std::string& real) { return *sorted.dosName(real); };
+    // "artwork 2" lists before "artwork 10", and the 8.3 name ARTWOR~1.ANS
+    // keeps its own.
+    EXPECT_EQ(dos("artwork 2.ans"), "ARTWOR~2.ANS");
+    EXPECT_EQ(dos("artwork 10.ans"), "ARTWOR~3.ANS");
+    EXPECT_EQ(dos("ARTWOR~1.ANS"), "ARTWOR~1.ANS");
+    EXPECT_EQ(dos("B.ANS"), "B.ANS");
+    EXPECT_EQ(dos("b.ans"), "B~1.ANS");
+    EXPECT_EQ(dos("x.y.z"), "XY~1.Z");
+    EXPECT_EQ(dos("noext"), "NOEXT");
+    EXPECT_EQ(dos("stem of many 9.ans"), "STEMOF~9.ANS");
+    EXPECT_EQ(dos("stem of many 10.ans"), "STEMO~10.ANS");
+    EXPECT_EQ(dos("stem of many 1200.ans"), "STE~1200.ANS");
+    EXPECT_EQ(*sorted.realName("stemo~10.ans"), "stem of many 10.ans") << "letter case ignored";
+    EXPECT_EQ(sorted.realName("NOSUCH.ANS"), nullptr);
 }

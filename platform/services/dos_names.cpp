@@ -1,0 +1,146 @@
+#include "platform/services/dos_names.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+namespace platform {
+
+namespace {
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Letters, digits and the punctuation DOS allows in a name.
+bool inDosSet(char c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || isDigit(c)) return true;
+    return c != 0 && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
+}
+
+bool isDosPart(std::string_view part, size_t longest) {
+    return !part.empty() && part.size() <= longest && std::all_of(part.begin(), part.end(), inDosSet);
+}
+
+std::string upperCase(std::string_view name) {
+    std::string out(name);
+    for (char& c : out) c = upper(c);
+    return out;
+}
+
+// A part of a long name in the DOS set: spaces and dots dropped, letters in
+// upper case, any other character (a UTF-8 sequence as one) as "_".
+std::string dosCharacters(std::string_view part) {
+    std::string out;
+    for (size_t i = 0; i < part.size();) {
+        const unsigned char c = static_cast<unsigned char>(part[i]);
+        size_t length = 1;
+        if (c >= 0xC2 && c <= 0xF4) {
+            const size_t wanted = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            size_t j = 1;
+            while (j < wanted && i + j < part.size() && (static_cast<unsigned char>(part[i + j]) & 0xC0) == 0x80) ++j;
+            if (j == wanted) length = wanted;  // else a stray byte, a character of its own
+        }
+        if (c == ' ' || c == '.') {
+        } else if (length == 1 && inDosSet(static_cast<char>(c))) {
+            out += upper(static_cast<char>(c));
+        } else {
+            out += '_';
+        }
+        i += length;
+    }
+    return out;
+}
+
+// The base (up to six characters) and the extension (up to three, with its
+// dot) that an alias of `name` is made of.
+std::pair<std::string, std::string> aliasParts(std::string_view name) {
+    const size_t dot = name.rfind('.');
+    std::string base = dosCharacters(name.substr(0, dot == 0 ? name.size() : dot));
+    std::string ext = dot == 0 || dot == std::string_view::npos ? std::string() : dosCharacters(name.substr(dot + 1));
+    if (base.empty()) base = "_";
+    base.resize(std::min<size_t>(base.size(), 6));
+    ext.resize(std::min<size_t>(ext.size(), 3));
+    return {base, ext.empty() ? ext : "." + ext};
+}
+
+}  // namespace
+
+bool IsDosName(std::string_view name) {
+    const size_t dot = name.find('.');
+    if (dot == std::string_view::npos) return isDosPart(name, 8);
+    return isDosPart(name.substr(0, dot), 8) && isDosPart(name.substr(dot + 1), 3);
+}
+
+bool ListingOrderLess(std::string_view a, std::string_view b) {
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (isDigit(a[i]) && isDigit(b[j])) {
+            // Runs of digits compare by value: without leading zeros, the
+            // shorter run is the smaller number.
+            size_t ie = i, je = j;
+            while (ie < a.size() && isDigit(a[ie])) ++ie;
+            while (je < b.size() && isDigit(b[je])) ++je;
+            size_t is = i, js = j;
+            while (is + 1 < ie && a[is] == '0') ++is;
+            while (js + 1 < je && b[js] == '0') ++js;
+            if (ie - is != je - js) return ie - is < je - js;
+            if (const int order = a.substr(is, ie - is).compare(b.substr(js, je - js))) return order < 0;
+            i = ie;
+            j = je;
+            continue;
+        }
+        const unsigned char x = static_cast<unsigned char>(upper(a[i])), y = static_cast<unsigned char>(upper(b[j]));
+        if (x != y) return x < y;
+        ++i;
+        ++j;
+    }
+    if ((a.size() - i) != (b.size() - j)) return a.size() - i < b.size() - j;
+    return a < b;
+}
+
+DosNames::DosNames(std::vector<std::string> realNames) {
+    std::sort(realNames.begin(), realNames.end(), ListingOrderLess);
+    realNames.erase(std::unique(realNames.begin(), realNames.end()), realNames.end());
+    entries_.resize(realNames.size());
+    std::set<std::string> taken;
+    // 8.3 names first, so that no alias takes the name of a file that has it.
+    for (size_t i = 0; i < realNames.size(); ++i) {
+        entries_[i].realName = realNames[i];
+        if (!IsDosName(realNames[i])) continue;
+        std::string name = upperCase(realNames[i]);
+        if (taken.insert(name).second) entries_[i].dosName = std::move(name);
+    }
+    // The next N to try for each base and extension: a folder of a thousand
+    // names of one stem takes a thousand steps, not half a million.
+    std::unordered_map<std::string, unsigned> nextNumber;
+    for (Entry& entry : entries_) {
+        if (!entry.dosName.empty()) continue;
+        const auto [base, ext] = aliasParts(entry.realName);
+        unsigned& n = nextNumber.try_emplace(base + ext, 1).first->second;
+        for (;; ++n) {
+            const std::string tail = "~" + std::to_string(n);
+            std::string name = base.substr(0, std::min(base.size(), 8 - std::min<size_t>(tail.size(), 7))) + tail + ext;
+            if (taken.insert(name).second) {
+                entry.dosName = std::move(name);
+                ++n;
+                break;
+            }
+        }
+    }
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        byDosName_.emplace(entries_[i].dosName, i);
+        byRealName_.emplace(entries_[i].realName, i);
+    }
+}
+
+const std::string* DosNames::realName(std::string_view dosName) const {
+    const auto found = byDosName_.find(upperCase(dosName));
+    return found == byDosName_.end() ? nullptr : &entries_[found->second].realName;
+}
+
+const std::string* DosNames::dosName(std::string_view realName) const {
+    const auto found = byRealName_.find(std::string(realName));
+    return found == byRealName_.end() ? nullptr : &entries_[found->second].dosName;
+}
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+// The DOS names of one directory's files: the upper-case 8.3 names (up to
+// eight characters, a dot and up to three) under which DOS lists and opens
+// files whatever their names on disk or in a pack.
+//
+// A name that already is an 8.3 name keeps it, in upper case. Any other, and
+// a second name that differs from a kept one only in letter case, gets an
+// alias made the way DOS made them for long names: up to six characters of
+// its base, "~N", and the first three of its extension, upper case, with
+// spaces and inner dots dropped and every character outside the DOS set
+// written as "_" (one for each character of a UTF-8 name). N is the smallest
+// number that gives a name the directory does not have yet; the base is
+// shortened as N grows, so that the name keeps to eight characters.
+//
+// The names depend only on the set of real names: they are given in the
+// directory's listing order (natural order, letter case aside: "art_2" before
+// "art_10"), the 8.3 names first, so every listing of an unchanged directory
+// gives every file the same name.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+class DosNames {
+public:
+    struct Entry {
+        std::string dosName;
+        std::string realName;
+    };
+
+    DosNames() = default;
+    // `realNames`: the directory's files, in any order, each once.
+    explicit DosNames(std::vector<std::string> realNames);
+
+    // Every file, in listing order.
+    const std::vector<Entry>& entries() const { return entries_; }
+    // The real name of a DOS name (letter case ignored), null when none.
+    const std::string* realName(std::string_view dosName) const;
+    // The DOS name of a real name, null when the directory has no such file.
+    const std::string* dosName(std::string_view realName) const;
+
+private:
+    std::vector<Entry> entries_;
+    std::unordered_map<std::string, size_t> byDosName_, byRealName_;
+};
+
+// Whether `name` is an 8.3 name as it stands, letter case aside.
+bool IsDosName(std::string_view name);
+
+// The order of a directory's listing: natural (runs of digits by their
+// value), letter case ignored, then byte order.
+bool ListingOrderLess(std::string_view a, std::string_view b);
+
+}  // namespace platform
