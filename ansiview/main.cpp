@@ -1,5 +1,6 @@
 // ansiview's command line: where the viewer starts, and its help.
 #include "ansiview/viewer.h"
+#include "platform/hosts/art_pictures.h"
 #include "platform/hosts/command_line.h"
 
 namespace {
@@ -12,7 +13,7 @@ std::string help() {
            "of its extension with it highlighted) or an art pack: a ZIP, LHA, RAR, 7z or tar archive, read\n"
            "in place and never unpacked.\n"
            "\n" +
-           platform::OptionsHelp("PLACE") +
+           platform::OptionsHelp("PLACE") + "\n" + platform::ArtPicturesHelp() +
            "\n"
            "Keys in the menu:\n"
            "  arrows       move the highlight (the view scrolls by whole columns)\n"
@@ -50,5 +51,11 @@ int main(int argc, char** argv) {
         if (highlight.empty()) ansiview::AnsiviewMain();
         else ansiview::AnsiviewMainOn(highlight);
     };
+    if (platform::NamesArtPicture(argc, argv)) {
+        platform::ArtViewer viewer;
+        viewer.viewToEnd = ansiview::ViewToEnd;
+        viewer.listFiles = ansiview::ListedArtFiles;
+        return platform::RunArtPictures(argc, argv, program, viewer);
+    }
     return platform::RunCommandLine(argc, argv, program);
 }
