@@ -75,8 +75,8 @@ std::string extensionOf(const std::string& name) {
 
 // The names the menu would list for `ext` in `directory`; `title` (when
 // given) gets the directory's name as the window's title shows it.
-std::vector<std::string> listedFiles(const ArtViewer& viewer, const CurrentDirectory& directory,
-                                     const std::string& ext, std::string* title = nullptr) {
+std::vector<std::string> listedFiles(const ArtViewer& viewer, const CurrentDirectory& directory, const std::string& ext,
+                                     std::string* title = nullptr) {
     std::vector<std::string> names;
     HeadlessRun run;
     run.directory = directory;
@@ -97,7 +97,7 @@ void reportLeftOut(const ProgramDescription& program, const std::string& place, 
     for (const ArtPack::LeftOut& missing : start.leftOut)
         if (name.empty() || sameCaseBlind(baseName(missing.name), name))
             std::cerr << program.name << ": " << PrintableBytes(place) << ": left out " << missing.name << ": "
-                  << missing.reason << std::endl;
+                      << missing.reason << std::endl;
 }
 
 // FILE as a directory and the name the viewer opens there: a file of a
@@ -217,9 +217,11 @@ int exportPicture(const ProgramDescription& program, const ArtViewer& viewer, co
         std::cerr << program.name << ": " << shown << ": cut at " << VideoCard::kMaxTallRows
                   << " rows; the file goes on below them" << std::endl;
     std::string why;
-    if (writeError != 0) why = std::strerror(writeError);
-    else if (request.tall) why = output.commit() == 0 ? "" : std::strerror(errno);
-    else why = WritePictureFile(request.out, bytes.data(), bytes.size());
+    if (writeError == 0 && request.tall) writeError = output.commit();
+    if (writeError != 0)
+        why = std::strerror(writeError);
+    else if (!request.tall)
+        why = WritePictureFile(request.out, bytes.data(), bytes.size());
     if (!why.empty()) {
         std::cerr << program.name << ": cannot write '" << PrintableBytes(request.out) << "': " << why << std::endl;
         return 1;
@@ -353,8 +355,8 @@ int RunArtPictures(int argc, char** argv, const ProgramDescription& program, con
             for (const ScreenModeName& known : kScreenModes)
                 if (value == known.name) request.mode = known.mode;
             if (!request.mode)
-                return usageError(program, "--mode must be 80x25, 80x50, 640x480 or 320x200, not '" +
-                                               PrintableBytes(value) + "'");
+                return usageError(
+                    program, "--mode must be 80x25, 80x50, 640x480 or 320x200, not '" + PrintableBytes(value) + "'");
             request.modeName = value;
         } else if (name == "--columns") {
             char* end = nullptr;
@@ -390,10 +392,10 @@ std::string ArtPicturesHelp() {
     return "Pictures, with no window (PNG, written whole or not at all):\n"
            "  --export OUT.png [--mode M] [--tall] FILE\n"
            "             the screen when FILE has been read to its end in mode M (80x25,\n"
-           "             80x50, 640x480 or 320x200; 80x25 by default); FILE may be PACK:NAME,\n"
-           "             a file of an art pack as the menu lists it. --tall (text modes):\n"
-           "             the whole file in one picture, as tall as the rows it reaches\n"
-           "             (at most 10000)\n"
+           "             80x50, 640x480 or 320x200; 80x25 by default); FILE may be\n"
+           "             PACK:NAME, a file of an art pack as the menu lists it.\n"
+           "             --tall (text modes): the whole file in one picture, as tall as\n"
+           "             the rows it reaches (at most 10000)\n"
            "  --sheet OUT.png [--mode M] [--columns N] [--ext EXT] PLACE\n"
            "             a contact sheet of the art files the menu lists for PLACE (a folder\n"
            "             or a pack; EXT as typed in the menu, ANS by default): each file's\n"

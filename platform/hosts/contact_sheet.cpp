@@ -78,9 +78,7 @@ private:
     int columns_ = 1, bands_ = 0, width_ = 0, height_ = 0;
 };
 
-void put(uint8_t* line, int x, const Colour& c) {
-    std::memcpy(line + 3 * x, c.data(), 3);
-}
+void put(uint8_t* line, int x, const Colour& c) { std::memcpy(line + 3 * x, c.data(), 3); }
 
 // Line `y` (0..7) of `text` in the 8x8 font from dot `x`, at most `length`
 // characters.
@@ -98,7 +96,11 @@ class SheetWriter {
 public:
     SheetWriter(const SheetRequest& request, const std::vector<std::string>& names, const SheetLayout& layout,
                 PngRowWriter& png)
-        : request_(request), names_(names), layout_(layout), png_(png), line_(static_cast<size_t>(layout.width()) * 3) {}
+        : request_(request),
+          names_(names),
+          layout_(layout),
+          png_(png),
+          line_(static_cast<size_t>(layout.width()) * 3) {}
 
     void header() {
         for (int y = 0; y < layout_.top(); ++y) {
@@ -157,8 +159,8 @@ private:
                         std::memcpy(&line_[3 * (left + 1)], &thumb.rgb[static_cast<size_t>(y - 1) * t.width * 3],
                                     static_cast<size_t>(t.width) * 3);
                 } else if (y >= t.height + 2 + kNameGap && y < layout_.cellHeight()) {
-                    textLine(line_.data(), left, y - (t.height + 2 + kNameGap), names_[i],
-                             layout_.nameLength(), thumb.readable ? kName : kUnreadName);
+                    textLine(line_.data(), left, y - (t.height + 2 + kNameGap), names_[i], layout_.nameLength(),
+                             thumb.readable ? kName : kUnreadName);
                 }
             }
             png_.row(line_.data());
@@ -248,8 +250,10 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
         thumb.readable = ended && header.status == ArtShowing::kAtEnd &&
                          header.width == static_cast<uint32_t>(size.width) &&
                          header.height == static_cast<uint32_t>(size.height);
-        if (thumb.readable) thumb.rgb.assign(slot + sizeof header, slot + sizeof header + pictureBytes);
-        else if (StopSignalStatus() == 0) progress.say(request.programName + ": cannot read " + PrintableBytes(request.files[index]) + ": " + why);
+        if (thumb.readable)
+            thumb.rgb.assign(slot + sizeof header, slot + sizeof header + pictureBytes);
+        else if (StopSignalStatus() == 0)
+            progress.say(request.programName + ": cannot read " + PrintableBytes(request.files[index]) + ": " + why);
         progress.update(++done);
         sheet.bandsReady(thumbnails);
         // A band written needs its thumbnails no more.

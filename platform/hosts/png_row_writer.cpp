@@ -23,6 +23,10 @@ void writeBytes(png_structp png, png_bytep data, png_size_t length) {
 
 void flushNothing(png_structp) {}
 
+// Failures are reported by the caller, in its own words.
+[[noreturn]] void failQuietly(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void warnQuietly(png_structp, png_const_charp) {}
+
 }  // namespace
 
 PngRowWriter::PngRowWriter(PictureOutput& output, int width, int height, const std::vector<Colour>& palette)
@@ -30,7 +34,7 @@ PngRowWriter::PngRowWriter(PictureOutput& output, int width, int height, const s
     State& s = *state_;
     s.output = &output_;
     s.error = &error_;
-    s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, failQuietly, warnQuietly);
     s.info = s.png ? png_create_info_struct(s.png) : nullptr;
     if (!s.png || !s.info || width <= 0 || height <= 0 || palette.size() > 16) {
         error_ = EIO;
