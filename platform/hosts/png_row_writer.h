@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +27,13 @@ public:
     bool row(const uint8_t* bytes);
     // After the last row: the end of the PNG.
     bool finish();
+    // Instead of row() and finish(): the image data deflated apart in
+    // pieces of whole rows (DeflateRows, anywhere, in any process), handed
+    // over in order; finishPieces() ends the PNG. `length` is the bytes the
+    // piece's rows had before deflating, `adler` their Adler-32.
+    bool piece(const uint8_t* deflated, size_t size, uint32_t adler, uint64_t length);
+    bool finishPieces();
+
     // 0, or the errno of the failure (EIO when the encoder failed).
     int error() const { return error_; }
 
@@ -36,5 +44,13 @@ private:
     PictureOutput& output_;
     int error_ = 0;
 };
+
+// `count` rows of `rowBytes` bytes each (8-bit RGB or colour numbers, as
+// the PNG has them) as a piece for PngRowWriter::piece(): deflated with no
+// reference to what comes before or after, into `out` of at least
+// DeflatedRowsBound() bytes. Returns the piece's size; `adler` gets the
+// Adler-32 and `length` the size of what was deflated.
+size_t DeflateRows(const uint8_t* rows, size_t rowBytes, int count, uint8_t* out, uint32_t& adler, uint64_t& length);
+size_t DeflatedRowsBound(size_t rowBytes, int count);
 
 }  // namespace platform
