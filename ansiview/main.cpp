@@ -30,7 +30,8 @@ std::string help() {
            "\n"
            "Exit status:\n"
            "  0    Esc in the menu, or the window was closed\n"
-           "  1    a reported failure (\"Graphics Error:\", a registration failure)\n"
+           "  1    a reported failure (\"Graphics Error:\", a registration failure); a picture\n"
+           "       that cannot be written\n"
            "  N    an art file could not be opened or read: \"Runtime error N at SSSS:OOOO\"\n"
            "       (2 file not found, 3 path not found, 5 access denied, 100 read fault)\n" +
            platform::SharedStatusHelp();
