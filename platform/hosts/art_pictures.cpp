@@ -2,20 +2,18 @@
 
 #include <sys/stat.h>
 
-#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <iostream>
 #include <optional>
 
-#include "platform/devices/glyphs.h"
 #include "platform/devices/pc.h"
 #include "platform/hosts/contact_sheet.h"
 #include "platform/hosts/picture_output.h"
-#include "platform/hosts/png_row_writer.h"
 #include "platform/hosts/session.h"
 #include "platform/hosts/start_place.h"
+#include "platform/hosts/tall_picture.h"
 #include "platform/services/dos.h"
 
 namespace platform {
@@ -147,49 +145,6 @@ std::optional<ArtFile> resolveArtFile(const ProgramDescription& program, const A
     return file;
 }
 
-// A text cell that shows nothing but black.
-bool blankCell(uint16_t cell, int cellHeight) {
-    if ((cell >> 12) & 7) return false;
-    const uint8_t* glyph = cellHeight == 16 ? glyphs::Vga8x16(cell & 0xFF) : glyphs::Vga8x8(cell & 0xFF);
-    for (int i = 0; i < cellHeight; ++i)
-        if (glyph[i]) return false;
-    return true;
-}
-
-// The tall screen as a PNG of the rows the file reached, in the colours of
-// the text screen: 16 of them, so 4 bits a dot.
-int writeTallPicture(Machine& pc, PictureOutput& output) {
-    const VideoCard& video = pc.video;
-    const int cellHeight = video.mode() == VideoMode::Text80x50 ? 8 : 16;
-    int rows = video.textRows();
-    auto rowBlank = [&](int row) {
-        for (int column = 0; column < VideoCard::kTextColumns; ++column)
-            if (!blankCell(video.textCell(column, row), cellHeight)) return false;
-        return true;
-    };
-    while (rows > 1 && rowBlank(rows - 1)) --rows;
-    std::vector<PngRowWriter::Colour> palette(16);
-    for (int i = 0; i < 16; ++i) {
-        const Rgb& c = pc.dac.reg(video.palette[i]);
-        auto widen = [](uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); };
-        palette[i] = {widen(c.r), widen(c.g), widen(c.b)};
-    }
-    constexpr int kWidth = VideoCard::kTextColumns * 9;
-    PngRowWriter png(output, kWidth, rows * cellHeight, palette);
-    std::vector<uint8_t> dots(kWidth * 16);
-    uint8_t packed[kWidth / 2];
-    for (int row = 0; row < rows && png.error() == 0; ++row) {
-        video.textRowDots(row, cellHeight, dots.data());
-        for (int line = 0; line < cellHeight; ++line) {
-            const uint8_t* d = &dots[line * kWidth];
-            for (int i = 0; i < kWidth / 2; ++i) packed[i] = static_cast<uint8_t>(d[2 * i] << 4 | d[2 * i + 1]);
-            if (!png.row(packed)) break;
-        }
-    }
-    png.finish();
-    return png.error();
-}
-
 int exportPicture(const ProgramDescription& program, const ArtViewer& viewer, const PictureRequest& request) {
     auto file = resolveArtFile(program, viewer, *request.operand);
     if (!file) return 2;
@@ -201,7 +156,7 @@ int exportPicture(const ProgramDescription& program, const ArtViewer& viewer, co
         ShowArtToEnd(viewer, file->place.directory, file->name, mode, request.tall, [&](Machine& pc) {
             if (request.tall) {
                 writeError = output.open(request.out);
-                if (writeError == 0) writeError = writeTallPicture(pc, output);
+                if (writeError == 0) writeError = WriteTallPicture(pc, output);
             } else if (!EncodePng(pc.frame(), bytes)) {
                 writeError = EIO;
             }
