@@ -11,7 +11,7 @@
 #include "platform/devices/pc.h"
 #include "platform/devices/stop_signals.h"
 #include "platform/hosts/forked_jobs.h"
-#include "platform/hosts/png_row_writer.h"
+#include "platform/hosts/png_pieces.h"
 
 namespace platform {
 
@@ -19,7 +19,7 @@ namespace {
 
 // The sheet's own colours are the VGA's: black paper, a dark grey frame,
 // light grey names (light red for a file that cannot be read), a white title.
-using Colour = PngRowWriter::Colour;
+using Colour = PngPieces::Colour;
 constexpr Colour kPaper{0, 0, 0};
 constexpr Colour kFrame{85, 85, 85};
 constexpr Colour kName{170, 170, 170};
@@ -224,10 +224,10 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
     int height = layout.headerHeight() + (names.empty() ? kFont : 0) + kMargin;
     for (int band = 0; band < layout.bands(); ++band) height += layout.bandHeight(band);
 
-    PngRowWriter png(output, layout.width(), height);
+    PngPieces png(output, layout.width(), height);
     Piece piece;
     piece.bytes = top.deflated(piece.adler, piece.length);
-    png.piece(piece.bytes.data(), piece.bytes.size(), piece.adler, piece.length);
+    png.add(piece.bytes.data(), piece.bytes.size(), piece.adler, piece.length);
 
     const size_t slotBytes = sizeof(BandHeader) + DeflatedRowsBound(layout.rowBytes(), layout.cellHeight() + kGap);
     // Bands are written in order as they come; one that comes early waits.
@@ -265,7 +265,7 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
         arrived.adler = header.adler;
         arrived.length = header.length;
         for (auto next = waiting.find(nextBand); next != waiting.end(); next = waiting.find(nextBand)) {
-            png.piece(next->second.bytes.data(), next->second.bytes.size(), next->second.adler, next->second.length);
+            png.add(next->second.bytes.data(), next->second.bytes.size(), next->second.adler, next->second.length);
             waiting.erase(next);
             ++nextBand;
         }
@@ -287,8 +287,8 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
     }
     piece = Piece{};
     piece.bytes = bottom.deflated(piece.adler, piece.length);
-    png.piece(piece.bytes.data(), piece.bytes.size(), piece.adler, piece.length);
-    png.finishPieces();
+    png.add(piece.bytes.data(), piece.bytes.size(), piece.adler, piece.length);
+    png.finish();
     if (png.error() != 0) return cannotWrite(png.error());
     if (const int error = output.commit()) return cannotWrite(error);
     return 0;

@@ -7,7 +7,7 @@
 #include "platform/devices/glyphs.h"
 #include "platform/devices/pc.h"
 #include "platform/hosts/forked_jobs.h"
-#include "platform/hosts/png_row_writer.h"
+#include "platform/hosts/png_pieces.h"
 
 namespace platform {
 
@@ -59,13 +59,13 @@ int WriteTallPicture(const Machine& pc, PictureOutput& output) {
         return true;
     };
     while (rows > 1 && rowBlank(rows - 1)) --rows;
-    std::vector<PngRowWriter::Colour> palette(16);
+    std::vector<PngPieces::Colour> palette(16);
     for (int i = 0; i < 16; ++i) {
         const Rgb& c = pc.dac.reg(video.palette[i]);
         auto widen = [](uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); };
         palette[i] = {widen(c.r), widen(c.g), widen(c.b)};
     }
-    PngRowWriter png(output, kWidth, rows * cellHeight, palette);
+    PngPieces png(output, kWidth, rows * cellHeight, palette);
     // Only the composing and deflating run on threads: the machine is
     // read, never touched, while they do.
     const int threads = std::min(AvailableCores(), 8);
@@ -79,9 +79,9 @@ int WriteTallPicture(const Machine& pc, PictureOutput& output) {
         }
         for (std::thread& thread : running) thread.join();
         for (int i = 0; i < count; ++i)
-            png.piece(bands[i].deflated.data(), bands[i].deflated.size(), bands[i].adler, bands[i].length);
+            png.add(bands[i].deflated.data(), bands[i].deflated.size(), bands[i].adler, bands[i].length);
     }
-    png.finishPieces();
+    png.finish();
     return png.error();
 }
 

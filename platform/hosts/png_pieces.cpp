@@ -1,4 +1,4 @@
-#include "platform/hosts/png_row_writer.h"
+#include "platform/hosts/png_pieces.h"
 
 #include <png.h>
 #include <zlib.h>
@@ -7,7 +7,7 @@
 
 namespace platform {
 
-struct PngRowWriter::State {
+struct PngPieces::State {
     png_structp png = nullptr;
     png_infop info = nullptr;
     PictureOutput* output = nullptr;
@@ -20,7 +20,7 @@ struct PngRowWriter::State {
 namespace {
 
 void writeBytes(png_structp png, png_bytep data, png_size_t length) {
-    auto* s = static_cast<PngRowWriter::State*>(png_get_io_ptr(png));
+    auto* s = static_cast<PngPieces::State*>(png_get_io_ptr(png));
     if (*s->error == 0) *s->error = s->output->write(data, length);
     if (*s->error != 0) png_error(png, "write failed");
 }
@@ -33,7 +33,7 @@ void warnQuietly(png_structp, png_const_charp) {}
 
 }  // namespace
 
-PngRowWriter::PngRowWriter(PictureOutput& output, int width, int height, const std::vector<Colour>& palette)
+PngPieces::PngPieces(PictureOutput& output, int width, int height, const std::vector<Colour>& palette)
     : state_(new State), output_(output) {
     State& s = *state_;
     s.output = &output_;
@@ -49,13 +49,6 @@ PngRowWriter::PngRowWriter(PictureOutput& output, int width, int height, const s
         return;
     }
     png_set_write_fn(s.png, state_, writeBytes, flushNothing);
-    // Pictures of art are runs of a few colours and glyph lines that come
-    // again and again: the fastest deflate of unfiltered rows packs them
-    // within a third of the slowest, in a fraction of its time (a tall
-    // picture is tens of megabytes of dots).
-    png_set_filter(s.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(s.png, 1);
-    png_set_compression_buffer_size(s.png, 1 << 16);
     if (palette.empty()) {
         png_set_IHDR(s.png, s.info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -69,29 +62,9 @@ PngRowWriter::PngRowWriter(PictureOutput& output, int width, int height, const s
     png_write_info(s.png, s.info);
 }
 
-PngRowWriter::~PngRowWriter() {
+PngPieces::~PngPieces() {
     png_destroy_write_struct(state_->png ? &state_->png : nullptr, state_->info ? &state_->info : nullptr);
     delete state_;
-}
-
-bool PngRowWriter::row(const uint8_t* bytes) {
-    if (error_ != 0) return false;
-    if (setjmp(png_jmpbuf(state_->png)) != 0) {
-        if (error_ == 0) error_ = EIO;
-        return false;
-    }
-    png_write_row(state_->png, const_cast<png_bytep>(bytes));
-    return true;
-}
-
-bool PngRowWriter::finish() {
-    if (error_ != 0) return false;
-    if (setjmp(png_jmpbuf(state_->png)) != 0) {
-        if (error_ == 0) error_ = EIO;
-        return false;
-    }
-    png_write_end(state_->png, nullptr);
-    return true;
 }
 
 namespace {
@@ -102,7 +75,7 @@ void writeImageData(png_structp png, const uint8_t* bytes, size_t size) {
 
 }  // namespace
 
-bool PngRowWriter::piece(const uint8_t* deflated, size_t size, uint32_t adler, uint64_t length) {
+bool PngPieces::add(const uint8_t* deflated, size_t size, uint32_t adler, uint64_t length) {
     if (error_ != 0) return false;
     State& s = *state_;
     if (setjmp(png_jmpbuf(s.png)) != 0) {
@@ -121,8 +94,8 @@ bool PngRowWriter::piece(const uint8_t* deflated, size_t size, uint32_t adler, u
     return true;
 }
 
-bool PngRowWriter::finishPieces() {
-    if (error_ != 0 || !piece(nullptr, 0, 1, 0)) return false;
+bool PngPieces::finish() {
+    if (error_ != 0 || !add(nullptr, 0, 1, 0)) return false;
     State& s = *state_;
     if (setjmp(png_jmpbuf(s.png)) != 0) {
         if (error_ == 0) error_ = EIO;
@@ -148,7 +121,10 @@ size_t DeflatedRowsBound(size_t rowBytes, int count) {
 
 size_t DeflateRows(const uint8_t* rows, size_t rowBytes, int count, uint8_t* out, uint32_t& adler, uint64_t& length) {
     z_stream z{};
-    // Raw deflate, fastest, as the PNG writer's own rows are.
+    // Raw deflate at its fastest: pictures of art are runs of a few colours
+    // and glyph lines that come again and again, which the fastest deflate
+    // of unfiltered rows packs within a third of the slowest, in a fraction
+    // of its time (a tall picture is tens of megabytes of dots).
     if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return 0;
     const size_t capacity = DeflatedRowsBound(rowBytes, count);
     z.next_out = out;
