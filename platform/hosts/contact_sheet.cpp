@@ -107,7 +107,7 @@ private:
 // What a worker hands back for its band: how each file went, then the
 // band's dot lines deflated.
 struct FileOutcome {
-    int32_t status;  // ArtShowing's, or -1 for a file known not to be readable
+    int32_t status;  // ArtShowing's, or -1 for a file that was not shown
     uint32_t reportLength;
     char report[500];
 };
@@ -243,8 +243,10 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
         if (ended) std::memcpy(&header, slot, sizeof header);
         for (size_t i = layout.first(band); i < layout.last(band); ++i) {
             const FileOutcome& outcome = header.files[i - layout.first(band)];
+            // Those known not to be readable have been named already.
+            const bool known = i >= request.files.size();
             const bool readable = ended && outcome.status == ArtShowing::kAtEnd;
-            if (!readable && outcome.status != -1 && StopSignalStatus() == 0) {
+            if (!readable && !known && StopSignalStatus() == 0) {
                 const std::string why =
                     ended ? std::string(outcome.report, std::min<size_t>(outcome.reportLength, sizeof outcome.report))
                           : "its worker ended abnormally";
