@@ -1,6 +1,7 @@
 // ansiview's command line: where the viewer starts, and its help.
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
+#include "platform/hosts/art_pictures.h"
 #include "platform/hosts/command_line.h"
 
 namespace {
@@ -14,7 +15,7 @@ std::string help() {
            "listing the files of its extension with it highlighted) or an art pack: a ZIP,\n"
            "LHA, RAR, 7z or tar archive, read in place and never unpacked.\n"
            "\n" +
-           platform::OptionsHelp("PLACE") +
+           platform::OptionsHelp("PLACE") + "\n" + platform::ArtPicturesHelp() +
            "\n"
            "Keys in the menu:\n"
            "  arrows       move the highlight (the view scrolls by whole columns)\n"
@@ -31,7 +32,8 @@ std::string help() {
            "\n"
            "Exit status:\n"
            "  0    Esc in the menu, or the window was closed\n"
-           "  1    a reported failure (\"Graphics Error:\", a registration failure)\n"
+           "  1    a reported failure (\"Graphics Error:\", a registration failure); a picture\n"
+           "       that cannot be written\n"
            "  N    an art file could not be opened or read: \"Runtime error N at SSSS:OOOO\"\n"
            "       (2 file not found, 3 path not found, 5 access denied, 100 read fault)\n" +
            platform::SharedStatusHelp();
@@ -53,5 +55,11 @@ int main(int argc, char** argv) {
         if (highlight.empty()) ansiview::AnsiviewMain();
         else ansiview::AnsiviewMainOn(highlight);
     };
+    if (platform::NamesArtPicture(argc, argv)) {
+        platform::ArtViewer viewer;
+        viewer.viewToEnd = ansiview::ViewToEnd;
+        viewer.listFiles = ansiview::ListedArtFiles;
+        return platform::RunArtPictures(argc, argv, program, viewer);
+    }
     return platform::RunCommandLine(argc, argv, program);
 }

@@ -11,6 +11,7 @@ packages=(
   xvfb xauth xdotool
   clang libclang-rt-14-dev
   emscripten chromium
+  ansilove bc time
 )
 
 missing=()

@@ -1,9 +1,12 @@
 #include "platform/devices/video_card.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cstdlib>
 
 #include "platform/devices/glyphs.h"
+#include "platform/devices/pc.h"
 
 namespace platform {
 
@@ -34,7 +37,7 @@ VideoCard::VideoCard()
 
 void VideoCard::setMode(VideoMode mode) {
     mode_ = mode;
-    textRows_ = mode == VideoMode::Text80x50 ? 50 : 25;
+    textRows_ = tallRows_ > 0 ? tallRows_ : mode == VideoMode::Text80x50 ? 50 : 25;
     std::fill(text_.begin(), text_.end(), uint16_t{0x0720});
     resetTextRows();
     std::fill(planar_.begin(), planar_.end(), uint8_t{0});
@@ -43,10 +46,20 @@ void VideoCard::setMode(VideoMode mode) {
 }
 
 void VideoCard::resetTextRows() {
-    for (int row = 0; row < kMaxTextRows; ++row) rowStart_[row] = static_cast<uint16_t>(row * kTextColumns);
+    rowStart_.resize(text_.size() / kTextColumns);
+    for (size_t row = 0; row < rowStart_.size(); ++row) rowStart_[row] = static_cast<uint32_t>(row * kTextColumns);
+}
+
+void VideoCard::setTallText(int rows) {
+    tallRows_ = std::clamp(rows, 0, kMaxTallRows);
+    textRows_ = tallRows_ > 0 ? tallRows_ : mode_ == VideoMode::Text80x50 ? 50 : 25;
+    text_.assign(static_cast<size_t>(kTextColumns) * std::max(tallRows_, kMaxTextRows), uint16_t{0x0720});
+    resetTextRows();
+    ++serial_;
 }
 
 void VideoCard::scrollTextUp(uint8_t fillAttribute) {
+    if (tallRows_ > 0) throw ProgramExit{kTallScreenFullStatus};
     const int rows = textRows();
     std::rotate(rowStart_.begin(), rowStart_.begin() + 1, rowStart_.begin() + rows);
     const auto bottom = text_.begin() + rowStart_[rows - 1];
@@ -84,36 +97,57 @@ void VideoCard::drawLine(int x1, int y1, int x2, int y2, uint8_t attribute) {
     }
 }
 
+// Byte i of kDotMasks[bits] is 0xFF when dot i of a glyph line (bit 7 - i)
+// is set: a line of eight dots is then one 64-bit blend of two colours.
+constexpr auto kDotMasks = [] {
+    std::array<uint64_t, 256> masks{};
+    for (int bits = 0; bits < 256; ++bits)
+        for (int i = 0; i < 8; ++i)
+            if ((bits >> (7 - i)) & 1) masks[bits] |= uint64_t{0xFF} << (8 * i);
+    return masks;
+}();
+
+void VideoCard::textRowDots(int row, int cellHeight, uint8_t* dots) const {
+    constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+    static_assert(std::endian::native == std::endian::little);
+    for (int column = 0; column < kTextColumns; ++column) {
+        const uint16_t cell = textCell(column, row);
+        const uint8_t character = cell & 0xFF;
+        const uint8_t attribute = cell >> 8;
+        const uint8_t fg = attribute & 15, bg = (attribute >> 4) & 7;
+        const uint64_t ink = fg * kEveryByte, paper = bg * kEveryByte;
+        const uint8_t* glyph = cellHeight == 16 ? glyphs::Vga8x16(character) : glyphs::Vga8x8(character);
+        // The ninth column repeats the eighth for the line-drawing codes.
+        const bool extend = character >= 0xC0 && character <= 0xDF;
+        for (int gy = 0; gy < cellHeight; ++gy) {
+            const uint8_t bits = glyph[gy];
+            const uint64_t mask = kDotMasks[bits];
+            const uint64_t line = (ink & mask) | (paper & ~mask);
+            uint8_t* p = dots + gy * 720 + column * 9;
+            std::memcpy(p, &line, 8);
+            p[8] = extend && (bits & 1) ? fg : bg;
+        }
+    }
+}
+
 void VideoCard::compose(const Dac& dac, Frame& out) const {
     switch (mode_) {
         case VideoMode::Text80x25:
         case VideoMode::Text80x50: {
-            const int rows = textRows();
+            const int rows = std::min(textRows(), mode_ == VideoMode::Text80x50 ? 50 : 25);
             const int cellHeight = 400 / rows;
             resize(out, 720, 400);
             Rgb8 colours[16];
             for (int i = 0; i < 16; ++i) colours[i] = widened(dac.reg(palette[i]));
+            uint8_t dots[720 * 16];
+            uint8_t* p = out.rgb.data();
             for (int row = 0; row < rows; ++row) {
-                for (int column = 0; column < kTextColumns; ++column) {
-                    const uint16_t cell = textCell(column, row);
-                    const uint8_t character = cell & 0xFF;
-                    const uint8_t attribute = cell >> 8;
-                    const Rgb8 fg = colours[attribute & 15];
-                    const Rgb8 bg = colours[(attribute >> 4) & 7];
-                    const uint8_t* glyph = cellHeight == 16 ? glyphs::Vga8x16(character) : glyphs::Vga8x8(character);
-                    // The ninth column repeats the eighth for the line-drawing codes.
-                    const bool extend = character >= 0xC0 && character <= 0xDF;
-                    for (int gy = 0; gy < cellHeight; ++gy) {
-                        const uint8_t bits = glyph[gy];
-                        uint8_t* p = &out.rgb[((row * cellHeight + gy) * 720 + column * 9) * 3];
-                        for (int gx = 0; gx < 9; ++gx) {
-                            const bool on = gx < 8 ? (bits >> (7 - gx)) & 1 : (extend && (bits & 1));
-                            const Rgb8& c = on ? fg : bg;
-                            *p++ = c.r;
-                            *p++ = c.g;
-                            *p++ = c.b;
-                        }
-                    }
+                textRowDots(row, cellHeight, dots);
+                for (int i = 0; i < 720 * cellHeight; ++i) {
+                    const Rgb8& c = colours[dots[i]];
+                    *p++ = c.r;
+                    *p++ = c.g;
+                    *p++ = c.b;
                 }
             }
             break;

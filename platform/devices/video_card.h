@@ -23,6 +23,8 @@ class VideoCard {
 public:
     static constexpr int kTextColumns = 80;
     static constexpr int kMaxTextRows = 50;
+    // The most rows a tall text screen has (setTallText).
+    static constexpr int kMaxTallRows = 10000;
     static constexpr int kPlanarWidth = 640, kPlanarHeight = 480;
     static constexpr int kLinearWidth = 320, kLinearHeight = 200;
     static constexpr int kWindowBytes = 65536;
@@ -33,6 +35,20 @@ public:
     void setMode(VideoMode mode);
     VideoMode mode() const { return mode_; }
     int textRows() const { return textRows_; }
+
+    // A text screen as tall as a whole file, for a picture of it rather than
+    // a display: from now on the text modes have `rows` rows (at most
+    // kMaxTallRows; 0 goes back to 25 or 50) of their own cells. A tall
+    // screen never scrolls: the scroll that would push its top row out ends
+    // the program with kTallScreenFullStatus instead, the screen left as it
+    // was. compose() still shows only the first 25 or 50 rows.
+    void setTallText(int rows);
+    bool tallText() const { return tallRows_ > 0; }
+    static constexpr int kTallScreenFullStatus = 125;
+    // The dots of text row `row` in cells `cellHeight` (16 or 8) dots high:
+    // cellHeight lines of 720 attributes (0..15), line after line, as
+    // compose() shows them.
+    void textRowDots(int row, int cellHeight, uint8_t* dots) const;
 
     // Whether the card answers the graphics kernel's detection as a VGA; a
     // machine whose card does not (an adapter gone bad) fails InitGraph with
@@ -89,7 +105,8 @@ private:
     // instead of copying the screen.
     void resetTextRows();
     std::vector<uint16_t> text_;
-    std::array<uint16_t, kMaxTextRows> rowStart_{};
+    std::vector<uint32_t> rowStart_;
+    int tallRows_ = 0;
     std::vector<uint8_t> planar_;
     std::vector<uint8_t> linear_;
     uint64_t serial_ = 0;

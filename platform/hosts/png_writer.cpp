@@ -11,8 +11,6 @@
 
 namespace platform {
 
-namespace {
-
 // The whole PNG in memory first: a file is only made once there is all of it
 // to write.
 bool EncodePng(const Frame& frame, std::vector<uint8_t>& out) {
@@ -39,8 +37,6 @@ bool EncodePng(const Frame& frame, std::vector<uint8_t>& out) {
     png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
     return ok;
 }
-
-}  // namespace
 
 bool WritePng(const std::string& file, const Frame& frame, std::string* error, bool exclusive) {
     auto fail = [&](const char* why) {

@@ -102,6 +102,10 @@ void FindFirst(const std::string& pattern, uint8_t, SearchRec& record) {
     FindNext(record);
 }
 
+bool MatchesSearchExtension(const std::string& extPattern, const std::string& name) {
+    return matchesExtension(extPattern, name);
+}
+
 void FindNext(SearchRec& record) {
     int& error = Pc().dos.dosError;
     if (record.next >= record.matches.size()) {

@@ -66,6 +66,19 @@ std::function<void(platform::Machine&)>& DelayObserver(platform::Machine& pc);
 // now on: the next InitGraph ends with grNotDetected.
 void FailGraphicsDetection(platform::Machine& pc);
 
+// What a program of the build printed, and how it ended.
+struct ProgramOutcome {
+    int status = -1;
+    std::string out, err;
+};
+// Runs build/bin/`program` with `args`, no display and `env` added; ended
+// after ten seconds. Standard output goes to a pipe, or to `stdoutTo`: a
+// file such as /dev/full, or "closed". `asNobody` drops root's rights, which
+// would let it write anywhere.
+ProgramOutcome RunProgram(const std::string& program, const std::vector<std::string>& args,
+                          const std::vector<std::string>& env = {}, const std::string& stdoutTo = "",
+                          bool asNobody = false);
+
 // A scratch directory made for one test and removed after it; the process
 // works inside it while the object lives.
 class ScratchDirectory {

@@ -1,0 +1,28 @@
+// The viewer's part in the pictures the host's command line makes of art
+// files: a file shown as the menu's Enter shows it, and the menu's list.
+#include "ansiview/viewer.h"
+#include "ansiview/viewer_state.h"
+#include "ansiview/viewing.h"
+
+namespace ansiview {
+
+void ViewToEnd(const std::string& name, uint8_t mode) {
+    ViewerStateRecord& S = ViewerState;
+    ResetViewerState();
+    RegisterDriversAndFonts();
+    S.ScreenMode = mode;
+    SelectScreenMode(S.ScreenMode);
+    // The Enter that chose the file, as the menu leaves it.
+    S.LastChar = 13;
+    ViewFile(name);
+}
+
+std::vector<std::string> ListedArtFiles(const std::string& ext) {
+    ResetViewerState();
+    ClearFileList();
+    BuildFileList(ext);
+    const ViewerStateRecord& S = ViewerState;
+    return std::vector<std::string>(S.FileList.begin() + 1, S.FileList.begin() + 1 + S.FileCount);
+}
+
+}  // namespace ansiview

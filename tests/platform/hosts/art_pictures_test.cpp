@@ -1,0 +1,323 @@
+// ansiview's pictures from the command line (--export, --tall, --sheet), run
+// as a person runs them and held against what the headless host shows: the
+// PNG of a script's `shot` at the end of the file, byte for byte, and the
+// pictures decoded dot by dot where they are put together.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+using testing_support::ProgramOutcome;
+using testing_support::RunProgram;
+using testing_support::ScratchDirectory;
+
+namespace {
+
+const std::string kArt = std::string(VANTO_SOURCE_DIR) + "/art";
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    const uint8_t* line(int y) const { return &rgb[static_cast<size_t>(y) * width * 3]; }
+};
+
+Picture ReadPng(const std::string& file) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    Picture picture;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) return picture;
+    image.format = PNG_FORMAT_RGB;
+    picture.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) return {};
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    return picture;
+}
+
+// Whether `part` lies in `whole` with its top-left corner at (x, y).
+bool LiesAt(const Picture& whole, const Picture& part, int x, int y) {
+    if (x + part.width > whole.width || y + part.height > whole.height) return false;
+    for (int row = 0; row < part.height; ++row)
+        if (std::memcmp(whole.line(y + row) + 3 * x, part.line(row), static_cast<size_t>(part.width) * 3) != 0)
+            return false;
+    return true;
+}
+
+// Every place where `part` lies in `whole`, in reading order.
+std::vector<std::pair<int, int>> FindAll(const Picture& whole, const Picture& part) {
+    std::vector<std::pair<int, int>> found;
+    for (int y = 0; y + part.height <= whole.height; ++y)
+        for (int x = 0; x + part.width <= whole.width; ++x)
+            if (LiesAt(whole, part, x, y)) found.emplace_back(x, y);
+    return found;
+}
+
+// The bottom `lines` dot lines of `tall` as a picture of their own.
+Picture Bottom(const Picture& tall, int lines) {
+    Picture bottom{tall.width, lines, {}};
+    bottom.rgb.assign(tall.rgb.end() - static_cast<long>(lines) * tall.width * 3, tall.rgb.end());
+    return bottom;
+}
+
+const char* kModeNames[] = {"", "80x25", "80x50", "640x480", "320x200"};
+
+// The headless shot when `place` is opened and its highlighted file shown
+// in mode 1..4 to its end.
+std::string ShotAtEnd(const ScratchDirectory& dir, const std::string& place, int mode, const std::string& shot) {
+    std::string script;
+    for (int i = 1; i < mode; ++i) script += "key s\n";
+    script += "key Enter\nshot " + shot + "\n";
+    dir.write("script.txt", script);
+    const ProgramOutcome run = RunProgram("ansiview", {place}, {"VANTO_HOST=headless", "VANTO_SCRIPT=script.txt"});
+    EXPECT_EQ(run.status, 124) << run.err;
+    return dir.read(shot);
+}
+
+std::string Lines(int count, int from = 1) {
+    std::string text;
+    for (int i = from; i < from + count; ++i)
+        text += "\x1b[1;3" + std::to_string(i % 8) + "mline " + std::to_string(i) + "\r\n";
+    return text;
+}
+
+}  // namespace
+
+TEST(ArtExport, IsTheHeadlessShotAtTheFileEndByteForByte) {
+    ScratchDirectory dir;
+    ASSERT_EQ(std::system(("cd " + kArt + " && zip -q " + dir.path() + "/pack.zip SHADES.ANS LOGO.ANS").c_str()), 0);
+    struct Case {
+        std::string shown;  // what the viewer opens, its file highlighted
+        std::string file;   // what --export names
+        int mode;
+    };
+    const Case cases[] = {
+        {kArt + "/BARS.ANS", kArt + "/BARS.ANS", 1},     {kArt + "/LOGO.ANS", kArt + "/LOGO.ANS", 2},
+        {kArt + "/LONG.ANS", kArt + "/LONG.ANS", 3},     {kArt + "/SHADES.ANS", kArt + "/SHADES.ANS", 4},
+        {kArt + "/KIT.LIT", kArt + "/KIT.LIT", 1},       {kArt + "/WIDE.ANS", kArt + "/WIDE.ANS", 2},
+        {kArt + "/LONG.ANS", kArt + "/LONG.ANS", 4},     {kArt + "/BOXES.ANS", kArt + "/BOXES.ANS", 3},
+        // The pack's menu highlights its first file, LOGO.ANS; the name is
+        // looked up as the menu lists it, whatever its letter case.
+        {"pack.zip", "pack.zip:logo.ans", 4},            {"pack.zip", "pack.zip:LOGO.ANS", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + " in " + kModeNames[c.mode]);
+        const std::string shot = ShotAtEnd(dir, c.shown, c.mode, "shot.png");
+        const ProgramOutcome exported =
+            RunProgram("ansiview", {"--export", "out.png", "--mode", kModeNames[c.mode], c.file});
+        ASSERT_EQ(exported.status, 0) << exported.err;
+        EXPECT_EQ(exported.err, "");
+        EXPECT_FALSE(shot.empty());
+        EXPECT_TRUE(dir.read("out.png") == shot);
+    }
+    // The mode by default is the selector's first, 80x25.
+    const std::string shot = ShotAtEnd(dir, kArt + "/SHADES.ANS", 1, "shot.png");
+    ASSERT_EQ(RunProgram("ansiview", {"--export", "out.png", kArt + "/SHADES.ANS"}).status, 0);
+    EXPECT_TRUE(dir.read("out.png") == shot);
+}
+
+TEST(ArtExport, TallIsTheWholeFileOnAScreenOfAsManyRows) {
+    ScratchDirectory dir;
+    // Text before any cursor sequence starts on row 2, as the viewer has it.
+    // (No line end after the last line: the screen would scroll once more.)
+    dir.write("DOWN.ANS", Lines(69) + "\x1b[1;36mline 70");
+    // Up 30 rows and right 10 columns from below line 40 is row 11, column
+    // 11: the same as writing the X there on the way down.
+    dir.write("MOVES.ANS", "\x1b[1;1H" + Lines(40) + "\x1b[30A\x1b[10C\x1b[1;33mX");
+    std::string straight = "\x1b[1;1H" + Lines(10);
+    straight += "\x1b[1;33mline 11   X\r\n" + Lines(29, 12);
+    dir.write("STRAIGHT.ANS", straight);
+    // A clear leaves only what follows it, from the top.
+    dir.write("CLEARS.ANS", Lines(40) + "\x1b[2J" + Lines(5, 100));
+    dir.write("CLEARED.ANS", "\x1b[2J" + Lines(5, 100));
+
+    struct Case {
+        const char* file;
+        const char* mode;
+        int rows;          // rows the picture shows
+        const char* same;  // a file whose tall picture is the same, or none
+    };
+    const Case cases[] = {
+        {"DOWN.ANS", "80x25", 71, nullptr},     {"DOWN.ANS", "80x50", 71, nullptr},
+        {"MOVES.ANS", "80x25", 40, "STRAIGHT.ANS"}, {"CLEARS.ANS", "80x50", 5, "CLEARED.ANS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " in " + c.mode);
+        const int cellHeight = std::string(c.mode) == "80x25" ? 16 : 8;
+        const ProgramOutcome run = RunProgram("ansiview", {"--export", "tall.png", "--tall", "--mode", c.mode, c.file});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const Picture tall = ReadPng("tall.png");
+        EXPECT_EQ(tall.width, 720);
+        EXPECT_EQ(tall.height, c.rows * cellHeight);
+        if (c.same) {
+            ASSERT_EQ(RunProgram("ansiview", {"--export", "same.png", "--tall", "--mode", c.mode, c.same}).status, 0);
+            const Picture same = ReadPng("same.png");
+            EXPECT_EQ(same.height, tall.height);
+            EXPECT_TRUE(same.rgb == tall.rgb);
+        } else {
+            // A file that only moves down ends as the screen shows it, scrolled.
+            ASSERT_EQ(RunProgram("ansiview", {"--export", "screen.png", "--mode", c.mode, c.file}).status, 0);
+            const Picture screen = ReadPng("screen.png");
+            ASSERT_EQ(screen.height, 400);
+            EXPECT_TRUE(Bottom(tall, 400).rgb == screen.rgb);
+        }
+    }
+}
+
+TEST(ArtExport, TallIsCutAtTenThousandRowsWithOneLine) {
+    ScratchDirectory dir;
+    std::string many;
+    for (int i = 1; i <= 10050; ++i) many += std::to_string(i) + "\r\n";
+    dir.write("MANY.ANS", many);
+    const ProgramOutcome run =
+        RunProgram("ansiview", {"--export", "tall.png", "--tall", "--mode", "80x50", "MANY.ANS"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "ansiview: MANY.ANS: cut at 10000 rows; the file goes on below them\n");
+    const Picture tall = ReadPng("tall.png");
+    EXPECT_EQ(tall.height, 10000 * 8);
+    // The last row holds a line (9999, text starting on row 2), not black.
+    const Picture last = Bottom(tall, 8);
+    EXPECT_NE(std::count(last.rgb.begin(), last.rgb.end(), 0), static_cast<long>(last.rgb.size()));
+}
+
+TEST(ArtSheet, HoldsEveryListedFileAsItsOwnExportInTheMenusOrder) {
+    ScratchDirectory dir;
+    const ProgramOutcome run = RunProgram("ansiview", {"--sheet", "sheet.png", kArt});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");  // no terminal: no progress line
+    const Picture sheet = ReadPng("sheet.png");
+    std::pair<int, int> previous{-1, -1};
+    for (const char* file : {"BARS.ANS", "BOXES.ANS", "LOGO.ANS", "LONG.ANS", "SHADES.ANS", "WIDE.ANS"}) {
+        SCOPED_TRACE(file);
+        ASSERT_EQ(RunProgram("ansiview", {"--export", "one.png", "--mode", "320x200", kArt + "/" + file}).status, 0);
+        const Picture one = ReadPng("one.png");
+        const auto found = FindAll(sheet, one);
+        ASSERT_EQ(found.size(), 1u);
+        // Row by row, left to right.
+        const std::pair<int, int> at{found[0].second, found[0].first};
+        EXPECT_GT(at, previous);
+        previous = at;
+    }
+    // --ext as the E field: KIT.LIT alone, in 640x480.
+    ASSERT_EQ(RunProgram("ansiview", {"--sheet", "lit.png", "--mode", "640x480", "--ext", "lit", kArt}).status, 0);
+    ASSERT_EQ(RunProgram("ansiview", {"--export", "one.png", "--mode", "640x480", kArt + "/KIT.LIT"}).status, 0);
+    const Picture lit = ReadPng("lit.png");
+    EXPECT_EQ(FindAll(lit, ReadPng("one.png")).size(), 1u);
+    EXPECT_LT(lit.width, 700);  // one column for one file
+}
+
+TEST(ArtSheet, OfAPackNamesTheMemberThatCannotBeReadAndGoesOn) {
+    ScratchDirectory dir;
+    ASSERT_EQ(std::system(("cd " + kArt + " && zip -q " + dir.path() + "/pack.zip LOGO.ANS BOXES.ANS WIDE.ANS && " +
+                           "cp LONG.ANS " + dir.path() + "/SECRET.ANS")
+                              .c_str()),
+              0);
+    ASSERT_EQ(std::system("zip -q -P secret pack.zip SECRET.ANS"), 0);
+    const ProgramOutcome run =
+        RunProgram("ansiview", {"--sheet", "sheet.png", "--mode", "80x25", "--columns", "2", "pack.zip"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("SECRET.ANS"), std::string::npos) << run.err;
+    const Picture sheet = ReadPng("sheet.png");
+    for (const char* member : {"BOXES.ANS", "LOGO.ANS", "WIDE.ANS"}) {
+        SCOPED_TRACE(member);
+        ASSERT_EQ(RunProgram("ansiview", {"--export", "one.png", std::string("pack.zip:") + member}).status, 0);
+        EXPECT_EQ(FindAll(sheet, ReadPng("one.png")).size(), 1u);
+    }
+    // Two columns of 720-dot thumbnails, two rows of them (the unreadable
+    // member's empty frame is the fourth).
+    EXPECT_LT(sheet.width, 3 * 720);
+    EXPECT_GT(sheet.height, 2 * 400);
+    EXPECT_LT(sheet.height, 3 * 400);
+}
+
+TEST(ArtPictures, WrongCommandLinesAndFailedWritesGiveTheirStatusAndLeaveNothing) {
+    ScratchDirectory dir;
+    std::filesystem::create_directory("art");
+    std::filesystem::create_directory("taken.png");
+    dir.write("art/ONE.ANS", "\x1b[1;31mone");
+    ASSERT_EQ(std::system("cd art && zip -q ../pack.zip ONE.ANS"), 0);
+    dir.write("keep.png", "kept");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string line;  // the first line on standard error
+    };
+    const Case cases[] = {
+        {{"--export", "keep.png", "--mode", "100x30", "art/ONE.ANS"}, 2,
+         "ansiview: --mode must be 80x25, 80x50, 640x480 or 320x200, not '100x30'"},
+        {{"--export", "keep.png", "missing.ans"}, 2, "ansiview: cannot open 'missing.ans': No such file or directory"},
+        {{"--export", "keep.png", "pack.zip:NONE.ANS"}, 2,
+         "ansiview: cannot open 'pack.zip:NONE.ANS': the pack lists no such file"},
+        {{"--export", "keep.png", "art/ONE.ANS:NONE.ANS"}, 2,
+         "ansiview: cannot open 'art/ONE.ANS:NONE.ANS': 'art/ONE.ANS' is not an art pack"},
+        {{"--export", "keep.png", "pack.zip"}, 2,
+         "ansiview: cannot open 'pack.zip': an art pack: name one of its files as PACK:NAME"},
+        {{"--export", "keep.png", "art"}, 2, "ansiview: cannot open 'art': Is a directory"},
+        {{"--export", "keep.png"}, 2, "ansiview: --export needs a FILE"},
+        {{"--export"}, 2, "ansiview: option '--export' needs a value"},
+        {{"--export", "keep.png", "art/ONE.ANS", "art/ONE.ANS"}, 2,
+         "ansiview: one FILE or PLACE only, not also 'art/ONE.ANS'"},
+        {{"--export", "keep.png", "--tall", "--mode", "320x200", "art/ONE.ANS"}, 2,
+         "ansiview: --tall needs a text mode (80x25 or 80x50), not '320x200'"},
+        {{"--sheet", "keep.png", "--tall", "art"}, 2, "ansiview: --tall goes with --export only"},
+        {{"--export", "keep.png", "--columns", "2", "art/ONE.ANS"}, 2, "ansiview: --columns goes with --sheet only"},
+        {{"--sheet", "keep.png", "--columns", "0", "art"}, 2,
+         "ansiview: --columns must be a number from 1 to 64, not '0'"},
+        {{"--sheet", "keep.png", "--ext", "LONG", "art"}, 2,
+         "ansiview: --ext must be at most three characters (no '.', '/' or space), not 'LONG'"},
+        {{"--export", "keep.png", "--sheet", "keep.png", "art"}, 2, "ansiview: one of --export and --sheet, once"},
+        {{"--mode", "80x50", "art/ONE.ANS"}, 2,
+         "ansiview: --mode, --tall, --columns and --ext go with --export or --sheet"},
+        {{"--sheet", "keep.png", "art/ONE.ANS"}, 2, "ansiview: cannot open 'art/ONE.ANS': not a folder or an art pack"},
+        {{"--sheet", "keep.png", "nowhere"}, 2, "ansiview: cannot open 'nowhere': No such file or directory"},
+        {{"--tall=yes", "--export", "keep.png", "art/ONE.ANS"}, 2, "ansiview: option '--tall' takes no value"},
+        {{"--export", "missing/out.png", "art/ONE.ANS"}, 1,
+         "ansiview: cannot write 'missing/out.png': No such file or directory"},
+        {{"--export", "taken.png", "art/ONE.ANS"}, 1, "ansiview: cannot write 'taken.png': Is a directory"},
+        {{"--export", "/dev/full", "art/ONE.ANS"}, 1, "ansiview: cannot write '/dev/full': No space left on device"},
+        {{"--export=/dev/full", "--tall", "art/ONE.ANS"}, 1,
+         "ansiview: cannot write '/dev/full': No space left on device"},
+        {{"--sheet", "/dev/full", "art"}, 1, "ansiview: cannot write '/dev/full': No space left on device"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        const ProgramOutcome got = RunProgram("ansiview", c.args);
+        EXPECT_EQ(got.status, c.status);
+        EXPECT_EQ(got.err.substr(0, got.err.find('\n')), c.line);
+        EXPECT_EQ(got.out, "");
+        // Nothing written: the old picture stays and no hidden file is left.
+        EXPECT_EQ(dir.read("keep.png"), "kept");
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+        EXPECT_FALSE(std::filesystem::exists("missing"));
+    }
+    // A picture that can be written replaces the old one whole.
+    ASSERT_EQ(RunProgram("ansiview", {"--export=keep.png", "--mode=80x50", "art/ONE.ANS"}).status, 0);
+    EXPECT_EQ(ReadPng("keep.png").height, 400);
+}
+
+TEST(ArtPictures, HelpDescribesTheThreeFormsWithinEightyColumns) {
+    const std::vector<std::vector<std::string>> asked = {{"--help"}, {"--export", "x.png", "--help"}};
+    for (const std::vector<std::string>& args : asked) {
+        const ProgramOutcome help = RunProgram("ansiview", args);
+        EXPECT_EQ(help.status, 0);
+        for (const char* form : {"--export OUT.png [--mode M] [--tall] FILE",
+                                 "--sheet OUT.png [--mode M] [--columns N] [--ext EXT] PLACE", "PACK:NAME"})
+            EXPECT_NE(help.out.find(form), std::string::npos) << form;
+        const size_t from = help.out.find("Pictures"), to = help.out.find("Keys in the menu");
+        ASSERT_LT(from, to);
+        const std::string pictures = help.out.substr(from, to - from);
+        size_t start = 0;
+        for (size_t end; (end = pictures.find('\n', start)) != std::string::npos; start = end + 1)
+            EXPECT_LE(end - start, 80u) << pictures.substr(start, end - start);
+    }
+}
