@@ -103,7 +103,9 @@ void FindFirst(const std::string& pattern, uint8_t, SearchRec& record) {
 }
 
 bool MatchesSearchExtension(const std::string& extPattern, const std::string& name) {
-    return matchesExtension(extPattern, name);
+    // Matched as the directory search matches it: by the name's DOS name.
+    const DosNames alone({name});
+    return MatchesSearchPattern("*." + extPattern, alone.entries().front().dosName);
 }
 
 void FindNext(SearchRec& record) {

@@ -39,7 +39,8 @@ struct SearchRec {
     size_t next = 0;
 };
 void FindFirst(const std::string& pattern, uint8_t attribute, SearchRec& record);
-// Whether the search for "*." + `extPattern` matches the name `name`.
+// Whether the search for "*." + `extPattern` matches the file named `name`
+// (by its DOS name).
 bool MatchesSearchExtension(const std::string& extPattern, const std::string& name);
 void FindNext(SearchRec& record);
 int DosError();
