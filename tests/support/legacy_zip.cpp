@@ -392,7 +392,11 @@ void Compress(ZipMember& m) {
 }
 
 ZipMember Compressed(std::string name, uint16_t method, uint16_t flags, std::string data) {
-    ZipMember m{std::move(name), method, flags, std::move(data), {}};
+    ZipMember m;
+    m.name = std::move(name);
+    m.method = method;
+    m.flags = flags;
+    m.data = std::move(data);
     Compress(m);
     return m;
 }
@@ -413,11 +417,11 @@ std::string ZipArchive(const std::vector<ZipMember>& members) {
         put16(common, dosDate);
         put32(common, crc);
         put32(common, static_cast<uint32_t>(m.compressed.size()));
-        put32(common, static_cast<uint32_t>(m.data.size()));
+        put32(common, static_cast<uint32_t>(static_cast<long>(m.data.size()) + m.sizeChange));
         put16(common, static_cast<uint32_t>(m.name.size()));
-        put16(common, 0);  // extra field
+        put16(common, static_cast<uint32_t>(m.extra.size()));
         put32(archive, 0x04034b50);
-        archive += common + m.name + m.compressed;
+        archive += common + m.name + m.extra + m.compressed;
         put32(directory, 0x02014b50);
         put16(directory, 3u << 8 | 20u);  // made on Unix, so that the mode counts
         directory += common;
@@ -426,7 +430,7 @@ std::string ZipArchive(const std::vector<ZipMember>& members) {
         put16(directory, 0);  // internal attributes
         put32(directory, m.unixMode << 16);
         put32(directory, offset);
-        directory += m.name;
+        directory += m.name + m.extra;
     }
     const uint32_t directoryAt = static_cast<uint32_t>(archive.size());
     archive += directory;

@@ -16,6 +16,8 @@ std::string ReduceBytes(std::string_view data, int factor);  // factor 1..4
 // `flags`: the general-purpose bits 1 (8 KB window) and 2 (three trees).
 std::string ImplodeBytes(std::string_view data, uint16_t flags);
 
+constexpr uint16_t kUtf8NameFlag = 1 << 11;  // general-purpose bit 11
+
 struct ZipMember {
     std::string name;
     uint16_t method = 0;       // 0 stored, 1 shrunk, 2..5 reduced, 6 imploded, 8 deflated
@@ -23,6 +25,8 @@ struct ZipMember {
     std::string data;          // the member's bytes
     std::string compressed;    // as stored: set by Compress(), or by hand for damaged members
     uint32_t unixMode = 0100644;
+    std::string extra;         // extra fields, in both headers
+    long sizeChange = 0;       // a wrong size in the headers (the CRC-32 stays the data's)
 };
 
 // Fills `member.compressed` (and leaves the method's flags as given).

@@ -1,14 +1,14 @@
-// The legacy ZIP methods' decoders against Info-ZIP's unzip and 7-Zip: the
-// test encoders' streams are first found right by both, then decoded here
-// byte for byte as unzip gives them.
+// ZIP members of the legacy methods (Shrink, Reduce, Implode) read from art
+// packs: the test encoders' streams are first found right by Info-ZIP's
+// unzip and by 7-Zip, then the pack's members must be byte for byte what
+// unzip gives. Damaged ones are left out with a reason, the rest listed.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/services/art_pack.h"
 #include "platform/services/zip_explode.h"
-#include "platform/services/zip_unreduce.h"
-#include "platform/services/zip_unshrink.h"
 #include "support/legacy_zip.h"
 #include "support/test_support.h"
 
@@ -34,12 +34,6 @@ const Method kMethods[] = {
     {"imploded, 8 KB, 3 trees", 6, kImplodeWindow8K | kImplodeLiteralTree},
 };
 
-ZipDecoded Decode(const ZipMember& m) {
-    if (m.method == 1) return Unshrink(m.compressed, m.data.size());
-    if (m.method == 6) return Explode(m.compressed, m.data.size(), m.flags);
-    return Unreduce(m.compressed, m.data.size(), m.method - 1);
-}
-
 void WriteFile(const std::string& name, const std::string& bytes) {
     FILE* f = std::fopen(name.c_str(), "wb");
     ASSERT_NE(f, nullptr);
@@ -47,27 +41,107 @@ void WriteFile(const std::string& name, const std::string& bytes) {
     std::fclose(f);
 }
 
+std::string LeftOutText(const ArtPack::Result& r) {
+    std::string text;
+    for (const ArtPack::LeftOut& l : r.leftOut) text += l.name + ": " + l.reason + "\n";
+    return text;
+}
+
+std::vector<std::string> Names(const ArtPack& pack) {
+    std::vector<std::string> names;
+    for (const ArtPack::Member& m : pack.members()) names.push_back(m.name);
+    return names;
+}
+
 }  // namespace
 
-TEST(LegacyZipMethods, EveryMethodDecodesAsUnzipGivesIt) {
+TEST(LegacyZipMethods, EveryMethodReadsAsUnzipGivesIt) {
     ScratchDirectory dir;
     for (const Method& m : kMethods) {
         for (const size_t size : {size_t{0}, size_t{1}, size_t{37}, size_t{150000}}) {
             const std::string what = std::string(m.what) + ", " + std::to_string(size) + " bytes";
             const ZipMember member = Compressed("ART.ANS", m.method, m.flags, ArtLikeBytes(size, 7));
             WriteFile("pack.zip", ZipArchive({member}));
+            // Debian's unzip has no Reduce: there the input and its CRC-32
+            // (checked by the reader) are the reference.
+            std::string reference = member.data;
             if (m.method == 1 || m.method == 6) {
                 int status = 0;
                 CommandOutput("unzip -tqq pack.zip 2>&1", &status);
                 ASSERT_EQ(status, 0) << what << ": unzip finds the test encoder wrong";
                 CommandOutput("7z t pack.zip >/dev/null 2>&1", &status);
                 ASSERT_EQ(status, 0) << what << ": 7-Zip finds the test encoder wrong";
-                const std::string reference = CommandOutput("unzip -p pack.zip ART.ANS");
-                ASSERT_EQ(reference, member.data) << what;
+                reference = CommandOutput("unzip -p pack.zip ART.ANS");
+                ASSERT_EQ(reference.size(), size) << what;
             }
-            const ZipDecoded decoded = Decode(member);
-            ASSERT_TRUE(decoded.ok()) << what << ": " << decoded.error;
-            EXPECT_TRUE(decoded.bytes == member.data) << what;
+            const ArtPack::Result r = ArtPack::Open("pack.zip");
+            ASSERT_EQ(r.outcome, ArtPack::Outcome::Opened) << what << ": " << r.error;
+            ASSERT_EQ(LeftOutText(r), "") << what;
+            ASSERT_EQ(r.pack->members().size(), 1u) << what;
+            EXPECT_TRUE(r.pack->members()[0].bytes == reference) << what;
+        }
+    }
+}
+
+TEST(LegacyZipMethods, MembersOfEveryMethodAreListedInTheArchivesOrder) {
+    ScratchDirectory dir;
+    const std::vector<ZipMember> members = {
+        Compressed("STORED.ANS", 0, 0, ArtLikeBytes(900, 1)),
+        Compressed("SHRUNK.ANS", 1, 0, ArtLikeBytes(5000, 2)),
+        Compressed("DEFLATED.ANS", 8, 0, ArtLikeBytes(7000, 3)),
+        Compressed("IMPLODED.ANS", 6, kImplodeWindow8K | kImplodeLiteralTree, ArtLikeBytes(6000, 4)),
+        Compressed("REDUCED.ANS", 4, 0, ArtLikeBytes(3000, 5)),
+        Compressed("A.ANS", 6, 0, ArtLikeBytes(2000, 6)),
+    };
+    WriteFile("pack.zip", ZipArchive(members));
+    int status = 0;
+    CommandOutput("unzip -tqq pack.zip 2>&1", &status);
+    EXPECT_EQ(status, 81) << "unzip reads every member but the reduced one";  // 81: an unsupported method
+    const ArtPack::Result r = ArtPack::Open("pack.zip");
+    ASSERT_EQ(r.outcome, ArtPack::Outcome::Opened) << r.error;
+    EXPECT_EQ(LeftOutText(r), "");
+    ASSERT_EQ(r.pack->members().size(), members.size());
+    for (size_t i = 0; i < members.size(); ++i) {
+        EXPECT_EQ(r.pack->members()[i].name, members[i].name);
+        EXPECT_TRUE(r.pack->members()[i].bytes == members[i].data) << members[i].name;
+    }
+}
+
+TEST(LegacyZipMethods, DamagedDataIsLeftOutWithAReasonAndTheRestListed) {
+    ScratchDirectory dir;
+    struct Damage {
+        const char* what;
+        void (*apply)(ZipMember&);
+    };
+    const Damage damages[] = {
+        {"cut to half", [](ZipMember& m) { m.compressed.resize(m.compressed.size() / 2); }},
+        {"cut to one byte", [](ZipMember& m) { m.compressed.resize(1); }},
+        {"no data", [](ZipMember& m) { m.compressed.clear(); }},
+        {"bits flipped in the middle",
+         [](ZipMember& m) {
+             for (size_t i = m.compressed.size() / 3; i < m.compressed.size() / 3 + 40; i += 3)
+                 m.compressed[i] = static_cast<char>(m.compressed[i] ^ 0x5A);
+         }},
+        {"bits flipped at the start (the trees, the follower sets)",
+         [](ZipMember& m) {
+             for (size_t i = 0; i < 12; ++i) m.compressed[i] = static_cast<char>(m.compressed[i] ^ (1 << (i % 8)));
+         }},
+        {"all ones", [](ZipMember& m) { m.compressed.assign(m.compressed.size(), '\xFF'); }},
+        {"stated size larger", [](ZipMember& m) { m.sizeChange = 1000; }},
+        {"stated size smaller", [](ZipMember& m) { m.sizeChange = -5; }},
+    };
+    for (const Method& m : kMethods) {
+        for (const Damage& d : damages) {
+            const std::string what = std::string(m.what) + ", " + d.what;
+            ZipMember bad = Compressed("BAD.ANS", m.method, m.flags, ArtLikeBytes(20000, 9));
+            d.apply(bad);
+            WriteFile("pack.zip", ZipArchive({bad, Compressed("GOOD.ANS", m.method, m.flags, "fine art")}));
+            const ArtPack::Result r = ArtPack::Open("pack.zip");
+            ASSERT_EQ(r.outcome, ArtPack::Outcome::Opened) << what << ": " << r.error;
+            EXPECT_EQ(Names(*r.pack), std::vector<std::string>{"GOOD.ANS"}) << what;
+            ASSERT_EQ(r.leftOut.size(), 1u) << what;
+            EXPECT_EQ(r.leftOut[0].name, "BAD.ANS") << what;
+            EXPECT_FALSE(r.leftOut[0].reason.empty()) << what;
         }
     }
 }
