@@ -8,7 +8,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "platform/services/zip_bit_reader.h"
 
@@ -29,25 +28,29 @@ struct CodeTable {
 
     bool inUse(int code) const { return code < kControl || (code >= kFirstString && prefix[code] != kNone); }
 
+    int lastAdded = kControl;  // the code of the newest string
+
     void add(int prefixCode, uint8_t byte) {
         if (nextFree >= kCodes) return;
         prefix[nextFree] = static_cast<int16_t>(prefixCode);
         last[nextFree] = byte;
+        lastAdded = nextFree;
         do ++nextFree;
         while (nextFree < kCodes && prefix[nextFree] != kNone);
     }
 
-    // Frees every string that is no other string's prefix.
+    // Frees every string that is no other string's prefix, as Info-ZIP's
+    // unzip does it (and PKZIP's streams need): only the codes up to the
+    // newest string count, both as prefixes and as leaves to free. Codes
+    // above it, left from before an earlier clearing, stay as they are.
     void clearLeaves() {
-        std::vector<bool> isPrefix(kCodes, false);
-        for (int code = kFirstString; code < kCodes; ++code)
+        std::array<bool, kCodes> isPrefix{};
+        for (int code = kFirstString; code <= lastAdded; ++code)
             if (prefix[code] != kNone) isPrefix[prefix[code]] = true;
-        nextFree = kCodes;
-        for (int code = kCodes - 1; code >= kFirstString; --code) {
-            if (isPrefix[code]) continue;
-            prefix[code] = kNone;
-            nextFree = code;
-        }
+        for (int code = kFirstString; code <= lastAdded; ++code)
+            if (!isPrefix[code]) prefix[code] = kNone;
+        nextFree = kFirstString;
+        while (nextFree < kCodes && prefix[nextFree] != kNone) ++nextFree;
     }
 
     // Writes the string of `code` (in use) into `string`, returning its
@@ -84,10 +87,14 @@ ZipDecoded Unshrink(std::string_view compressed, size_t size) {
         const int code = static_cast<int>(in.take(width));
         if (in.overrun()) return ZipDecodeFailure("the shrunk data ends early");
         if (code == kControl) {
+            // Other control codes mean nothing; unzip passes over them too.
             const uint32_t control = in.take(width);
-            if (control == 1 && width < kLastWidth) ++width;
-            else if (control == 2) table->clearLeaves();
-            else return ZipDecodeFailure("the shrunk data holds an unknown control code");
+            if (control == 1) {
+                if (width == kLastWidth) return ZipDecodeFailure("the shrunk data widens its codes past 13 bits");
+                ++width;
+            } else if (control == 2) {
+                table->clearLeaves();
+            }
             continue;
         }
         size_t length;
@@ -97,8 +104,9 @@ ZipDecoded Unshrink(std::string_view compressed, size_t size) {
             if (previous != kNone) table->add(previous, (*string)[0]);
         } else {
             // The string this very code is about to become: the previous
-            // one and its own first byte.
-            if (previous == kNone || code != table->nextFree)
+            // one and its own first byte. (unzip reads any free code so,
+            // not only the next one to be made.)
+            if (previous == kNone)
                 return ZipDecodeFailure("the shrunk data refers to a string it never made");
             length = table->spell(previous, *string);
             if (length == 0 || length + 1 > string->size())

@@ -59,7 +59,7 @@ std::string shrink(std::string_view data) {
         while (from < kCodes && prefix[from] != -1) ++from;
         return from;
     };
-    std::vector<int> children(kCodes, 0);
+    int lastAdded = kControl;
     int current = static_cast<uint8_t>(data[0]);
     for (size_t i = 1; i <= data.size(); ++i) {
         if (i < data.size()) {
@@ -73,29 +73,27 @@ std::string shrink(std::string_view data) {
         emit(current);
         if (i == data.size()) break;
         const uint8_t c = static_cast<uint8_t>(data[i]);
-        // The table is partly cleared when it is nearly full, at a moment
-        // when the string just sent survives the clearing (the decoder adds
-        // its follower after it), and always when it is full: unzip takes
-        // no code past a full table.
-        const bool survives = current < kFirst || children[current] > 0;
-        if ((nextFree >= 7000 && survives) || nextFree >= kCodes) {
+        // A full table is partly cleared, as PKZIP does: the leaves among
+        // the codes up to the newest string are freed (unzip counts no
+        // others). The decoder adds the string just sent after it.
+        if (nextFree >= kCodes) {
             out.put(kControl, width);
             out.put(2, width);
-            std::vector<int> leaves;
-            for (int code = kFirst; code < kCodes; ++code)
-                if (prefix[code] != -1 && children[code] == 0) leaves.push_back(code);
-            for (const int code : leaves) {
-                codeOf.erase(static_cast<uint32_t>(prefix[code]) << 8 | last[code]);
-                --children[prefix[code]];
-                prefix[code] = -1;
-            }
+            std::vector<bool> isPrefix(kCodes, false);
+            for (int code = kFirst; code <= lastAdded; ++code)
+                if (prefix[code] != -1) isPrefix[prefix[code]] = true;
+            for (int code = kFirst; code <= lastAdded; ++code)
+                if (prefix[code] != -1 && !isPrefix[code]) {
+                    codeOf.erase(static_cast<uint32_t>(prefix[code]) << 8 | last[code]);
+                    prefix[code] = -1;
+                }
             nextFree = findFree(kFirst);
         }
         if (nextFree < kCodes) {
             prefix[nextFree] = current;
             last[nextFree] = c;
             codeOf[static_cast<uint32_t>(current) << 8 | c] = nextFree;
-            ++children[current];
+            lastAdded = nextFree;
             nextFree = findFree(nextFree + 1);
         }
         current = c;

@@ -83,6 +83,79 @@ TEST(LegacyZipMethods, EveryMethodReadsAsUnzipGivesIt) {
     }
 }
 
+TEST(LegacyZipMethods, ALongShrunkMemberClearedManyTimesReadsAsUnzipGivesIt) {
+    // Past the first few partial clearings only the codes up to the newest
+    // string take part in one: unzip reads PKZIP's streams so (7-Zip does
+    // not, so it is no reference here).
+    ScratchDirectory dir;
+    const ZipMember member = Compressed("LONG.ANS", 1, 0, ArtLikeBytes(1 << 20, 11));
+    WriteFile("pack.zip", ZipArchive({member}));
+    int status = 0;
+    CommandOutput("unzip -tqq pack.zip 2>&1", &status);
+    ASSERT_EQ(status, 0) << "unzip finds the test encoder wrong";
+    const ArtPack::Result r = ArtPack::Open("pack.zip");
+    ASSERT_EQ(r.outcome, ArtPack::Outcome::Opened) << r.error;
+    ASSERT_EQ(LeftOutText(r), "");
+    EXPECT_TRUE(r.pack->members()[0].bytes == CommandOutput("unzip -p pack.zip LONG.ANS"));
+}
+
+TEST(LegacyZipMethods, ShrunkCodesAtTheEdgesOfPartialClearingReadAsUnzipReadsThem) {
+    // Hand-made code sequences (of 9 bits, one more after each 256,1; 256,2
+    // clears), each read by
+    // unzip first: what it gives is the reference, what it refuses must be
+    // left out.
+    ScratchDirectory dir;
+    const int a = 'a', b = 'b', c = 'c', d = 'd', e = 'e', f = 'f', g = 'g', h = 'h';
+    struct Case {
+        const char* what;
+        std::vector<int> codes;
+    };
+    const Case cases[] = {
+        {"freed codes are made again lowest first", {a, b, 257, 258, 259, c, 256, 2, d, e, 258, 260}},
+        {"only the codes up to the newest string are cleared",
+         {a, b, c, d, 257, 260, 261, e, 256, 2, f, 256, 2, g, h, 257, 258, 260, 261}},
+        {"a free code reads as the previous string and its first byte", {a, b, c, d, 256, 2, e, f, 256, 2, g, h, 261}},
+        {"the string before a clearing freed with it", {a, b, 257, 258, 256, 2, c, 258}},
+        {"a code never made", {a, 300}},
+        {"an unknown control code", {a, 256, 7, b}},
+        {"codes widened past 13 bits", {a, 256, 1, 256, 1, 256, 1, 256, 1, 256, 1, b}},
+    };
+    for (const Case& k : cases) {
+        std::string stream;
+        unsigned held = 0, bits = 0, width = 9;
+        for (size_t i = 0; i < k.codes.size(); ++i) {
+            bits |= static_cast<unsigned>(k.codes[i]) << held;
+            for (held += width; held >= 8; held -= 8, bits >>= 8) stream += static_cast<char>(bits & 255);
+            if (i > 0 && k.codes[i - 1] == 256 && k.codes[i] == 1) ++width;
+        }
+        if (held) stream += static_cast<char>(bits & 255);
+        ZipMember probe;
+        probe.name = "X.ANS";
+        probe.method = 1;
+        probe.compressed = stream;
+        probe.sizeChange = 1000;
+        WriteFile("pack.zip", ZipArchive({probe}));
+        int status = 0;
+        const std::string reference = CommandOutput("unzip -p pack.zip 2>&1 >/dev/null | grep -c invalid", &status) ==
+                                              "0\n"
+                                          ? CommandOutput("unzip -p pack.zip 2>/dev/null")
+                                          : std::string();
+        const bool unzipReads = !reference.empty();
+        ZipMember member = probe;
+        member.data = reference;
+        member.sizeChange = unzipReads ? 0 : 10;
+        WriteFile("pack.zip", ZipArchive({member}));
+        const ArtPack::Result r = ArtPack::Open("pack.zip");
+        ASSERT_EQ(r.outcome, ArtPack::Outcome::Opened) << k.what << ": " << r.error;
+        if (unzipReads) {
+            ASSERT_EQ(LeftOutText(r), "") << k.what;
+            EXPECT_EQ(r.pack->members()[0].bytes, reference) << k.what;
+        } else {
+            EXPECT_EQ(r.leftOut.size(), 1u) << k.what << ": unzip refuses it";
+        }
+    }
+}
+
 TEST(LegacyZipMethods, MembersOfEveryMethodAreListedInTheArchivesOrder) {
     ScratchDirectory dir;
     const std::vector<ZipMember> members = {
