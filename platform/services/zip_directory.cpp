@@ -115,8 +115,9 @@ std::vector<ZipDirectoryEntry> ReadZipDirectory(int fd, uint64_t fileSize) {
         entries.push_back(std::move(e));
         at = next;
     }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const ZipDirectoryEntry& a, const ZipDirectoryEntry& b) { return a.localHeader < b.localHeader; });
+    std::stable_sort(entries.begin(), entries.end(), [](const ZipDirectoryEntry& a, const ZipDirectoryEntry& b) {
+        return a.localHeader < b.localHeader;
+    });
     return entries;
 }
 

@@ -262,15 +262,17 @@ TEST(ArtPack, MemberNamesAreUtf8WhateverTheArchiveWroteThemIn) {
     for (int i = 0; i < 4; ++i) unicodePath[1 + i] = static_cast<char>((crc >> (8 * i)) & 255);
     ZipMember withField = Compressed(dosName, 0, 0, "c");
     withField.extra = std::string("\x75\x70", 2) + static_cast<char>(unicodePath.size()) + '\0' + unicodePath;
-    const std::string zip = ZipArchive({Compressed("\x8ERGER\xB0.ANS", 1, 0, "a"),
-                                        Compressed("caf\xC3\xA9.ANS", 6, testing_support::kUtf8NameFlag, "b"), withField});
+    const std::string zip =
+        ZipArchive({Compressed("\x8ERGER\xB0.ANS", 1, 0, "a"),
+                    Compressed("caf\xC3\xA9.ANS", 6, testing_support::kUtf8NameFlag, "b"), withField});
     FILE* f = std::fopen("pack.zip", "wb");
     ASSERT_NE(f, nullptr);
     std::fwrite(zip.data(), 1, zip.size(), f);
     std::fclose(f);
     // A tar name in Latin-1.
     MakeWithPython("import io\nt = tarfile.open(\"pack.tar\", \"w\", format=tarfile.GNU_FORMAT, encoding=\"latin-1\")\n"
-                   "k = tarfile.TarInfo(\"\\u00c9T\\u00c9.ANS\")\nk.size = 1\nt.addfile(k, io.BytesIO(b\"d\"))\nt.close()");
+                   "k = tarfile.TarInfo(\"\\u00c9T\\u00c9.ANS\")\nk.size = 1\n"
+                   "t.addfile(k, io.BytesIO(b\"d\"))\nt.close()");
 
     const ArtPack::Result zipped = ArtPack::Open("pack.zip");
     ASSERT_EQ(zipped.outcome, ArtPack::Outcome::Opened) << zipped.error;

@@ -4,6 +4,7 @@
 // unzip gives. Damaged ones are left out with a reason, the rest listed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -108,17 +109,19 @@ TEST(LegacyZipMethods, ShrunkCodesAtTheEdgesOfPartialClearingReadAsUnzipReadsThe
     const int a = 'a', b = 'b', c = 'c', d = 'd', e = 'e', f = 'f', g = 'g', h = 'h';
     struct Case {
         const char* what;
+        bool read;  // by unzip
         std::vector<int> codes;
     };
     const Case cases[] = {
-        {"freed codes are made again lowest first", {a, b, 257, 258, 259, c, 256, 2, d, e, 258, 260}},
-        {"only the codes up to the newest string are cleared",
+        {"freed codes are made again lowest first", true, {a, b, 257, 258, 259, c, 256, 2, d, e, 258, 260}},
+        {"only the codes up to the newest string are cleared", true,
          {a, b, c, d, 257, 260, 261, e, 256, 2, f, 256, 2, g, h, 257, 258, 260, 261}},
-        {"a free code reads as the previous string and its first byte", {a, b, c, d, 256, 2, e, f, 256, 2, g, h, 261}},
-        {"the string before a clearing freed with it", {a, b, 257, 258, 256, 2, c, 258}},
-        {"a code never made", {a, 300}},
-        {"an unknown control code", {a, 256, 7, b}},
-        {"codes widened past 13 bits", {a, 256, 1, 256, 1, 256, 1, 256, 1, 256, 1, b}},
+        {"a free code reads as the previous string and its first byte", true,
+         {a, b, c, d, 256, 2, e, f, 256, 2, g, h, 261}},
+        {"the string before a clearing freed with it", false, {a, b, 257, 258, 256, 2, c, 258}},
+        {"a code never made", true, {a, 300}},
+        {"an unknown control code", true, {a, 256, 7, b}},
+        {"codes widened past 13 bits", false, {a, 256, 1, 256, 1, 256, 1, 256, 1, 256, 1, b}},
     };
     for (const Case& k : cases) {
         std::string stream;
@@ -141,6 +144,7 @@ TEST(LegacyZipMethods, ShrunkCodesAtTheEdgesOfPartialClearingReadAsUnzipReadsThe
                                           ? CommandOutput("unzip -p pack.zip 2>/dev/null")
                                           : std::string();
         const bool unzipReads = !reference.empty();
+        ASSERT_EQ(unzipReads, k.read) << k.what;
         ZipMember member = probe;
         member.data = reference;
         member.sizeChange = unzipReads ? 0 : 10;
@@ -150,6 +154,86 @@ TEST(LegacyZipMethods, ShrunkCodesAtTheEdgesOfPartialClearingReadAsUnzipReadsThe
         if (unzipReads) {
             ASSERT_EQ(LeftOutText(r), "") << k.what;
             EXPECT_EQ(r.pack->members()[0].bytes, reference) << k.what;
+        } else {
+            EXPECT_EQ(r.leftOut.size(), 1u) << k.what << ": unzip refuses it";
+        }
+    }
+}
+
+TEST(LegacyZipMethods, ImplodedStreamsAtTheEdgesReadAsUnzipReadsThem) {
+    // Hand-made streams with two trees of equal code lengths (then value v
+    // has the code 2^length - 1 - v), each read by unzip first: what it
+    // gives is the reference, what it refuses must be left out.
+    ScratchDirectory dir;
+    struct Bits {
+        std::string bytes;
+        unsigned held = 0;
+        void put(uint32_t value, unsigned count) {
+            for (unsigned i = 0; i < count; ++i, held = (held + 1) & 7) {
+                if (held == 0) bytes += '\0';
+                if ((value >> i) & 1) bytes.back() = static_cast<char>(bytes.back() | 1 << held);
+            }
+        }
+        // A tree of `values` codes, all `length` bits long, and a value's code top bit first.
+        void tree(unsigned values, unsigned length) {
+            put((values + 15) / 16 - 1, 8);
+            for (unsigned left = values; left > 0; left -= std::min(left, 16u))
+                put((std::min(left, 16u) - 1) << 4 | (length - 1), 8);
+        }
+        void code(unsigned value, unsigned length) {
+            const unsigned c = (1u << length) - 1 - value;
+            for (unsigned k = length; k-- > 0;) put((c >> k) & 1, 1);
+        }
+    };
+    struct Case {
+        const char* what;
+        uint16_t flags;
+        unsigned lengthTreeBits, distanceTreeBits, lengthValues;
+        size_t size;  // what the stream holds
+        bool read;    // by unzip
+        void (*body)(Bits&);
+    };
+    const Case cases[] = {
+        {"literals of 8 bits", 0, 6, 6, 64, 2, true,
+         [](Bits& b) { b.put(1, 1), b.put('A', 8), b.put(1, 1), b.put('B', 8); }},
+        {"a copy from before the start reads zeros", 0, 6, 6, 64, 3, true,
+         [](Bits& b) { b.put(0, 1), b.put(5, 6), b.code(0, 6), b.code(0, 6), b.put(1, 1), b.put('A', 8); }},
+        {"the longest length code takes a byte more", 0, 6, 6, 64, 1 + 2 + 63 + 200, true,
+         [](Bits& b) {
+             b.put(1, 1), b.put('A', 8);
+             b.put(0, 1), b.put(0, 6), b.code(0, 6), b.code(63, 6), b.put(200, 8);
+         }},
+        {"an 8 KB window takes 7 low bits", kImplodeWindow8K, 6, 6, 64, 8 + 5, true,
+         [](Bits& b) {
+             for (const char c : std::string("ABCDEFGH")) b.put(1, 1), b.put(static_cast<uint8_t>(c), 8);
+             b.put(0, 1), b.put(7, 7), b.code(0, 6), b.code(3, 6);  // 5 bytes from 8 back
+         }},
+        {"an incomplete tree", 0, 7, 6, 64, 1, false, [](Bits& b) { b.put(1, 1), b.put('A', 8); }},
+        {"an oversubscribed tree", 0, 5, 6, 64, 1, false, [](Bits& b) { b.put(1, 1), b.put('A', 8); }},
+        {"a tree of too few values", 0, 6, 6, 48, 1, false, [](Bits& b) { b.put(1, 1), b.put('A', 8); }},
+    };
+    for (const Case& k : cases) {
+        Bits b;
+        b.tree(k.lengthValues, k.lengthTreeBits);
+        b.tree(64, k.distanceTreeBits);
+        k.body(b);
+        ZipMember probe;
+        probe.name = "X.ANS";
+        probe.method = 6;
+        probe.flags = k.flags;
+        probe.compressed = b.bytes;
+        probe.data.assign(k.size, '?');  // its size; the CRC-32 comes with unzip's reading
+        WriteFile("pack.zip", ZipArchive({probe}));
+        const bool unzipReads = CommandOutput("unzip -p pack.zip 2>&1 >/dev/null | grep -c invalid") == "0\n";
+        ASSERT_EQ(unzipReads, k.read) << k.what;
+        ZipMember member = probe;
+        if (unzipReads) member.data = CommandOutput("unzip -p pack.zip 2>/dev/null");
+        WriteFile("pack.zip", ZipArchive({member}));
+        const ArtPack::Result r = ArtPack::Open("pack.zip");
+        ASSERT_EQ(r.outcome, ArtPack::Outcome::Opened) << k.what << ": " << r.error;
+        if (unzipReads) {
+            ASSERT_EQ(LeftOutText(r), "") << k.what;
+            EXPECT_EQ(r.pack->members()[0].bytes, member.data) << k.what;
         } else {
             EXPECT_EQ(r.leftOut.size(), 1u) << k.what << ": unzip refuses it";
         }
