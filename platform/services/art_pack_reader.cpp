@@ -182,10 +182,9 @@ std::string libarchiveName(archive_entry* entry) {
 // libarchive can give one.
 bool sameMember(const ZipDirectoryEntry& zip, archive_entry* entry) {
     if (archive_entry_size_is_set(entry) && static_cast<uint64_t>(archive_entry_size(entry)) != zip.size) return false;
-    const char* raw = archive_entry_pathname(entry);
+    if (const char* raw = archive_entry_pathname(entry)) return zip.rawName == raw;
     const char* utf8 = archive_entry_pathname_utf8(entry);
-    if (!raw && !utf8) return true;
-    return (raw && zip.rawName == raw) || (utf8 && zip.name == utf8);
+    return !utf8 || zip.name == utf8;
 }
 
 std::string joined(const std::vector<std::string>& parts) {

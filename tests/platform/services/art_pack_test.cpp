@@ -231,6 +231,24 @@ TEST(ArtPack, ADamagedDeflatedMemberAmongGoodOnesLeavesTheRestListed) {
     EXPECT_FALSE(r.leftOut[0].reason.empty());
 }
 
+TEST(ArtPack, OpeningAPackLeavesTheTimeZoneAsItWas) {
+    // The pack holds TZ while it opens, so that member times do not look at
+    // /etc/localtime each; the program's own setting comes back whole.
+    ScratchDirectory dir;
+    MakeWithPython("z = zipfile.ZipFile(\"pack.zip\", \"w\")\nz.writestr(\"A.ANS\", \"a\")\nz.close()");
+    const char* before = std::getenv("TZ");
+    const std::string kept = before ? before : "";
+    for (const char* tz : {static_cast<const char*>(nullptr), "Europe/Helsinki"}) {
+        if (tz) setenv("TZ", tz, 1);
+        else unsetenv("TZ");
+        ASSERT_EQ(ArtPack::Open("pack.zip").outcome, ArtPack::Outcome::Opened);
+        const char* after = std::getenv("TZ");
+        EXPECT_EQ(after ? std::string(after) : "(unset)", tz ? std::string(tz) : "(unset)");
+    }
+    if (before) setenv("TZ", kept.c_str(), 1);
+    else unsetenv("TZ");
+}
+
 TEST(ArtPack, LinksAreNamedWhenLeftOutAndHardLinksReadAsTheirTarget) {
     ScratchDirectory dir;
     ASSERT_EQ(std::system("mkdir art && echo real > art/REAL.ANS && ln -s REAL.ANS art/SOFT.ANS && "
