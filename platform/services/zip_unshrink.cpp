@@ -23,12 +23,11 @@ struct CodeTable {
     std::array<int16_t, kCodes> prefix{};  // kNone: the code is free (or a byte)
     std::array<uint8_t, kCodes> last{};
     int nextFree = kFirstString;  // kCodes when none is free
+    int lastAdded = kControl;     // the code of the newest string
 
     CodeTable() { prefix.fill(kNone); }
 
     bool inUse(int code) const { return code < kControl || (code >= kFirstString && prefix[code] != kNone); }
-
-    int lastAdded = kControl;  // the code of the newest string
 
     void add(int prefixCode, uint8_t byte) {
         if (nextFree >= kCodes) return;
