@@ -6,6 +6,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,6 +101,27 @@ private:
     bool set_;
 };
 
+// libarchive gives the names it knows in Unicode (7z's, a ZIP's flagged
+// UTF-8) in the thread's character set, and none at all in the C locale:
+// while a pack opens, this thread's is UTF-8.
+class Utf8CharactersHeld {
+public:
+    Utf8CharactersHeld() : utf8_(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0))) {
+        if (utf8_) before_ = uselocale(utf8_);
+    }
+    ~Utf8CharactersHeld() {
+        if (!utf8_) return;
+        uselocale(before_);
+        freelocale(utf8_);
+    }
+    Utf8CharactersHeld(const Utf8CharactersHeld&) = delete;
+    Utf8CharactersHeld& operator=(const Utf8CharactersHeld&) = delete;
+
+private:
+    locale_t utf8_;
+    locale_t before_ = static_cast<locale_t>(0);
+};
+
 // Members whose data stopped libarchive for good, past which the archive is
 // opened again (each time read from the start): a bound on that work.
 constexpr size_t kMaxReopenings = 64;
@@ -165,16 +187,11 @@ ArtPack::Result refused(std::string why) {
 
 namespace {
 
-// The name libarchive gives a member, as UTF-8. In the C locale it has no
-// multibyte form for a name it knows in Unicode (7z, a ZIP's UTF-8 names):
-// then its wide form is taken.
+// The name libarchive gives a member, as UTF-8.
 std::string libarchiveName(archive_entry* entry) {
     if (const char* name = archive_entry_pathname(entry)) return NameAsUtf8(name);
     if (const char* name = archive_entry_pathname_utf8(entry)) return NameAsUtf8(name);
-    std::string utf8;
-    if (const wchar_t* wide = archive_entry_pathname_w(entry))
-        for (; *wide; ++wide) AppendUtf8(utf8, static_cast<uint32_t>(*wide));
-    return utf8;
+    return {};
 }
 
 // Whether `zip`, the directory's record at libarchive's place, is the
@@ -204,6 +221,7 @@ ArtPack::Result ArtPack::Open(const std::string& path) {
     if (!S_ISREG(info.st_mode)) return refused("not a regular file");
     const uint64_t fileSize = static_cast<uint64_t>(info.st_size);
     const LocalTimeZoneHeld timeZone;
+    const Utf8CharactersHeld characters;  // outlives the session
 
     ArchiveSession session(file.fd);
     if (session.open() != ARCHIVE_OK) {

@@ -3,7 +3,6 @@
 // a title or a message shows them as they were meant.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,9 +11,6 @@ namespace platform {
 // Code page 437 as UTF-8. Bytes below 0x80 stay as they are, control bytes
 // too, so that a caller checking for them still finds them.
 std::string Cp437ToUtf8(std::string_view bytes);
-
-// One character as UTF-8; one that Unicode does not have as U+FFFD.
-void AppendUtf8(std::string& out, uint32_t character);
 
 bool IsValidUtf8(std::string_view bytes);
 

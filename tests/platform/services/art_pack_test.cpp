@@ -300,4 +300,10 @@ TEST(ArtPack, MemberNamesAreUtf8WhateverTheArchiveWroteThemIn) {
     ASSERT_EQ(tar.outcome, ArtPack::Outcome::Opened) << tar.error;
     // Latin-1 is no UTF-8; read as code page 437 its É (0xC9) is ╔.
     EXPECT_EQ(Names(*tar.pack), std::vector<std::string>{"╔T╔.ANS"});
+    // 7z keeps its names in Unicode.
+    ASSERT_EQ(std::system("mkdir in7z && echo e > 'in7z/Déjà vu.ANS' && cd in7z && 7z a -bd -bso0 ../pack.7z ."), 0);
+    const ArtPack::Result sevenZip = ArtPack::Open("pack.7z");
+    ASSERT_EQ(sevenZip.outcome, ArtPack::Outcome::Opened) << sevenZip.error;
+    EXPECT_EQ(Names(*sevenZip.pack), std::vector<std::string>{"Déjà vu.ANS"});
+    EXPECT_EQ(LeftOutText(sevenZip), "");
 }
