@@ -10,6 +10,7 @@
 #include <functional>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
@@ -22,13 +23,17 @@
 #include "platform/services/dos.h"
 #include "platform/services/graphics_kernel.h"
 #include "platform/services/joinform_io.h"
+#include "platform/services/zip_explode.h"
+#include "platform/services/zip_unreduce.h"
+#include "platform/services/zip_unshrink.h"
 
 namespace {
 
 // The one list of targets: fuzz/CMakeLists.txt builds fuzz_<name in lower
 // case> for each, and tools/fuzz.sh runs every one it finds built.
 #define VANTO_FUZZ_TARGETS(T) \
-    T(ViewText25) T(ViewText50) T(ViewVga640) T(ViewOverview) T(Escape) T(Strokes) T(Script) T(ArtPack)
+    T(ViewText25) T(ViewText50) T(ViewVga640) T(ViewOverview) T(Escape) T(Strokes) T(Script) T(ArtPack) \
+    T(Unshrink) T(Unreduce) T(Explode)
 #define VANTO_FUZZ_ENUMERATOR(name) name,
 enum class Target { VANTO_FUZZ_TARGETS(VANTO_FUZZ_ENUMERATOR) };
 constexpr Target kTarget = Target::FUZZ_TARGET;
@@ -54,6 +59,22 @@ void onFreshPc(const std::function<void()>& body) {
     platform::HeadlessRun run;
     run.title = "fuzz";
     platform::RunHeadless(body, std::move(run));
+}
+
+// The legacy ZIP decoders take their stated size (up to 64 KB, so that
+// every input runs fast) and their flags from the first bytes.
+struct DecoderInput {
+    size_t size = 0;
+    uint8_t flags = 0;
+    std::string_view compressed;
+};
+DecoderInput decoderInput(const uint8_t* data, size_t size) {
+    DecoderInput in;
+    if (size < 3) return in;
+    in.size = size_t{data[0]} | size_t{data[1]} << 8;
+    in.flags = data[2];
+    in.compressed = std::string_view(reinterpret_cast<const char*>(data) + 3, size - 3);
+    return in;
 }
 
 void view(uint8_t screenMode) {
@@ -99,6 +120,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case Target::Script: {
             platform::ScriptError error{};
             platform::ParseScript(std::string(reinterpret_cast<const char*>(data), size), error);
+            break;
+        }
+        case Target::Unshrink: {
+            const DecoderInput in = decoderInput(data, size);
+            platform::Unshrink(in.compressed, in.size);
+            break;
+        }
+        case Target::Unreduce: {
+            const DecoderInput in = decoderInput(data, size);
+            platform::Unreduce(in.compressed, in.size, in.flags % 4 + 1);
+            break;
+        }
+        case Target::Explode: {
+            const DecoderInput in = decoderInput(data, size);
+            platform::Explode(in.compressed, in.size, in.flags & 6);
             break;
         }
         case Target::ArtPack: {

@@ -11,7 +11,9 @@ set(PLATFORM_DIR ${CMAKE_SOURCE_DIR}/platform)
 set(PLATFORM_DESKTOP_HOSTS window_host x11_window screenshot_file command_line start_place desktop_main
     art_pictures contact_sheet forked_jobs picture_output png_pieces tall_picture)
 set(PLATFORM_WEB_HOSTS web_host web_page)
-set(PLATFORM_DESKTOP_SERVICES art_pack_reader)
+# The pack reader and its ZIP directory with zlib's CRC-32; the legacy ZIP
+# decoders themselves are pure and in every build.
+set(PLATFORM_DESKTOP_SERVICES art_pack_reader zip_directory zip_legacy_member)
 set(PLATFORM_DESKTOP_ONLY_HOSTS png_writer)  # the page writes no files of pictures
 
 function(platform_sources out folder)
@@ -59,9 +61,10 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
 pkg_check_modules(X11LIB REQUIRED IMPORTED_TARGET x11)  # the window's UTF-8 title
 find_package(PNG REQUIRED)
+find_package(ZLIB REQUIRED)  # the CRC-32 of ZIP members
 
 target_link_libraries(platform_hosts PRIVATE PNG::PNG)
-target_link_libraries(platform_services PRIVATE PkgConfig::LIBARCHIVE)
+target_link_libraries(platform_services PRIVATE PkgConfig::LIBARCHIVE ZLIB::ZLIB)
 
 set(desktop_sources)
 foreach(name ${PLATFORM_DESKTOP_HOSTS})

@@ -11,6 +11,7 @@
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
 #include "platform/services/art_pack.h"
+#include "support/legacy_zip.h"
 #include "support/test_support.h"
 
 using namespace platform;
@@ -117,6 +118,33 @@ TEST(ArtPackView, AMemberThatCannotBeDecodedIsLeftOutAndTheRestShows) {
     ASSERT_EQ(leftOut.size(), 1u);
     EXPECT_EQ(leftOut[0].name, "LOGO.ANS");
     EXPECT_EQ(leftOut[0].reason, "it is encrypted");
+}
+
+TEST(ArtPackView, AMixedPackOfEveryEraListsAndShowsWhatTheDirectoryShows) {
+    ScratchDirectory dir;
+    CopyArt("art");
+    auto read = [&](const std::string& name) { return dir.read("art/" + name); };
+    // As 1992-1993 packs were: members of PKZIP 1's methods beside stored and deflated ones.
+    const std::vector<testing_support::ZipMember> members = {
+        testing_support::Compressed("LOGO.ANS", 1, 0, read("LOGO.ANS")),
+        testing_support::Compressed("FILE_ID.DIZ", 0, 0, "VaNtO pack\r\n"),
+        testing_support::Compressed("BARS.ANS", 6, 6, read("BARS.ANS")),
+        testing_support::Compressed("KIT.LIT", 8, 0, read("KIT.LIT")),
+        testing_support::Compressed("README.NFO", 5, 0, read("KIT.LIT")),
+    };
+    std::FILE* f = std::fopen("pack.zip", "wb");
+    ASSERT_NE(f, nullptr);
+    const std::string zip = testing_support::ZipArchive(members);
+    std::fwrite(zip.data(), 1, zip.size(), f);
+    std::fclose(f);
+    const RunResult reference = ViewDirectory("art");
+
+    const ArtPack::Result opened = ArtPack::Open("pack.zip");
+    ASSERT_EQ(opened.outcome, ArtPack::Outcome::Opened) << opened.error;
+    std::vector<std::string> names;
+    for (const ArtPack::Member& m : opened.pack->members()) names.push_back(m.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"LOGO.ANS", "FILE_ID.DIZ", "BARS.ANS", "KIT.LIT", "README.NFO"}));
+    ExpectSameScreens(ViewPack("pack.zip"), reference, "a mixed pack");
 }
 
 TEST(ArtPackView, AFileNamedOnTheCommandLineIsHighlightedInTheListOfItsExtension) {

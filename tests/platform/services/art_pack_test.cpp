@@ -1,6 +1,7 @@
 // Art packs read as directories: which members are listed, which are left
 // out and why, and the bounds that refuse a hostile archive.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,12 +12,16 @@
 #include "platform/services/art_pack.h"
 #include "platform/services/dos.h"
 #include "platform/services/joinform_io.h"
+#include "support/legacy_zip.h"
 #include "support/test_support.h"
 
 using namespace platform;
 using testing_support::RunHeadless;
 using testing_support::RunOptions;
 using testing_support::ScratchDirectory;
+using testing_support::ZipMember;
+using testing_support::Compressed;
+using testing_support::ZipArchive;
 
 namespace {
 
@@ -204,4 +209,101 @@ TEST(CurrentDirectory, AFolderIsWhereTheSearchLooksAndApplyTxtIsWritten) {
     EXPECT_EQ(found, std::vector<std::string>{"THERE.ANS"});
     EXPECT_EQ(dir.read("sub/APPLY.TXT"), "hello\r\n");
     EXPECT_EQ(dir.read("APPLY.TXT"), "");
+}
+
+TEST(ArtPack, ADamagedDeflatedMemberAmongGoodOnesLeavesTheRestListed) {
+    ScratchDirectory dir;
+    // 50 bytes flipped inside the third of six deflated members.
+    MakeWithPython("import random\nrandom.seed(3)\n"
+                   "z = zipfile.ZipFile(\"good.zip\", \"w\", zipfile.ZIP_DEFLATED)\n"
+                   "for i in range(6): z.writestr(\"M%d.ANS\" % i, bytes(random.randrange(256) for _ in range(4000)))\n"
+                   "z.close()\n"
+                   "z = zipfile.ZipFile(\"good.zip\")\ninfo = z.getinfo(\"M2.ANS\")\n"
+                   "d = bytearray(open(\"good.zip\", \"rb\").read())\n"
+                   "start = info.header_offset + 30 + len(info.filename) + 100\n"
+                   "for i in range(start, start + 50): d[i] ^= 0xFF\n"
+                   "open(\"pack.zip\", \"wb\").write(d)");
+    const ArtPack::Result r = ArtPack::Open("pack.zip");
+    ASSERT_EQ(r.outcome, ArtPack::Outcome::Opened) << r.error;
+    EXPECT_EQ(Names(*r.pack), (std::vector<std::string>{"M0.ANS", "M1.ANS", "M3.ANS", "M4.ANS", "M5.ANS"}));
+    ASSERT_EQ(r.leftOut.size(), 1u);
+    EXPECT_EQ(r.leftOut[0].name, "M2.ANS");
+    EXPECT_FALSE(r.leftOut[0].reason.empty());
+}
+
+TEST(ArtPack, OpeningAPackLeavesTheTimeZoneAsItWas) {
+    // The pack holds TZ while it opens, so that member times do not look at
+    // /etc/localtime each; the program's own setting comes back whole.
+    ScratchDirectory dir;
+    MakeWithPython("z = zipfile.ZipFile(\"pack.zip\", \"w\")\nz.writestr(\"A.ANS\", \"a\")\nz.close()");
+    const char* before = std::getenv("TZ");
+    const std::string kept = before ? before : "";
+    for (const char* tz : {static_cast<const char*>(nullptr), "Europe/Helsinki"}) {
+        if (tz) setenv("TZ", tz, 1);
+        else unsetenv("TZ");
+        ASSERT_EQ(ArtPack::Open("pack.zip").outcome, ArtPack::Outcome::Opened);
+        const char* after = std::getenv("TZ");
+        EXPECT_EQ(after ? std::string(after) : "(unset)", tz ? std::string(tz) : "(unset)");
+    }
+    if (before) setenv("TZ", kept.c_str(), 1);
+    else unsetenv("TZ");
+}
+
+TEST(ArtPack, LinksAreNamedWhenLeftOutAndHardLinksReadAsTheirTarget) {
+    ScratchDirectory dir;
+    ASSERT_EQ(std::system("mkdir art && echo real > art/REAL.ANS && ln -s REAL.ANS art/SOFT.ANS && "
+                          "ln art/REAL.ANS art/HARD.ANS && "
+                          "(cd art && zip -q -y ../pack.zip REAL.ANS SOFT.ANS) && "
+                          "tar cf pack.tar -C art REAL.ANS SOFT.ANS HARD.ANS"),
+              0);
+    for (const char* archive : {"pack.zip", "pack.tar"}) {
+        const ArtPack::Result r = ArtPack::Open(archive);
+        ASSERT_EQ(r.outcome, ArtPack::Outcome::Opened) << archive << ": " << r.error;
+        EXPECT_EQ(LeftOutText(r), "SOFT.ANS: it is a symbolic link\n") << archive;
+        ASSERT_NE(r.pack->find("REAL.ANS"), nullptr) << archive;
+        EXPECT_EQ(r.pack->find("REAL.ANS")->bytes, "real\n") << archive;
+    }
+    const ArtPack::Result tar = ArtPack::Open("pack.tar");
+    EXPECT_EQ(Names(*tar.pack), (std::vector<std::string>{"REAL.ANS", "HARD.ANS"}));
+    ASSERT_NE(tar.pack->find("HARD.ANS"), nullptr);
+    EXPECT_EQ(tar.pack->find("HARD.ANS")->bytes, "real\n");
+}
+
+TEST(ArtPack, MemberNamesAreUtf8WhateverTheArchiveWroteThemIn) {
+    ScratchDirectory dir;
+    // A DOS name in code page 437 (0x8E is Ä, 0xB0 is ░), a name flagged
+    // UTF-8, Info-ZIP's Unicode path field beside a DOS name.
+    const std::string dosName = "D\x82J\x85 VU.ANS", unicodeName = "Déjà vu.ANS";
+    std::string unicodePath = std::string("\x01") + "0000" + unicodeName;
+    const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(dosName.data()),
+                                                     static_cast<uInt>(dosName.size())));
+    for (int i = 0; i < 4; ++i) unicodePath[1 + i] = static_cast<char>((crc >> (8 * i)) & 255);
+    ZipMember withField = Compressed(dosName, 0, 0, "c");
+    withField.extra = std::string("\x75\x70", 2) + static_cast<char>(unicodePath.size()) + '\0' + unicodePath;
+    const std::string zip =
+        ZipArchive({Compressed("\x8ERGER\xB0.ANS", 1, 0, "a"),
+                    Compressed("caf\xC3\xA9.ANS", 6, testing_support::kUtf8NameFlag, "b"), withField});
+    FILE* f = std::fopen("pack.zip", "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(zip.data(), 1, zip.size(), f);
+    std::fclose(f);
+    // A tar name in Latin-1.
+    MakeWithPython("import io\nt = tarfile.open(\"pack.tar\", \"w\", format=tarfile.GNU_FORMAT, encoding=\"latin-1\")\n"
+                   "k = tarfile.TarInfo(\"\\u00c9T\\u00c9.ANS\")\nk.size = 1\n"
+                   "t.addfile(k, io.BytesIO(b\"d\"))\nt.close()");
+
+    const ArtPack::Result zipped = ArtPack::Open("pack.zip");
+    ASSERT_EQ(zipped.outcome, ArtPack::Outcome::Opened) << zipped.error;
+    EXPECT_EQ(Names(*zipped.pack), (std::vector<std::string>{"ÄRGER░.ANS", "café.ANS", "Déjà vu.ANS"}));
+    EXPECT_EQ(LeftOutText(zipped), "");
+    const ArtPack::Result tar = ArtPack::Open("pack.tar");
+    ASSERT_EQ(tar.outcome, ArtPack::Outcome::Opened) << tar.error;
+    // Latin-1 is no UTF-8; read as code page 437 its É (0xC9) is ╔.
+    EXPECT_EQ(Names(*tar.pack), std::vector<std::string>{"╔T╔.ANS"});
+    // 7z keeps its names in Unicode.
+    ASSERT_EQ(std::system("mkdir in7z && echo e > 'in7z/Déjà vu.ANS' && cd in7z && 7z a -bd -bso0 ../pack.7z ."), 0);
+    const ArtPack::Result sevenZip = ArtPack::Open("pack.7z");
+    ASSERT_EQ(sevenZip.outcome, ArtPack::Outcome::Opened) << sevenZip.error;
+    EXPECT_EQ(Names(*sevenZip.pack), std::vector<std::string>{"Déjà vu.ANS"});
+    EXPECT_EQ(LeftOutText(sevenZip), "");
 }

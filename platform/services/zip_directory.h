@@ -1,0 +1,33 @@
+// A ZIP archive's central directory, read without libarchive: for the
+// members whose method libarchive cannot decode, and for the members' names
+// in their own character set.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct ZipDirectoryEntry {
+    std::string rawName;  // the bytes of the central directory
+    std::string name;     // as UTF-8: the Unicode path field, else as flagged (bit 11 UTF-8, else code page 437)
+    uint16_t flags = 0, method = 0;
+    uint32_t crc = 0;
+    uint64_t compressedSize = 0, size = 0;
+    uint64_t localHeader = 0;  // where the member's local header starts in the file
+
+    bool encrypted() const { return flags & 1; }
+};
+
+// The central directory of the ZIP archive open as `fd` (`fileSize` bytes),
+// in the order of the local headers (the order libarchive reads them in).
+// Empty when there is none or it is damaged.
+std::vector<ZipDirectoryEntry> ReadZipDirectory(int fd, uint64_t fileSize);
+
+// The compressed bytes of `entry`. False, with why, when its local header
+// is damaged or the data does not lie within the file.
+bool ReadZipMemberData(int fd, uint64_t fileSize, const ZipDirectoryEntry& entry, std::string& data,
+                       std::string& error);
+
+}  // namespace platform
