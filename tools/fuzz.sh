@@ -38,6 +38,11 @@ fuzz_one() {
         7z a -bd -bso0 "$into/pack.7z" LOGO.ANS && tar cf "$into/pack.tar" LOGO.ANS &&
         lha a "$into/pack.lzh" LOGO.ANS >/dev/null) || true
       seeds=() ;;
+    fuzz_arj)
+      local into
+      into=$(cd "$corpus" && pwd)
+      (cd "$root/art" && for m in 0 1 4; do arj a -m$m "$into/pack$m.arj" LOGO.ANS KIT.LIT >/dev/null; done) || true
+      seeds=() ;;
     *) seeds=("$root"/art/*) ;;
   esac
   for s in "${seeds[@]}"; do [ -f "$s" ] && cp "$s" "$corpus/"; done

@@ -1,7 +1,9 @@
-// Opening an art pack: the archive read through libarchive, its members
-// checked and decoded into memory. Desktop builds only.
+// Opening an art pack: the archive read through libarchive (ARJ through a
+// reader of its own), its members checked and decoded into memory. Desktop
+// builds only.
 #include "platform/services/art_pack.h"
 #include "platform/services/art_pack_listing.h"
+#include "platform/services/arj_archive.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -49,6 +51,10 @@ ArtPack::Result ArtPack::Open(const std::string& path) {
     struct stat info {};
     if (fstat(file.fd, &info) != 0) return refused(std::strerror(errno));
     if (!S_ISREG(info.st_mode)) return refused("not a regular file");
+
+    // ARJ, which libarchive does not read, has a reader of its own.
+    FileBytes whole(file.fd, static_cast<uint64_t>(info.st_size));
+    if (StartsLikeArj(whole)) return OpenArjPack(whole);
 
     ArchivePtr a(archive_read_new());
     if (!a) return refused("out of memory");
