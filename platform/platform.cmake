@@ -10,8 +10,11 @@
 set(PLATFORM_DIR ${CMAKE_SOURCE_DIR}/platform)
 set(PLATFORM_DESKTOP_HOSTS window_host x11_window screenshot_file command_line start_place desktop_main)
 set(PLATFORM_WEB_HOSTS web_host web_page)
-set(PLATFORM_DESKTOP_SERVICES art_pack_reader arj_archive)  # arj_archive needs zlib
+set(PLATFORM_DESKTOP_SERVICES art_pack_reader)
 set(PLATFORM_DESKTOP_ONLY_HOSTS png_writer)  # the page writes no files of pictures
+
+# The ARJ reader checks its CRC-32s with zlib's.
+list(APPEND PLATFORM_DESKTOP_SERVICES arj_archive)
 
 function(platform_sources out folder)
   file(GLOB sources CONFIGURE_DEPENDS ${PLATFORM_DIR}/${folder}/*.cpp)
@@ -58,7 +61,7 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
 pkg_check_modules(X11LIB REQUIRED IMPORTED_TARGET x11)  # the window's UTF-8 title
 find_package(PNG REQUIRED)
-find_package(ZLIB REQUIRED)  # CRC-32
+find_package(ZLIB REQUIRED)  # the CRC-32 of ARJ members
 
 target_link_libraries(platform_hosts PRIVATE PNG::PNG)
 target_link_libraries(platform_services PRIVATE PkgConfig::LIBARCHIVE ZLIB::ZLIB)

@@ -5,9 +5,10 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config python3
   libsdl2-dev libx11-dev libpng-dev zlib1g-dev libarchive-dev
-  zip p7zip-full jlha-utils arj desktop-file-utils man-db
+  zip p7zip-full jlha-utils desktop-file-utils man-db
   libgtest-dev libbenchmark-dev
   console-data console-setup-linux hershey-fonts-data
+  arj
   xvfb xauth xdotool
   clang libclang-rt-14-dev
   emscripten chromium

@@ -8,7 +8,7 @@
 
 #include "platform/services/arj_decode.h"
 #include "platform/services/art_pack_listing.h"
-#include "platform/services/code_page_437.h"
+#include "platform/services/member_name_text.h"
 
 namespace platform {
 
@@ -25,6 +25,7 @@ constexpr uint8_t kExtFile = 0x08;     // continues a member of the volume befor
 // File types.
 constexpr uint8_t kBinary = 0, kText = 1, kMainHeader = 2, kDirectory = 3, kVolumeLabel = 4, kChapterLabel = 5;
 // Host systems whose names are in the PC's code page: MS-DOS, OS/2, Windows.
+// Other hosts' names are taken as UTF-8 when they are.
 constexpr uint8_t kCodePageHosts[] = {0, 5, 10, 11};
 
 struct Header {
@@ -163,12 +164,6 @@ bool decodeMember(ArchiveBytes& bytes, const Header& h, std::string& out, std::s
     return true;
 }
 
-ArtPackListing::Kind kindOf(uint8_t fileType) {
-    if (fileType == kBinary || fileType == kText) return ArtPackListing::Kind::File;
-    if (fileType == kDirectory) return ArtPackListing::Kind::Folder;
-    return ArtPackListing::Kind::Other;
-}
-
 }  // namespace
 
 bool StartsLikeArj(ArchiveBytes& bytes) {
@@ -201,7 +196,7 @@ ArtPack::Result OpenArjPack(ArchiveBytes& bytes) {
         }
         const bool codePage = std::find(std::begin(kCodePageHosts), std::end(kCodePageHosts), h.hostOs) !=
                               std::end(kCodePageHosts);
-        const std::string name = codePage ? Cp437ToUtf8(h.name) : h.name;
+        const std::string name = codePage ? Cp437ToUtf8(h.name) : NameAsUtf8(h.name);
         if (h.compressedSize > bytes.size() - h.dataOffset) {
             listing.refuse("corrupt archive: the archive ends inside the data of " + PrintableBytes(name));
             break;
@@ -209,9 +204,13 @@ ArtPack::Result OpenArjPack(ArchiveBytes& bytes) {
         offset = h.dataOffset + h.compressedSize;
         // Labels name the disk or a chapter, not a place in the archive's tree.
         if (h.fileType == kVolumeLabel || h.fileType == kChapterLabel) continue;
-        std::optional<ArtPackListing::Wanted> wanted = listing.admit(name, kindOf(h.fileType));
+        std::optional<ArtPackListing::Wanted> wanted = listing.admit(name, h.fileType == kDirectory);
         if (listing.refused()) break;
         if (!wanted) continue;
+        if (h.fileType != kBinary && h.fileType != kText) {
+            listing.leaveOut(*wanted, "it is not a regular file");
+            continue;
+        }
         if (!listing.fits(*wanted, h.originalSize)) break;
         std::string member;
         if (decodeMember(bytes, h, member, why)) listing.keep(std::move(*wanted), std::move(member));

@@ -45,7 +45,7 @@ std::string megabytes(size_t bytes) { return std::to_string(bytes >> 20) + " MB"
 
 }  // namespace
 
-std::optional<ArtPackListing::Wanted> ArtPackListing::admit(const std::string& path, Kind kind) {
+std::optional<ArtPackListing::Wanted> ArtPackListing::admit(const std::string& path, bool folder) {
     if (refused()) return std::nullopt;
     if (++entries_ > ArtPack::kMaxMembers) {
         refuse("holds more than " + std::to_string(ArtPack::kMaxMembers) + " members, more than an art pack may");
@@ -53,14 +53,14 @@ std::optional<ArtPackListing::Wanted> ArtPackListing::admit(const std::string& p
     }
     MemberPath memberPath = splitPath(path);
     if (memberPath.unsafe) {
-        if (kind != Kind::Folder) missing_.push_back({{}, {PrintableBytes(path), memberPath.unsafe}, true});
+        if (!folder) missing_.push_back({{}, {PrintableBytes(path), memberPath.unsafe}, true});
         return std::nullopt;
     }
     auto& parts = memberPath.parts;
     topNames_.insert(parts[0]);
-    if (kind == Kind::Folder) return std::nullopt;
+    if (folder) return std::nullopt;
     if (parts.size() == 1) topHasNonFolder_ = true;
-    if (kind != Kind::File || parts.size() > 2) return std::nullopt;
+    if (parts.size() > 2) return std::nullopt;
     Wanted wanted;
     wanted.name = std::move(parts.back());
     parts.pop_back();

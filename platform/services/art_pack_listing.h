@@ -20,13 +20,9 @@ namespace platform {
 
 class ArtPackListing {
 public:
-    enum class Kind {
-        Folder,
-        File,   // a regular file: its bytes are what a member holds
-        Other,  // links and special files: nothing to show
-    };
-    // A file whose bytes the listing wants: one or two folders deep, with a
-    // safe path.
+    // An entry that is not a folder, one or two folders deep, with a safe
+    // path: a file to decode, or something the reader leaves out (a link,
+    // a special file) with its reason.
     struct Wanted {
         std::vector<std::string> folders;
         std::string name;   // the last part of its path
@@ -34,10 +30,10 @@ public:
     };
 
     // Counts the entry and notes its path (`path` as the archive has it,
-    // either slash separating). An unsafe path is left out here. Null when the
-    // entry's bytes are not wanted, or when the pack is refused (past the
-    // member bound).
-    std::optional<Wanted> admit(const std::string& path, Kind kind);
+    // either slash separating). An unsafe path is left out here. Null when
+    // the entry is a folder or lies deeper, or when the pack is refused (past
+    // the member bound).
+    std::optional<Wanted> admit(const std::string& path, bool folder);
     // Whether `bytes` decoded bytes of `member` stay within the bounds; when
     // not, the pack is refused.
     bool fits(const Wanted& member, uint64_t bytes);

@@ -204,13 +204,14 @@ TEST(ArjPack, NamesAreCodePage437FromDosAndUnsafeOnesAreLeftOut) {
         const char* leftOut;
     };
     const Case cases[] = {
-        {"code page 437 from DOS, bytes as they are from elsewhere",
+        {"code page 437 from DOS; UTF-8 from elsewhere, when it is UTF-8",
          "[member(b'M\\x84RCHEN.ANS', b'a', host=0), member(b'\\xdb\\xb0.ANS', b'b', host=0), "
-         "member(b'\\xc3\\x84.ANS', b'c', host=2)]",
-         {"M\u00e4RCHEN.ANS", "\u2588\u2591.ANS", "\u00c4.ANS"}, ""},
-        {"folder entries and a volume label",
-         "[member(b'PACK', b'', ftype=3), member(b'LABEL', b'', ftype=4), member(b'PACK\\\\A.ANS', b'a')]",
-         {"A.ANS"}, ""},
+         "member(b'\\xc3\\x84.ANS', b'c', host=2), member(b'\\x8eX.ANS', b'd', host=2)]",
+         {"M\u00e4RCHEN.ANS", "\u2588\u2591.ANS", "\u00c4.ANS", "\u00c4X.ANS"}, ""},
+        {"folder entries, a volume label and an unknown kind of entry",
+         "[member(b'PACK', b'', ftype=3), member(b'LABEL', b'', ftype=4), member(b'PACK\\\\A.ANS', b'a'), "
+         "member(b'PACK\\\\ODD', b'', ftype=9)]",
+         {"A.ANS"}, "PACK\\x5CODD: it is not a regular file\n"},
         {"paths out of the archive, absolute, with control bytes",
          "[member(b'..\\\\EVIL.ANS', b'e', host=0), member(b'A/../../UP.ANS', b'u'), member(b'/ABS.ANS', b'x'), "
          "member(b'C:\\\\DOS.ANS', b'y', host=0), member(b'BELL\\x07.ANS', b'b'), member(b'OK.ANS', b'o')]",
