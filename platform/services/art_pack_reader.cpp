@@ -91,7 +91,6 @@ ArtPack::Result ArtPack::Open(const std::string& path) {
     struct stat info {};
     if (fstat(file.fd, &info) != 0) return refused(std::strerror(errno));
     if (!S_ISREG(info.st_mode)) return refused("not a regular file");
-
     // ARJ, which libarchive does not read, has a reader of its own.
     FileBytes whole(file.fd, static_cast<uint64_t>(info.st_size));
     if (StartsLikeArj(whole)) return OpenArjPack(whole);
