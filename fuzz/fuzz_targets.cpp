@@ -19,6 +19,9 @@
 #include "platform/devices/pc.h"
 #include "platform/hosts/script.h"
 #include "platform/hosts/session.h"
+#include "platform/services/archive_bytes.h"
+#include "platform/services/arj_archive.h"
+#include "platform/services/arj_decode.h"
 #include "platform/services/art_pack.h"
 #include "platform/services/dos.h"
 #include "platform/services/graphics_kernel.h"
@@ -33,7 +36,7 @@ namespace {
 // case> for each, and tools/fuzz.sh runs every one it finds built.
 #define VANTO_FUZZ_TARGETS(T) \
     T(ViewText25) T(ViewText50) T(ViewVga640) T(ViewOverview) T(Escape) T(Strokes) T(Script) T(ArtPack) \
-    T(Unshrink) T(Unreduce) T(Explode)
+    T(Unshrink) T(Unreduce) T(Explode) T(Arj)
 #define VANTO_FUZZ_ENUMERATOR(name) name,
 enum class Target { VANTO_FUZZ_TARGETS(VANTO_FUZZ_ENUMERATOR) };
 constexpr Target kTarget = Target::FUZZ_TARGET;
@@ -156,6 +159,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     platform::FindNext(record);
                 }
             }, std::move(run));
+            break;
+        }
+        case Target::Arj: {
+            // The bytes as an ARJ archive; and, after a byte choosing the
+            // method and two giving the size, as one member's compressed data.
+            platform::MemoryBytes archive(std::string_view(reinterpret_cast<const char*>(data), size));
+            platform::OpenArjPack(archive);
+            if (size >= 3) {
+                platform::MemoryInput stream(data + 3, size - 3);
+                std::string out, why;
+                platform::DecodeArj(1 + data[0] % 4, stream, static_cast<size_t>(data[1] | data[2] << 8) * 4, out, why);
+            }
             break;
         }
     }

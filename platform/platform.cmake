@@ -16,6 +16,9 @@ set(PLATFORM_WEB_HOSTS web_host web_page)
 set(PLATFORM_DESKTOP_SERVICES art_pack_reader zip_directory zip_legacy_member)
 set(PLATFORM_DESKTOP_ONLY_HOSTS png_writer)  # the page writes no files of pictures
 
+# The ARJ reader checks its CRC-32s with zlib's.
+list(APPEND PLATFORM_DESKTOP_SERVICES arj_archive)
+
 function(platform_sources out folder)
   file(GLOB sources CONFIGURE_DEPENDS ${PLATFORM_DIR}/${folder}/*.cpp)
   foreach(excluded ${ARGN})
@@ -61,7 +64,7 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
 pkg_check_modules(X11LIB REQUIRED IMPORTED_TARGET x11)  # the window's UTF-8 title
 find_package(PNG REQUIRED)
-find_package(ZLIB REQUIRED)  # the CRC-32 of ZIP members
+find_package(ZLIB REQUIRED)  # the CRC-32 of ZIP and ARJ members
 
 target_link_libraries(platform_hosts PRIVATE PNG::PNG)
 target_link_libraries(platform_services PRIVATE PkgConfig::LIBARCHIVE ZLIB::ZLIB)

@@ -36,7 +36,12 @@ fuzz_one() {
       into=$(cd "$corpus" && pwd)
       (cd "$root/art" && zip -q -0 "$into/stored.zip" LOGO.ANS KIT.LIT && zip -q -9 "$into/deflated.zip" LOGO.ANS &&
         7z a -bd -bso0 "$into/pack.7z" LOGO.ANS && tar cf "$into/pack.tar" LOGO.ANS &&
-        lha a "$into/pack.lzh" LOGO.ANS >/dev/null) || true
+        lha a "$into/pack.lzh" LOGO.ANS >/dev/null && arj a "$into/pack.arj" LOGO.ANS >/dev/null) || true
+      seeds=() ;;
+    fuzz_arj)
+      local into
+      into=$(cd "$corpus" && pwd)
+      (cd "$root/art" && for m in 0 1 4; do arj a -m$m "$into/pack$m.arj" LOGO.ANS KIT.LIT >/dev/null; done) || true
       seeds=() ;;
     *) seeds=("$root"/art/*) ;;
   esac

@@ -8,6 +8,7 @@ packages=(
   zip unzip p7zip-full jlha-utils desktop-file-utils man-db
   libgtest-dev libbenchmark-dev
   console-data console-setup-linux hershey-fonts-data
+  arj
   xvfb xauth xdotool
   clang libclang-rt-14-dev
   emscripten chromium

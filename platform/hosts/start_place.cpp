@@ -24,7 +24,7 @@ bool archiveExtension(const std::string& name) {
     for (char& c : ext)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
     for (const char* known : {"zip", "lzh", "lha", "rar", "7z", "tar", "tgz", "tbz", "txz", "gz", "bz2", "xz", "zst",
-                              "cab"})
+                              "cab", "arj"})
         if (ext == known) return true;
     return false;
 }

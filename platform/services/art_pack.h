@@ -56,6 +56,7 @@ public:
     const Member* find(const std::string& name) const;
 
 private:
+    friend class ArtPackListing;  // fills the members
     std::vector<Member> members_;
 };
 

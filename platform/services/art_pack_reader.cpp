@@ -2,6 +2,7 @@
 // checked and decoded into memory; ZIP members of the methods libarchive
 // lacks decoded by our own decoders. Desktop builds only.
 #include "platform/services/art_pack.h"
+#include "platform/services/arj_archive.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -222,6 +223,9 @@ ArtPack::Result ArtPack::Open(const std::string& path) {
     const uint64_t fileSize = static_cast<uint64_t>(info.st_size);
     const LocalTimeZoneHeld timeZone;
     const Utf8CharactersHeld characters;  // outlives the session
+    // ARJ, which libarchive does not read, has a reader of its own.
+    FileBytes whole(file.fd, static_cast<uint64_t>(info.st_size));
+    if (StartsLikeArj(whole)) return OpenArjPack(whole);
 
     ArchiveSession session(file.fd);
     if (session.open() != ARCHIVE_OK) {

@@ -80,6 +80,10 @@ const PackKind kKinds[] = {
     {"7z, one folder at the top", "7z", "7z a -bd -bso0 pack.7z art"},
     {"tar", "tar", "tar cf pack.tar -C art ."},
     {"tar, gzip", "tar", "tar czf pack.tgz -C art LOGO.ANS BARS.ANS KIT.LIT"},
+    {"ARJ, stored", "arj", "cd art && arj a -m0 ../pack.arj * >/dev/null"},
+    {"ARJ, method 1", "arj", "cd art && arj a -m1 ../pack.arj * >/dev/null"},
+    {"ARJ, fastest", "arj", "cd art && arj a -m4 ../pack.arj * >/dev/null"},
+    {"ARJ, one folder at the top", "arj", "arj a -r pack.arj 'art/*' >/dev/null"},
 };
 
 }  // namespace
