@@ -108,7 +108,11 @@ std::vector<ZipDirectoryEntry> ReadZipDirectory(int fd, uint64_t fileSize) {
         const size_t next = at + kDirectoryRecordSize + nameLength + extraLength + commentLength;
         if (next > directory.size()) return {};
         e.rawName = directory.substr(at + kDirectoryRecordSize, nameLength);
-        e.name = (e.flags & kUtf8Names) ? NameAsUtf8(e.rawName) : Cp437ToUtf8(e.rawName);
+        // Unflagged names are in the maker's character set: code page 437 from
+        // DOS, OS/2 and Windows, the system's own (UTF-8 today) elsewhere.
+        const uint8_t madeOn = static_cast<uint8_t>(directory[at + 5]);
+        const bool dosNames = madeOn == 0 || madeOn == 6 || madeOn == 11 || madeOn == 14;
+        e.name = (e.flags & kUtf8Names) || !dosNames ? NameAsUtf8(e.rawName) : Cp437ToUtf8(e.rawName);
         readExtraFields(std::string_view(directory).substr(at + kDirectoryRecordSize + nameLength, extraLength), e,
                         e.size == 0xFFFFFFFF, e.compressedSize == 0xFFFFFFFF, e.localHeader == 0xFFFFFFFF);
         e.localHeader += shift;

@@ -11,7 +11,8 @@ namespace platform {
 
 struct ZipDirectoryEntry {
     std::string rawName;  // the bytes of the central directory
-    std::string name;     // as UTF-8: the Unicode path field, else as flagged (bit 11 UTF-8, else code page 437)
+    std::string name;     // as UTF-8: the Unicode path field, else as flagged (bit 11), else
+                          // code page 437 when made on DOS, OS/2 or Windows
     uint16_t flags = 0, method = 0;
     uint32_t crc = 0;
     uint64_t compressedSize = 0, size = 0;
