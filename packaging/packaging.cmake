@@ -11,6 +11,9 @@ foreach(program ansiview joinform)
   install(FILES ${VANTO_PACKAGING}/${program}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 endforeach()
 install(FILES ${VANTO_PACKAGING}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vanto-kit)
+# ANSI art as a file type of its own, which ansiview's desktop entry claims;
+# the archive types it lists are the desktop's own.
+install(FILES ${VANTO_PACKAGING}/vanto-kit.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 
 # The icons are the programs' own screens, shot headless at build time: the
 # viewer's menu on the sample art, joinform's menu after its logo reveal.

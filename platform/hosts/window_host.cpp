@@ -28,6 +28,7 @@
 #include "platform/hosts/key_map.h"
 #include "platform/hosts/screenshot_file.h"
 #include "platform/hosts/session.h"
+#include "platform/hosts/valid_utf8.h"
 #include "platform/hosts/x11_window.h"
 
 namespace platform {
@@ -483,8 +484,9 @@ void WindowHost::saveScreenshot(DisplaySource& display) {
 void WindowHost::updateTitle(DisplaySource& display) {
     if (!notice_.empty() && now() >= noticeUntil_) notice_.clear();
     const std::string subject = notice_.empty() ? display.subject() : notice_;
-    // An em dash between the program and what it shows.
-    const std::string title = subject.empty() ? baseTitle_ : baseTitle_ + " \u2014 " + subject;
+    // An em dash between the program and what it shows; a name that is no
+    // UTF-8 (a Latin-1 name on disk) shows replacement characters.
+    const std::string title = subject.empty() ? baseTitle_ : baseTitle_ + " \u2014 " + ValidUtf8(subject);
     if (title == shownTitle_) return;
     shownTitle_ = title;
     SetWindowTitleUtf8(window_.get(), title);

@@ -273,6 +273,19 @@ sleep 0.5
 end_of "$pid"
 [ "$status" = 0 ] || fail "joinform after Alt+Enter: status $status"
 
+# --- A folder name that is no UTF-8: the title is, with U+FFFD for it ----
+latin1=$(printf 'caf\351')
+mkdir -p "$work/$latin1" && cp "$art"/* "$work/$latin1/"
+(cd "$work/$latin1" && exec env VANTO_HOST=window "$bin/ansiview") 2>/dev/null &
+pid=$!
+wait_title "VaNtO ansiview" "VaNtO ansiview — caf�" &&
+  "$probe" "VaNtO ansiview" | python3 -c 'import sys; sys.stdin.buffer.read().decode("utf-8")' &&
+  ok "a Latin-1 folder name: the title is UTF-8, U+FFFD in its place" ||
+  fail "a Latin-1 folder name: title $("$probe" "VaNtO ansiview" | od -c | head -3)"
+"$close" "VaNtO ansiview"
+end_of "$pid"
+[ "$status" = 0 ] || fail "ansiview in a Latin-1 folder: status $status"
+
 # --- The title, Ctrl+F5, and a key the program never sees -----------------
 mkdir -p "$work/home/Pictures"
 folder=$(basename "$work/art")
