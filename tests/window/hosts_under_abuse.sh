@@ -175,6 +175,30 @@ end_of "$pid"
 [ "$status" = 1 ] && ok "the window closed on joinform's fatal report: status 1" ||
   fail "the window closed on joinform's fatal report: status $status, not 1"
 
+# --- The window destroyed by another client: ended as a close ends it ---
+destroy() { xdotool windowclose "$(xdotool search --name "^$1" | head -1)"; }
+printf 'wait 600000\n' > "$work/stand.txt"
+printf 'key Enter\nwait 600000\n' > "$work/view.txt"
+for moment in stand view; do
+  VANTO_HOST=window VANTO_CPS=300 VANTO_SCRIPT="$work/$moment.txt" "$bin/ansiview" 2>"$work/destroyed.err" &
+  pid=$!
+  window_line "VaNtO ansiview" >/dev/null
+  sleep 1
+  destroy "VaNtO ansiview"
+  end_of "$pid"
+  [ "$status" = 0 ] && [ ! -s "$work/destroyed.err" ] && ok "ansiview's window destroyed ($moment): status 0, nothing said" ||
+    fail "ansiview's window destroyed ($moment): status $status: $(head -3 "$work/destroyed.err")"
+done
+( cd "$work/fatal" && exec env VANTO_HOST=window VANTO_SCRIPT=report.txt "$bin/joinform" 2>"$work/fatal/err" ) &
+pid=$!
+tries=0
+until grep -q "Hit any key" "$work/fatal/err" 2>/dev/null || [ $tries -ge 200 ]; do sleep 0.1; tries=$((tries + 1)); done
+sleep 0.3
+destroy "VaNtO joinform"
+end_of "$pid"
+[ "$status" = 1 ] && ! grep -q "X Error" "$work/fatal/err" && ok "the window destroyed on joinform's fatal report: status 1" ||
+  fail "the window destroyed on joinform's fatal report: status $status: $(grep -A2 "X Error" "$work/fatal/err")"
+
 # --- Huge sizes: drawn capped, nothing crashes ---------------------------
 VANTO_HOST=window "$bin/joinform" 2>"$work/huge.err" &
 pid=$!
