@@ -566,6 +566,9 @@ void WindowHost::present(DisplaySource& display) {
         capWindowSize();
         return;
     }
+    // Nothing is drawn into a window that is gone: the GL driver would
+    // crash on it. The size's round trip above has brought any error.
+    if (X11WindowFate(window_.get()) != WindowFate::Shown) return;
     shownSerial_ = display.drawSerial();
     const Frame& frame = display.shownFrame();
     shownPointerVisible_ = display.pointerVisible();
@@ -592,6 +595,8 @@ void WindowHost::present(DisplaySource& display) {
             SDL_RenderCopy(renderer, picture_.get(), nullptr, &picture);
         }
     }
+    // Asked again at the swap, where the driver really draws.
+    if (X11WindowFate(window_.get(), true) != WindowFate::Shown) return;
     SDL_RenderPresent(renderer);
 }
 

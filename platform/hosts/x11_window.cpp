@@ -107,11 +107,11 @@ void NoteX11Event(const SDL_SysWMmsg& message, SDL_Window* window) {
 #endif
 }
 
-WindowFate X11WindowFate(SDL_Window* window) {
+WindowFate X11WindowFate(SDL_Window* window, bool ask) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     if (trouble.connectionLost) return WindowFate::ConnectionLost;
     if (trouble.destroyed) return WindowFate::Destroyed;
-    if (trouble.errors == 0) return WindowFate::Shown;
+    if (trouble.errors == 0 && !ask) return WindowFate::Shown;
     // An error may be the window's being gone, or any call's own failure.
     trouble.errors = 0;
     SDL_SysWMinfo info;
@@ -123,6 +123,7 @@ WindowFate X11WindowFate(SDL_Window* window) {
     return exists ? WindowFate::Shown : WindowFate::Destroyed;
 #else
     (void)window;
+    (void)ask;
     return WindowFate::Shown;
 #endif
 }

@@ -41,8 +41,9 @@ void DestroyWindowCatchingErrors(SDL_Window* window);
 
 enum class WindowFate { Shown, Destroyed, ConnectionLost };
 // What became of the window, as far as the errors and events recorded since
-// the last look tell; a round trip only after an error.
-WindowFate X11WindowFate(SDL_Window* window);
+// the last look tell; a round trip only after an error, or when `ask`.
+// Mesa's software GL crashes when it draws into a window that is gone.
+WindowFate X11WindowFate(SDL_Window* window, bool ask = false);
 // Records an event of the desktop's (SDL_SYSWMEVENT) that destroys the
 // window, for X11WindowFate.
 void NoteX11Event(const SDL_SysWMmsg& message, SDL_Window* window);
