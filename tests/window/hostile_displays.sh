@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Displays that do not answer: a socket that accepts and never replies (a
 # Unix socket where an X server's would be, a TCP port), an X server stopped
-# before the program starts or while it shows its window. Each case states
-# how the run must end and how soon. The servers are this script's own.
+# before the program starts or while it shows its window, or killed under
+# it. Each case states how the run must end and how soon. The servers are
+# this script's own.
 # Usage: hostile_displays.sh BIN-DIR X-WINDOW-PROBE ART-DIR
 set -u
 bin=$1 probe=$2 art=$3
@@ -141,6 +142,18 @@ for moment in menu view; do
   [ "$status" = 143 ] && [ $took -lt 2000 ] && ok "server stopped ($moment), SIGTERM: 143 in $took ms" ||
     fail "server stopped ($moment), SIGTERM: status $status after $took ms: $(cat "$work/err")"
 done
+
+# --- The server gone under an open window: one line, ended as a close --
+start_on "$display" VANTO_SCRIPT="$work/view.txt" VANTO_CPS=300
+tries=0
+until DISPLAY=$display "$probe" "VaNtO ansiview" >/dev/null 2>&1 || [ $tries -ge 100 ]; do sleep 0.1; tries=$((tries + 1)); done
+sleep 1
+kill -9 "$server"
+wait "$server" 2>/dev/null
+end_of "$pid"
+[ "$status" = 0 ] && [ "$(cat "$work/err")" = "ansiview: the display closed the connection" ] &&
+  ok "server killed while a file is read: status 0: $(cat "$work/err")" ||
+  fail "server killed while a file is read: status $status: $(head -3 "$work/err")"
 
 [ $failures -eq 0 ] && echo "every hostile display ended as it should" && exit 0
 exit 1
