@@ -76,8 +76,8 @@ const char* nonEmptyEnv(const char* name) {
 // window. Unless SDL_VIDEODRIVER names drivers, those tried are the ones the
 // environment points at (DISPLAY, WAYLAND_DISPLAY, else the console's
 // KMSDRM): SDL's own choice would fall back to its invisible offscreen
-// driver, and the program would run unseen for ever.
-// The watch times each connection.
+// driver, and the program would run unseen for ever. The watch times each
+// connection.
 struct SdlVideo {
     explicit SdlVideo(DisplayWatch& watch) {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the session handles them
