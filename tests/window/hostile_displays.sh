@@ -77,7 +77,9 @@ PY
 # An X server of this script's own; its DISPLAY in $display, its pid in $server.
 own_server() {
   rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 1400x1100x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  # No reset when the last client leaves: the clients that gave up on the
+  # stopped server leave all at once when it goes on.
+  Xvfb -displayfd 3 -screen 0 1400x1100x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
   server=$!
   helpers+=($server)
   local tries=0
@@ -122,6 +124,11 @@ for on in "$(cat "$work/unix")" "$display"; do
     fail "SIGTERM while connecting to $on: status $status after $took ms"
 done
 kill -CONT "$server"
+# It answers again (the probe's status 2 is no display).
+tries=0
+while DISPLAY=$display "$probe" "no such window" >/dev/null 2>&1; [ $? = 2 ] && [ $tries -lt 100 ]; do
+  sleep 0.1; tries=$((tries + 1))
+done
 
 # --- The server stopped under an open window: SIGTERM still ends it -----
 # In the menu, standing; and while a file is read, drawing.
