@@ -11,12 +11,18 @@ foreach(program ansiview joinform)
   install(FILES ${VANTO_PACKAGING}/${program}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 endforeach()
 install(FILES ${VANTO_PACKAGING}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vanto-kit)
+# ANSI art as a file type of its own, which ansiview's desktop entry claims;
+# the archive types it lists are the desktop's own.
+install(FILES ${VANTO_PACKAGING}/vanto-kit.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 
-# The icons are the programs' own screens, shot headless at build time: the
-# viewer's menu on the sample art, joinform's menu after its logo reveal.
+# The icons from 48 dots up are the programs' own screens, shot headless at
+# build time: the viewer's menu on the sample art, joinform's menu after its
+# logo reveal. The small ones are emblems drawn for their size.
 add_executable(make_icon ${VANTO_PACKAGING}/make_icon.cpp)
 target_link_libraries(make_icon PRIVATE PNG::PNG)
-set(VANTO_ICON_SIZES 16 32 48 64 128 256)
+set(VANTO_EMBLEM_SIZES 16 32)
+set(VANTO_SCREEN_SIZES 48 64 128 256)
+set(VANTO_ICON_SIZES ${VANTO_EMBLEM_SIZES} ${VANTO_SCREEN_SIZES})
 set(ansiview_icon_script "shot ${CMAKE_BINARY_DIR}/icons/ansiview-screen.png\nkey Esc\n")
 set(joinform_icon_script "shot ${CMAKE_BINARY_DIR}/icons/joinform-screen.png\nkey Down Down Down Down Enter\n")
 set(icon_files)
@@ -33,7 +39,8 @@ foreach(program ansiview joinform)
     COMMAND ${CMAKE_COMMAND} -E env VANTO_HOST=headless VANTO_SCRIPT=${CMAKE_BINARY_DIR}/icons/${program}-icon.script
             $<TARGET_FILE:${program}> ${CMAKE_SOURCE_DIR}/art
     COMMAND make_icon ${CMAKE_BINARY_DIR}/icons/${program}-screen.png ${CMAKE_BINARY_DIR}/icons/${program}
-            ${VANTO_ICON_SIZES}
+            ${VANTO_SCREEN_SIZES}
+    COMMAND make_icon --emblem ${program} ${CMAKE_BINARY_DIR}/icons/${program} ${VANTO_EMBLEM_SIZES}
     DEPENDS ${program} make_icon ${CMAKE_BINARY_DIR}/icons/${program}-icon.script
     COMMENT "Icons of ${program} from its screen"
     VERBATIM)

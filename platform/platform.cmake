@@ -8,7 +8,7 @@
 # libraries name each other: the linker takes them as often as needed.
 
 set(PLATFORM_DIR ${CMAKE_SOURCE_DIR}/platform)
-set(PLATFORM_DESKTOP_HOSTS window_host x11_window screenshot_file command_line start_place desktop_main
+set(PLATFORM_DESKTOP_HOSTS window_host x11_window display_watch screenshot_file command_line start_place desktop_main
     art_pictures contact_sheet forked_jobs picture_output png_pieces tall_picture)
 set(PLATFORM_WEB_HOSTS web_host web_page)
 # The pack reader and its ZIP directory with zlib's CRC-32; the legacy ZIP

@@ -2,6 +2,9 @@
 # The Debian package: built by CPack from the build folder, installed with
 # dpkg, both installed programs run headless from /usr/bin (a shot and the
 # way out), and the package removed again. Needs root (or sudo) and dpkg.
+# A vanto-kit the machine has already (the user's own) is never removed or
+# replaced: the package is then unpacked into a scratch root and its
+# programs run from there instead.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,24 +19,40 @@ if command -v lintian >/dev/null; then
   lintian --fail-on error,warning "$deb" 2>/dev/null
 fi
 work=$(mktemp -d)
+installed_before=0
+dpkg-query -W -f='${Status}' vanto-kit 2>/dev/null | grep -q "install ok installed" && installed_before=1
 cleanup() {
-  $sudo dpkg -r vanto-kit >/dev/null 2>&1 || true
+  [ $installed_before = 1 ] || $sudo dpkg -r vanto-kit >/dev/null 2>&1 || true
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+# Both programs headless from $1/usr/bin: a shot and the way out.
+run_programs() {
+  (cd "$work" &&
+    printf 'shot ansiview.png\nkey Esc\n' > ansiview.script &&
+    VANTO_HOST=headless VANTO_SCRIPT=ansiview.script "$1/usr/bin/ansiview" "$root/art" &&
+    printf 'shot joinform.png\nkey Down Down Down Down Enter\n' > joinform.script &&
+    VANTO_HOST=headless VANTO_SCRIPT=joinform.script "$1/usr/bin/joinform" "$work" &&
+    test -s ansiview.png && test -s joinform.png)
+}
+depends=$(dpkg-deb -f "$deb" Depends)
+grep -q 'libsdl2' <<<"$depends" || { echo "the package does not depend on SDL2"; exit 1; }
+grep -q 'libarchive' <<<"$depends" || { echo "the package does not depend on libarchive"; exit 1; }
+
+if [ $installed_before = 1 ]; then
+  echo "vanto-kit $(dpkg-query -W -f='${Version}' vanto-kit) is installed on this machine: it is left as it is, and the package is tried unpacked"
+  dpkg-deb -x "$deb" "$work/root"
+  run_programs "$work/root"
+  test -f "$work/root/usr/share/mime/packages/vanto-kit.xml" && test -f "$work/root/usr/share/man/man1/ansiview.1.gz"
+  echo "package smoke run: $(basename "$deb") unpacked, both programs ran from its usr/bin"
+  exit 0
+fi
+
 # Its dependencies are on the machine already: the build needed them.
 $sudo dpkg -i "$deb" >/dev/null
-dpkg -s vanto-kit | grep -q '^Depends: .*libsdl2' || { echo "the package does not depend on SDL2"; exit 1; }
-dpkg -s vanto-kit | grep -q '^Depends: .*libarchive' || { echo "the package does not depend on libarchive"; exit 1; }
-
-cd "$work"
-printf 'shot ansiview.png\nkey Esc\n' > ansiview.script
-VANTO_HOST=headless VANTO_SCRIPT=ansiview.script /usr/bin/ansiview "$root/art"
-printf 'shot joinform.png\nkey Down Down Down Down Enter\n' > joinform.script
-VANTO_HOST=headless VANTO_SCRIPT=joinform.script /usr/bin/joinform "$work"
-test -s ansiview.png && test -s joinform.png
+run_programs ""
 man -w ansiview >/dev/null && man -w joinform >/dev/null
-
 $sudo dpkg -r vanto-kit >/dev/null
 test ! -e /usr/bin/ansiview && test ! -e /usr/bin/joinform
 echo "package smoke run: $(basename "$deb") installed, both programs ran from /usr/bin, removed again"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the plain build, the
-# Debian package installed, run and removed again, the same tests under
+# Debian package installed, run and removed again (or, when a vanto-kit is
+# installed already, unpacked aside and run from there), the same tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer, a smoke run of both
 # programs in a real window under Xvfb, both programs built for the browser
 # and their page tested in Chromium, and every fuzz target for a bounded

@@ -20,14 +20,7 @@ install_missing() {
   local missing=()
   command -v emcc >/dev/null || missing+=(emscripten)
   if [ "$command" != build ]; then command -v chromium >/dev/null || missing+=(chromium); fi
-  if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    local sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    export DEBIAN_FRONTEND=noninteractive
-    $sudo apt-get update -q
-    $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
-  fi
+  [ ${#missing[@]} -eq 0 ] || bash tools/apt-install.sh "${missing[@]}"
   if [ "$command" != build ] && [ ! -d tests/web/node_modules/puppeteer-core ]; then
     (cd tests/web && npm ci --no-audit --no-fund)
   fi

@@ -69,6 +69,8 @@ public:
     // rhythm): slept where someone watches; a host that nobody watches lets
     // it pass at once.
     virtual void pause(uint64_t micros, DisplaySource& display, InputSink& input) { sleep(micros, display, input); }
+    // The program ended with `status`; the host is destroyed next.
+    virtual void ended(int status) { (void)status; }
     // Called at every input poll that the machine's clock does not pass
     // over. `idle` means the program polled, found nothing, and drew nothing
     // since its previous poll: a host with real time may then block for a

@@ -45,6 +45,10 @@ void ErrorLine(const std::string& line) {
     else std::cerr << line << std::endl;
 }
 
+std::string NoWindowLine(const std::string& title, const std::string& why) {
+    return title + ": cannot open a window: " + why + " (VANTO_HOST=headless runs without a window)";
+}
+
 std::optional<SessionConfig> ConfigFromEnvironment(const std::string& title, uint32_t windowDefaultCps,
                                                    std::string& error) {
     SessionConfig config;
@@ -128,8 +132,7 @@ int Session::run(const std::function<void()>& program) {
     try {
         if (!host_) host_ = config_.host == HostKind::Headless ? MakeHeadlessHost() : makeShownHost();
     } catch (const WindowUnavailable& e) {
-        ErrorLine(config_.title + ": cannot open a window: " + e.what() +
-                  " (VANTO_HOST=headless runs without a window)");
+        ErrorLine(NoWindowLine(config_.title, e.what()));
         return kNoWindowStatus;
     } catch (const std::exception& e) {
         ErrorLine(config_.title + ": cannot show the window: " + e.what());
@@ -157,6 +160,7 @@ int Session::run(const std::function<void()>& program) {
     }
     if (machine_->onExit) machine_->onExit();
     machine_->clock.attachScript(nullptr);
+    host_->ended(status);
     return status;
 }
 

@@ -109,6 +109,8 @@ struct WindowUnavailable : std::runtime_error {
 };
 // The status of a run whose window could not be opened.
 constexpr int kNoWindowStatus = 3;
+// The one line on standard error for a window that could not be opened.
+std::string NoWindowLine(const std::string& title, const std::string& why);
 
 // PNG of a frame, 8-bit RGB. On failure no file is left and `error` (when
 // given) says why; `exclusive` refuses to replace an existing file.

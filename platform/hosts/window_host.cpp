@@ -24,10 +24,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/devices/stop_signals.h"
+#include "platform/hosts/display_watch.h"
 #include "platform/hosts/idle_polls.h"
 #include "platform/hosts/key_map.h"
 #include "platform/hosts/screenshot_file.h"
 #include "platform/hosts/session.h"
+#include "platform/hosts/valid_utf8.h"
 #include "platform/hosts/x11_window.h"
 
 namespace platform {
@@ -73,13 +76,16 @@ const char* nonEmptyEnv(const char* name) {
 // window. Unless SDL_VIDEODRIVER names drivers, those tried are the ones the
 // environment points at (DISPLAY, WAYLAND_DISPLAY, else the console's
 // KMSDRM): SDL's own choice would fall back to its invisible offscreen
-// driver, and the program would run unseen for ever.
+// driver, and the program would run unseen for ever. The watch times each
+// connection.
 struct SdlVideo {
-    SdlVideo() {
+    explicit SdlVideo(DisplayWatch& watch) {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the session handles them
         if (const char* asked = nonEmptyEnv("SDL_VIDEODRIVER")) {
-            if (SDL_Init(SDL_INIT_VIDEO) != 0)
-                throw WindowUnavailable(std::string("SDL_VIDEODRIVER=") + asked + ": " + SDL_GetError());
+            watch.connecting(std::string("SDL_VIDEODRIVER=") + asked);
+            const bool up = SDL_Init(SDL_INIT_VIDEO) == 0;
+            watch.connected();
+            if (!up) throw WindowUnavailable(std::string("SDL_VIDEODRIVER=") + asked + ": " + SDL_GetError());
             return;
         }
         std::vector<std::pair<std::string, std::string>> candidates;  // driver, where
@@ -93,7 +99,10 @@ struct SdlVideo {
         std::string failures;
         for (const auto& [driver, where] : candidates) {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
-            if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+            watch.connecting(where);
+            const bool up = SDL_Init(SDL_INIT_VIDEO) == 0;
+            watch.connected();
+            if (up) {
                 const char* current = SDL_GetCurrentVideoDriver();
                 if (current && !isInvisibleDriver(lower(current))) return;
                 SDL_Quit();
@@ -104,9 +113,16 @@ struct SdlVideo {
         }
         throw WindowUnavailable("no display to show it on: " + failures);
     }
-    ~SdlVideo() { SDL_Quit(); }
+    ~SdlVideo() {
+        if (!abandoned) SDL_Quit();
+    }
     SdlVideo(const SdlVideo&) = delete;
     SdlVideo& operator=(const SdlVideo&) = delete;
+
+    // Left to the process's end, not quit: for a window that is gone, SDL's
+    // quitting sends it an event, and the error for that reaches Xlib's
+    // default handler, which SDL has put back by then and which exits.
+    bool abandoned = false;
 };
 
 // Whether the process may use only a limited address space (ulimit -v): a
@@ -150,6 +166,7 @@ std::runtime_error sdlError(const char* what) { return std::runtime_error(std::s
 class WindowHost final : public Host {
 public:
     explicit WindowHost(const std::string& program);
+    ~WindowHost() override;
 
     uint64_t now() override {
         return static_cast<uint64_t>(
@@ -158,6 +175,7 @@ public:
     void sleep(uint64_t micros, DisplaySource& display, InputSink& input) override;
     void poll(bool idle, DisplaySource& display, InputSink& input) override;
     bool realTime() const override { return true; }
+    void ended(int status) override { watch_.ended(status); }
 
 private:
     // The window's events, without waiting; whether there were any.
@@ -177,9 +195,13 @@ private:
     void toggleFullscreen();
     void saveScreenshot(DisplaySource& display);
     void updateTitle(DisplaySource& display);
+    // Ends the program as a close does once the window is gone (destroyed
+    // by another client, the display's connection broken).
+    void endIfWindowGone(InputSink& input);
 
     const std::string program_;
     const std::string baseTitle_;
+    DisplayWatch watch_;  // from before the connection to after its end
     SdlVideo video_;
     std::unique_ptr<SDL_Window, SdlDeleter> window_;
     std::unique_ptr<SDL_Renderer, SdlDeleter> renderer_;
@@ -213,7 +235,8 @@ private:
     SDL_Rect windowedArea_{};     // where the window was before
 };
 
-WindowHost::WindowHost(const std::string& program) : program_(program), baseTitle_("VaNtO " + program) {
+WindowHost::WindowHost(const std::string& program)
+    : program_(program), baseTitle_("VaNtO " + program), watch_(program), video_(watch_) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (addressSpaceLimited()) {
         SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
@@ -227,6 +250,7 @@ WindowHost::WindowHost(const std::string& program) : program_(program), baseTitl
     window_.reset(SDL_CreateWindow(baseTitle_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    scale * kPictureWidth, scale * kPictureHeight, SDL_WINDOW_RESIZABLE));
     if (!window_) throw WindowUnavailable(std::string("the window: SDL: ") + SDL_GetError());
+    CatchX11Errors(window_.get());
     shownTitle_ = baseTitle_;
     SDL_SetWindowMaximumSize(window_.get(), kMaxOutputSide, kMaxOutputSide);
     // An accelerated renderer that cannot be made gives way to SDL's own.
@@ -238,14 +262,25 @@ WindowHost::WindowHost(const std::string& program) : program_(program), baseTitl
     SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
     SDL_RenderClear(renderer_.get());
     SDL_RenderPresent(renderer_.get());
+    watch_.opened();
+}
+
+WindowHost::~WindowHost() {
+    watch_.closing();  // closing the window may wait on the display too
+    picture_.reset();
+    renderer_.reset();
+    video_.abandoned = X11WindowFate(window_.get()) != WindowFate::Shown;
+    DestroyWindowCatchingErrors(window_.release());
 }
 
 void WindowHost::poll(bool idle, DisplaySource& display, InputSink& input) {
     if (!idlePolls_.clockDue(idle)) return;
+    const DisplayWatch::Call call(watch_);
     const uint64_t t = now();
     if (!idlePolls_.waiting(t)) {
         if (t - lastPump_ >= kPumpInterval) pumpEvents(display, input);
         presentIfDue(display);
+        endIfWindowGone(input);
         return;
     }
     // Standing: show what changed, then wait for an event (the wait pumps).
@@ -266,12 +301,23 @@ void WindowHost::poll(bool idle, DisplaySource& display, InputSink& input) {
     } else {
         lastPump_ = now();
     }
+    endIfWindowGone(input);
+}
+
+void WindowHost::endIfWindowGone(InputSink& input) {
+    const WindowFate fate = X11WindowFate(window_.get());
+    if (fate == WindowFate::Shown) return;
+    // A stop signal broke the connection, or came meanwhile: its status.
+    if (PendingStopSignal()) return;
+    if (fate == WindowFate::ConnectionLost) ErrorLine(program_ + ": the display closed the connection");
+    input.closeRequested();
 }
 
 void WindowHost::sleep(uint64_t micros, DisplaySource& display, InputSink& input) {
     // A present may run past the deadline; the overrun is taken off the
     // sleeps that follow at once, so that a series of delays (a fade) lasts
     // as long as its delays add up to, with frames shown along the way.
+    const DisplayWatch::Call call(watch_);
     uint64_t start = now();
     if (start - lastSleepEnd_ > kOverrunLifetime) overrun_ = 0;
     const uint64_t credit = std::min(overrun_, micros);
@@ -279,7 +325,9 @@ void WindowHost::sleep(uint64_t micros, DisplaySource& display, InputSink& input
     const uint64_t deadline = start + micros - credit;
     for (;;) {
         uint64_t t = now();
-        if (t >= deadline) break;
+        // A stop signal is acted on when the sleep returns.
+        if (t >= deadline || PendingStopSignal()) break;
+        endIfWindowGone(input);
         if (t - lastPump_ >= kPumpInterval) pumpEvents(display, input);
         presentIfDue(display);
         t = now();
@@ -294,7 +342,7 @@ void WindowHost::sleep(uint64_t micros, DisplaySource& display, InputSink& input
         }
     }
     lastSleepEnd_ = now();
-    overrun_ = std::min(overrun_ + (lastSleepEnd_ - deadline), kMaxOverrun);
+    if (lastSleepEnd_ > deadline) overrun_ = std::min(overrun_ + (lastSleepEnd_ - deadline), kMaxOverrun);
 }
 
 bool WindowHost::pumpEvents(DisplaySource& display, InputSink& input) {
@@ -327,6 +375,7 @@ void WindowHost::handle(const SDL_Event& event, DisplaySource& display, InputSin
                 default: break;
             }
             break;
+        case SDL_SYSWMEVENT: NoteX11Event(*event.syswm.msg, window_.get()); break;
         case SDL_KEYDOWN: keyDown(event.key, display, input); break;
         case SDL_TEXTINPUT: textInput(event.text.text, input); break;
         case SDL_MOUSEMOTION: pointerAt(event.motion.x, event.motion.y, input); break;
@@ -483,8 +532,9 @@ void WindowHost::saveScreenshot(DisplaySource& display) {
 void WindowHost::updateTitle(DisplaySource& display) {
     if (!notice_.empty() && now() >= noticeUntil_) notice_.clear();
     const std::string subject = notice_.empty() ? display.subject() : notice_;
-    // An em dash between the program and what it shows.
-    const std::string title = subject.empty() ? baseTitle_ : baseTitle_ + " \u2014 " + subject;
+    // An em dash between the program and what it shows; a name that is no
+    // UTF-8 (a Latin-1 name on disk) shows replacement characters.
+    const std::string title = subject.empty() ? baseTitle_ : baseTitle_ + " \u2014 " + ValidUtf8(subject);
     if (title == shownTitle_) return;
     shownTitle_ = title;
     SetWindowTitleUtf8(window_.get(), title);
@@ -516,6 +566,9 @@ void WindowHost::present(DisplaySource& display) {
         capWindowSize();
         return;
     }
+    // Nothing is drawn into a window that is gone: the GL driver would
+    // crash on it. The size's round trip above has brought any error.
+    if (X11WindowFate(window_.get()) != WindowFate::Shown) return;
     shownSerial_ = display.drawSerial();
     const Frame& frame = display.shownFrame();
     shownPointerVisible_ = display.pointerVisible();
@@ -542,6 +595,8 @@ void WindowHost::present(DisplaySource& display) {
             SDL_RenderCopy(renderer, picture_.get(), nullptr, &picture);
         }
     }
+    // Asked again at the swap, where the driver really draws.
+    if (X11WindowFate(window_.get(), true) != WindowFate::Shown) return;
     SDL_RenderPresent(renderer);
 }
 

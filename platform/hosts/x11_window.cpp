@@ -37,7 +37,96 @@ namespace {
     return out;
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+// Xlib's handlers are the process's and take no context: what they record
+// lives here. Written and read on the program's thread only (Xlib calls the
+// handlers from within the call that met the error).
+struct X11Trouble {
+    unsigned errors = 0;  // since the last look
+    bool destroyed = false;
+    bool connectionLost = false;
+};
+X11Trouble trouble;
+
+int recordError(Display*, XErrorEvent*) {
+    ++trouble.errors;
+    return 0;
+}
+
+int recordConnectionLost(Display*) {
+    trouble.connectionLost = true;
+    return 0;
+}
+
+// Returning makes the call that met the broken connection fail, as every
+// later call on it does, instead of ending the process.
+void keepRunning(Display*, void*) {}
+
+bool x11Info(SDL_Window* window, SDL_SysWMinfo& info) {
+    SDL_VERSION(&info.version);
+    return SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11;
+}
+#endif
+
 }  // namespace
+
+void CatchX11Errors(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    if (!x11Info(window, info)) return;
+    trouble = X11Trouble{};
+    XSetErrorHandler(recordError);
+    XSetIOErrorHandler(recordConnectionLost);
+    XSetIOErrorExitHandler(info.info.x11.display, keepRunning, nullptr);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+#else
+    (void)window;
+#endif
+}
+
+void DestroyWindowCatchingErrors(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    Display* display = x11Info(window, info) ? info.info.x11.display : nullptr;
+    SDL_DestroyWindow(window);
+    if (display) XSync(display, False);
+#else
+    SDL_DestroyWindow(window);
+#endif
+}
+
+void NoteX11Event(const SDL_SysWMmsg& message, SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    if (message.subsystem != SDL_SYSWM_X11 || !x11Info(window, info)) return;
+    const XEvent& event = message.msg.x11.event;
+    if (event.type == DestroyNotify && event.xdestroywindow.window == info.info.x11.window) trouble.destroyed = true;
+#else
+    (void)message;
+    (void)window;
+#endif
+}
+
+WindowFate X11WindowFate(SDL_Window* window, bool ask) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (trouble.connectionLost) return WindowFate::ConnectionLost;
+    if (trouble.destroyed) return WindowFate::Destroyed;
+    if (trouble.errors == 0 && !ask) return WindowFate::Shown;
+    // An error may be the window's being gone, or any call's own failure.
+    trouble.errors = 0;
+    SDL_SysWMinfo info;
+    if (!x11Info(window, info)) return WindowFate::Shown;
+    XWindowAttributes attributes;
+    const bool exists = XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) != 0;
+    if (trouble.connectionLost) return WindowFate::ConnectionLost;
+    if (!exists) trouble.destroyed = true;
+    return exists ? WindowFate::Shown : WindowFate::Destroyed;
+#else
+    (void)window;
+    (void)ask;
+    return WindowFate::Shown;
+#endif
+}
 
 void SetWindowTitleUtf8(SDL_Window* window, const std::string& title) {
     SDL_SetWindowTitle(window, title.c_str());

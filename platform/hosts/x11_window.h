@@ -3,6 +3,7 @@
 #pragma once
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 
 #include <string>
 
@@ -23,5 +24,28 @@ bool WindowManagerRunning(SDL_Window* window);
 // ahead of the size SDL last heard of: a GL renderer sizes its buffers by
 // the server's figure when it draws. False on desktops other than X11.
 bool ServerWindowSize(SDL_Window* window, int& w, int& h);
+
+// What the X server reports once the window is open is recorded instead of
+// ending the process as Xlib's default handlers do (a dump of the error and
+// status 1): another client may destroy the window (xdotool windowclose),
+// after which the calls on it fail, and the connection may break. Installed
+// once the window exists, for the process's lifetime (SDL's own handler
+// would exit too).
+void CatchX11Errors(SDL_Window* window);
+
+// Destroys the window and waits for the server's answer while errors are
+// still caught: SDL puts Xlib's default handler back before it closes the
+// display, and that would end the process over a window another client
+// destroyed already.
+void DestroyWindowCatchingErrors(SDL_Window* window);
+
+enum class WindowFate { Shown, Destroyed, ConnectionLost };
+// What became of the window, as far as the errors and events recorded since
+// the last look tell; a round trip only after an error, or when `ask`.
+// Mesa's software GL crashes when it draws into a window that is gone.
+WindowFate X11WindowFate(SDL_Window* window, bool ask = false);
+// Records an event of the desktop's (SDL_SYSWMEVENT) that destroys the
+// window, for X11WindowFate.
+void NoteX11Event(const SDL_SysWMmsg& message, SDL_Window* window);
 
 }  // namespace platform

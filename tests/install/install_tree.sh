@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # `cmake --install` into a scratch prefix: exactly the expected files, man
 # pages that man renders without a warning and name every section, valid
-# desktop entries, icons of the sizes their folders say, and installed
-# programs that run from there.
+# desktop entries that claim ANSI art and no folders, a file type for ANSI
+# art that the desktop's database takes, icons of the sizes their folders
+# say, and installed programs that run from there.
 set -euo pipefail
 build=$1
 prefix=$(mktemp -d)
@@ -13,7 +14,8 @@ expected="bin/ansiview
 bin/joinform
 share/applications/ansiview.desktop
 share/applications/joinform.desktop
-share/doc/vanto-kit/copyright"
+share/doc/vanto-kit/copyright
+share/mime/packages/vanto-kit.xml"
 for size in 16 32 48 64 128 256; do
   for program in ansiview joinform; do
     expected+=$'\n'"share/icons/hicolor/${size}x${size}/apps/$program.png"
@@ -43,6 +45,20 @@ for program in ansiview joinform; do
     [ "$w" = "$size" ] && [ "$h" = "$size" ] || { echo "$icon is ${w}x$h"; exit 1; }
   done
 done
+
+# ansiview is offered for ANSI art and the archives, never for folders.
+entry="$prefix/share/applications/ansiview.desktop"
+! grep -q 'inode/directory' "$entry" || { echo "ansiview.desktop claims folders"; exit 1; }
+grep -q '^MimeType=text/x-ansi;' "$entry" || { echo "ansiview.desktop does not claim text/x-ansi"; exit 1; }
+# The file type, read as the desktop reads it: *.ans is text/x-ansi.
+if command -v update-mime-database >/dev/null; then
+  # It notes on stderr that the scratch prefix is no XDG data folder.
+  update-mime-database "$prefix/share/mime" 2>/dev/null
+  grep -q ':text/x-ansi:\*\.ans$' "$prefix/share/mime/globs2" ||
+    { echo "the mime database has no *.ans: $(cat "$prefix/share/mime/globs2")"; exit 1; }
+else
+  echo "skip the mime database check: update-mime-database (shared-mime-info) is not installed"
+fi
 
 # The installed programs run headless from the prefix.
 cd "$prefix"

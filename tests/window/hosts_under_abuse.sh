@@ -175,6 +175,30 @@ end_of "$pid"
 [ "$status" = 1 ] && ok "the window closed on joinform's fatal report: status 1" ||
   fail "the window closed on joinform's fatal report: status $status, not 1"
 
+# --- The window destroyed by another client: ended as a close ends it ---
+destroy() { xdotool windowclose "$(xdotool search --name "^$1" | head -1)"; }
+printf 'wait 600000\n' > "$work/stand.txt"
+printf 'key Enter\nwait 600000\n' > "$work/view.txt"
+for moment in stand view; do
+  VANTO_HOST=window VANTO_CPS=300 VANTO_SCRIPT="$work/$moment.txt" "$bin/ansiview" 2>"$work/destroyed.err" &
+  pid=$!
+  window_line "VaNtO ansiview" >/dev/null
+  sleep 1
+  destroy "VaNtO ansiview"
+  end_of "$pid"
+  [ "$status" = 0 ] && [ ! -s "$work/destroyed.err" ] && ok "ansiview's window destroyed ($moment): status 0, nothing said" ||
+    fail "ansiview's window destroyed ($moment): status $status: $(head -3 "$work/destroyed.err")"
+done
+( cd "$work/fatal" && exec env VANTO_HOST=window VANTO_SCRIPT=report.txt "$bin/joinform" 2>"$work/fatal/err" ) &
+pid=$!
+tries=0
+until grep -q "Hit any key" "$work/fatal/err" 2>/dev/null || [ $tries -ge 200 ]; do sleep 0.1; tries=$((tries + 1)); done
+sleep 0.3
+destroy "VaNtO joinform"
+end_of "$pid"
+[ "$status" = 1 ] && ! grep -q "X Error" "$work/fatal/err" && ok "the window destroyed on joinform's fatal report: status 1" ||
+  fail "the window destroyed on joinform's fatal report: status $status: $(grep -A2 "X Error" "$work/fatal/err")"
+
 # --- Huge sizes: drawn capped, nothing crashes ---------------------------
 VANTO_HOST=window "$bin/joinform" 2>"$work/huge.err" &
 pid=$!
@@ -272,6 +296,19 @@ sleep 0.5
 "$close" "VaNtO joinform"
 end_of "$pid"
 [ "$status" = 0 ] || fail "joinform after Alt+Enter: status $status"
+
+# --- A folder name that is no UTF-8: the title is, with U+FFFD for it ----
+latin1=$(printf 'caf\351')
+mkdir -p "$work/$latin1" && cp "$art"/* "$work/$latin1/"
+(cd "$work/$latin1" && exec env VANTO_HOST=window "$bin/ansiview") 2>/dev/null &
+pid=$!
+wait_title "VaNtO ansiview" "VaNtO ansiview — caf�" &&
+  "$probe" "VaNtO ansiview" | python3 -c 'import sys; sys.stdin.buffer.read().decode("utf-8")' &&
+  ok "a Latin-1 folder name: the title is UTF-8, U+FFFD in its place" ||
+  fail "a Latin-1 folder name: title $("$probe" "VaNtO ansiview" | od -c | head -3)"
+"$close" "VaNtO ansiview"
+end_of "$pid"
+[ "$status" = 0 ] || fail "ansiview in a Latin-1 folder: status $status"
 
 # --- The title, Ctrl+F5, and a key the program never sees -----------------
 mkdir -p "$work/home/Pictures"

@@ -9,6 +9,7 @@
 #include "platform/devices/pc.h"
 #include "platform/hosts/screenshot_file.h"
 #include "platform/hosts/session.h"
+#include "platform/hosts/valid_utf8.h"
 #include "platform/services/dos.h"
 #include "platform/services/joinform_io.h"
 #include "support/test_support.h"
@@ -132,6 +133,27 @@ TEST(Title, NamesThePlaceGivenOnTheCommandLineNotTheFolderItWasStartedIn) {
         member.close();
         EXPECT_EQ(pc.subject(), "ART1996.TAR");
     }, "");
+}
+
+TEST(Title, IsWellFormedUtf8WhateverBytesANameHas) {
+    const std::string bad = "\xEF\xBF\xBD";
+    const struct {
+        std::string name, shown;
+    } cases[] = {
+        {"LOGO.ANS", "LOGO.ANS"},
+        {"caf\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x8E\xA8.ans", "caf\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x8E\xA8.ans"},
+        {"caf\xE9.ans", "caf" + bad + ".ans"},                          // Latin-1
+        {"\x80\xBF", bad + bad},                                      // stray continuations
+        {"\xC0\xAF", bad + bad},                                      // overlong '/'
+        {"\xE0\x80\xAF", bad + bad + bad},                           // overlong, three bytes
+        {"\xED\xA0\x80", bad + bad + bad},                           // a surrogate
+        {"\xF4\x90\x80\x80", bad + bad + bad + bad},                // beyond U+10FFFF
+        {"\xF8\x88\x80\x80\x80", bad + bad + bad + bad + bad},     // no such lead
+        {"ab\xE2\x80", "ab" + bad},                                   // cut short at the end
+        {"\xE2\x80X", bad + "X"},                                     // cut short before ASCII
+        {"\xF0\x9F\x8E\xC3\xA9", bad + "\xC3\xA9"},              // cut short before a character
+    };
+    for (const auto& c : cases) EXPECT_EQ(ValidUtf8(c.name), c.shown) << testing::PrintToString(c.name);
 }
 
 TEST(SavedPictures, AreNumberedWithoutReplacingAnyInThePicturesFolder) {
