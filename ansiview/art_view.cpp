@@ -67,25 +67,6 @@ void fadeOut() {
     fadeToBlack(S.WorkPalette, AttributeMap, 15);
 }
 
-// The viewing loop's own copy of the cursor and the last character. Every
-// change is written to the record as well, but the loop reads the record
-// back only after an escape sequence, the one thing that changes it behind
-// the loop's back: a value fetched again from memory for every character
-// costs more than the rest of that character's work.
-struct LoopCursor {
-    int16_t x, y;
-    uint8_t last;
-
-    void load() {
-        x = S.CursorX;
-        y = S.CursorY;
-        last = S.LastChar;
-    }
-    void setX(int value) { S.CursorX = x = static_cast<int16_t>(value); }
-    void setY(int value) { S.CursorY = y = static_cast<int16_t>(value); }
-    void setLast(uint8_t value) { S.LastChar = last = value; }
-};
-
 [[gnu::always_inline]] inline void putTextChar(LoopCursor& c) {
     const int rows = ScreenRows();
     if (c.y > rows) {
