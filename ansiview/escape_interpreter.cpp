@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "ansiview/byte_words.h"
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
 #include "platform/services/graphics_kernel.h"
@@ -150,12 +151,19 @@ constexpr auto kFinalOrEnd = [] {
 bool readBufferedSequence(TextFile& file) {
     const std::string_view ahead = file.buffered();
     if (ahead.empty() || ahead[0] != '[') return false;
+    // No parameter byte (0x30..0x3F) ends a sequence: those are passed over
+    // a word at a time, and the table decides from the first other byte.
     size_t end = 1;
+    for (unsigned skipped = 8; skipped == 8 && end + 8 <= ahead.size(); end += skipped)
+        skipped = byte_words::FirstMarked(byte_words::NotParameter(byte_words::Load(ahead.data() + end)));
     while (end < ahead.size() && !kFinalOrEnd[static_cast<uint8_t>(ahead[end])]) ++end;
     if (end == ahead.size() || ahead[end] == 26) return false;
     const uint8_t final = static_cast<uint8_t>(ahead[end]);
     const size_t length = std::min<size_t>(end, kSequenceLimit);
-    std::memcpy(S.SequenceText.buffer(), ahead.data(), length);
+    // A short text is copied as 16 bytes, whatever its length: a copy of
+    // the exact length branches on it.
+    if (length <= 16 && ahead.size() >= 16) std::memcpy(S.SequenceText.buffer(), ahead.data(), 16);
+    else std::memcpy(S.SequenceText.buffer(), ahead.data(), length);
     S.SequenceText.setLength(length);
     S.LastChar = final;
     file.consume(end + 1);

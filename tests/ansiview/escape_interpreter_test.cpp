@@ -122,6 +122,10 @@ const Case kCases[] = {
     {"colour 8 and 9 have no entry", "[38m" + E + "[39m" + E + "[48m" + E + "[49m", kStart, kStart},
     {"a 0 parameter ends bold", "[0;32m", Colours(15, 1, 8), Colours(2, 0, 0)},
     {"bold is added to a new colour", "[33m", Colours(9, 1, 8), Colours(14, 1, 8)},
+    {"parameters longer than a word", "[0;1;33;44;1;0;31m", kStart, Colours(14, 1, 8)},
+    {"a final right after eight parameters", "[00000000m", kStart, Colours(7, 0, 0)},
+    {"fifteen characters before the final", "[0;1;31;42;1;33m", kStart, Colours(12, 2, 8)},
+    {"a letter among the parameters ends no sequence", "[1;3x;32m", kStart, Colours(11, 5, 8)},
     // Cursor moves, nothing clamped.
     {"ESC[10A from row 3", "[10A", With(kStart, 10, 3), With(kStart, 10, -7)},
     {"bare A", "[A", kStart, With(kStart, 10, 4)},
