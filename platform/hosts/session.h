@@ -109,8 +109,9 @@ struct WindowUnavailable : std::runtime_error {
 // The status of a run whose window could not be opened.
 constexpr int kNoWindowStatus = 3;
 
-// PNG of a frame, 8-bit RGB. On failure no file is left and `error` (when
-// given) says why; `exclusive` refuses to replace an existing file.
+// PNG of a frame: a palette image when it has at most 256 colours, else
+// 8-bit RGB. On failure no file is left and `error` (when given) says why;
+// `exclusive` refuses to replace an existing file.
 bool WritePng(const std::string& file, const Frame& frame, std::string* error = nullptr, bool exclusive = false);
 
 }  // namespace platform
