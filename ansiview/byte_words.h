@@ -1,8 +1,8 @@
 // Eight bytes at a time: a word of art bytes loaded at once, and masks with
 // bit 7 of byte i set where byte i has a property, so that the first such
 // byte is found with one count of trailing zeros instead of a branch per
-// byte (a loop whose length changes with every sequence and run mispredicts
-// its exit every time).
+// byte (a loop whose length changes with every sequence mispredicts its exit
+// every time).
 #pragma once
 
 #include <bit>
@@ -25,16 +25,10 @@ inline uint64_t Load(const char* bytes) {
 
 // Bit 7 of every byte that is not 0 (exact for every byte).
 constexpr uint64_t NonZero(uint64_t word) { return (((word & kLow7) + kLow7) | word) & kHigh; }
-// Bit 7 of every byte equal to `c`.
-constexpr uint64_t Equal(uint64_t word, uint8_t c) { return ~NonZero(word ^ (kOnes * c)) & kHigh; }
-// Bit 7 of every byte below 32, the control codes.
-constexpr uint64_t Control(uint64_t word) { return ~NonZero(word & (kOnes * 0xE0)) & kHigh; }
 // Bit 7 of every byte outside 0x30..0x3F: a sequence's parameter bytes
 // (digits, ";", "=", "?") are inside.
 constexpr uint64_t NotParameter(uint64_t word) { return NonZero((word ^ (kOnes * 0x30)) & (kOnes * 0xF0)); }
 // The index of the first byte marked in `mask` (8 when none is).
 constexpr unsigned FirstMarked(uint64_t mask) { return mask ? static_cast<unsigned>(std::countr_zero(mask)) / 8 : 8; }
-// Bit 7 of bytes 0..count-1 (count 0..8).
-constexpr uint64_t FirstBytes(unsigned count) { return count >= 8 ? kHigh : kHigh & ((uint64_t{1} << (8 * count)) - 1); }
 
 }  // namespace ansiview::byte_words
