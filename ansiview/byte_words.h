@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace ansiview::byte_words {
 
@@ -28,7 +29,19 @@ constexpr uint64_t NonZero(uint64_t word) { return (((word & kLow7) + kLow7) | w
 // Bit 7 of every byte outside 0x30..0x3F: a sequence's parameter bytes
 // (digits, ";", "=", "?") are inside.
 constexpr uint64_t NotParameter(uint64_t word) { return NonZero((word ^ (kOnes * 0x30)) & (kOnes * 0xF0)); }
+// Bit 7 of every byte below 32, the control codes.
+constexpr uint64_t Control(uint64_t word) { return ~NonZero(word & (kOnes * 0xE0)) & kHigh; }
 // The index of the first byte marked in `mask` (8 when none is).
 constexpr unsigned FirstMarked(uint64_t mask) { return mask ? static_cast<unsigned>(std::countr_zero(mask)) / 8 : 8; }
+
+// Where the printed characters of `text` from `from` end: the index of its
+// first control code from there, or its size.
+inline size_t PrintedRunLength(std::string_view text, size_t from) {
+    size_t end = from;
+    for (unsigned printed = 8; printed == 8 && end + 8 <= text.size(); end += printed)
+        printed = FirstMarked(Control(Load(text.data() + end)));
+    while (end < text.size() && static_cast<uint8_t>(text[end]) > 31) ++end;
+    return end;
+}
 
 }  // namespace ansiview::byte_words

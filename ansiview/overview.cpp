@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "ansiview/byte_words.h"
 #include "ansiview/overview_palette.h"
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
@@ -63,53 +64,46 @@ void drawCell(int cursorX, int cursorY, uint8_t character) {
     plot(x, y + 1, dots.lower ? ink : paper);
 }
 
-// The two dots of a character in the colours of a run, as one value (the
-// upper dot in the low byte), by the character's kind: its shade column and
-// which of its dots show the foreground. Made again only when the colours
-// change, which only an escape sequence does.
+// The two dots of a character in the colours of a run, each by a look-up:
+// the character names, for each dot, a slot of the run's colours (its
+// shade's ink, or the paper). The colours are taken again for every run:
+// art changes them every few characters.
 class RunColours {
 public:
     RunColours() {
         for (int c = 0; c < 256; ++c) {
             const uint8_t code = foldCode(static_cast<uint8_t>(c));
             const CellDots cell = CellPattern1x2[code - kFirstCellCode];
-            const int shade = code >= 176 && code <= 178 ? code - 176 : 3;
-            kinds_[c] = static_cast<uint8_t>(4 * shade + (cell.upper ? 2 : 0) + (cell.lower ? 1 : 0));
+            const int ink = code >= 176 && code <= 178 ? code - 176 : 3;  // the shades, then any other
+            upperSlot_[c] = static_cast<uint8_t>(cell.upper ? ink : kPaper);
+            lowerSlot_[c] = static_cast<uint8_t>(cell.lower ? ink : kPaper);
         }
     }
-    uint16_t dots(uint8_t character) const { return dots_[kinds_[character]]; }
     void use(uint8_t foreground, uint8_t background) {
-        const uint16_t key = static_cast<uint16_t>((foreground << 8) | background);
-        if (key == key_) return;
-        key_ = key;
-        const int paper = BlendTable[background & 7][kSolidColumn];
-        for (int shade = 0; shade < 4; ++shade) {
-            const uint8_t code = static_cast<uint8_t>(shade == 3 ? 219 : 176 + shade);
-            const int ink = BlendTable[foreground & 15][shadeColumn(code, background & 7)];
-            for (int k = 0; k < 4; ++k)
-                dots_[4 * shade + k] = static_cast<uint16_t>(((k & 2) ? ink : paper) | (((k & 1) ? ink : paper) << 8));
-        }
+        const auto& row = BlendTable[foreground & 15];
+        const int b = background & 7;
+        slots_ = {row[kLightColumn + b], row[kMediumColumn + b], row[kDarkColumn + b], row[kSolidColumn],
+                  BlendTable[b][kSolidColumn]};
     }
+    uint8_t upper(uint8_t character) const { return slots_[upperSlot_[character]]; }
+    uint8_t lower(uint8_t character) const { return slots_[lowerSlot_[character]]; }
 
 private:
-    // 0..15: shade (light, medium, dark, any other) * 4 + upper * 2 + lower.
-    std::array<uint8_t, 256> kinds_{};
-    std::array<uint16_t, 16> dots_{};
-    uint16_t key_ = 0xFFFF;
+    static constexpr uint8_t kPaper = 4;
+    std::array<uint8_t, 256> upperSlot_{}, lowerSlot_{};
+    std::array<uint8_t, 5> slots_{};  // the light, medium and dark shades' inks, the solid ink, the paper
 };
 
-// After a printable character: the printable characters that follow it on
-// its line each go one column further, in the same colours, so as many as
+// A printable character just read, with the printable characters that follow
+// it on its line, each one column further in the same colours: as many as
 // their polls may be passed over are drawn in one go, with one test that
 // the run lies on the screen and one touch.
 void drawRun(TextFile& file, LoopCursor& c, QuietPolls& polls, RunColours& colours) {
-    if (c.x >= 80) return;  // the next character opens a line
-    const std::string_view ahead =
-        file.buffered().substr(0, std::min<uint32_t>(polls.left(), static_cast<uint32_t>(80 - c.x)));
-    size_t length = 0;
-    while (length < ahead.size() && static_cast<uint8_t>(ahead[length]) > 31) ++length;
-    if (length == 0) return;
-    const int left = 120 + c.x, y = 2 * c.y, count = static_cast<int>(length);
+    // Not beyond column 80, where the next character opens a line.
+    const uint32_t more = c.x < 80 ? std::min<uint32_t>(polls.left(), static_cast<uint32_t>(80 - c.x)) : 0;
+    const std::string_view here = file.lastAndBuffered().substr(0, 1 + more);
+    const size_t length = byte_words::PrintedRunLength(here, 1);
+    const int left = 119 + c.x, y = 2 * c.y, count = static_cast<int>(length);
     VideoCard& video = Pc().video;
     uint8_t* upper = nullptr;
     uint8_t* lower = nullptr;
@@ -120,18 +114,18 @@ void drawRun(TextFile& file, LoopCursor& c, QuietPolls& polls, RunColours& colou
     if (upper && lower) {
         colours.use(S.Foreground, S.Background);
         for (size_t i = 0; i < length; ++i) {
-            const uint16_t dots = colours.dots(static_cast<uint8_t>(ahead[i]));
-            upper[i] = static_cast<uint8_t>(dots);
-            lower[i] = static_cast<uint8_t>(dots >> 8);
+            const uint8_t character = static_cast<uint8_t>(here[i]);
+            upper[i] = colours.upper(character);
+            lower[i] = colours.lower(character);
         }
         video.touch();
     } else {
-        for (size_t i = 0; i < length; ++i) drawCell(c.x + 1 + static_cast<int>(i), c.y, static_cast<uint8_t>(ahead[i]));
+        for (size_t i = 0; i < length; ++i) drawCell(c.x + static_cast<int>(i), c.y, static_cast<uint8_t>(here[i]));
     }
-    file.consume(length);
-    polls.pass(static_cast<uint32_t>(length));
-    c.setX(c.x + count);
-    c.setLast(static_cast<uint8_t>(ahead[length - 1]));
+    file.consume(length - 1);
+    polls.pass(static_cast<uint32_t>(length - 1));
+    c.setX(c.x + count - 1);
+    c.setLast(static_cast<uint8_t>(here[length - 1]));
 }
 
 void fadeOut() {
@@ -163,7 +157,6 @@ void showCharacters() {
             c.load();
         } else if (c.last > 31) {
             c.setX(c.x + 1);
-            drawCell(c.x, c.y, c.last);
             drawRun(file, c, polls, colours);
         }
         polls.poll(pollViewingKeys);
