@@ -113,6 +113,36 @@ struct Patterns {
     }
 };
 
+// Each pattern counts at its first occurrence only. A colour digit of 8 or
+// 9 has no entry in the colour map and changes nothing.
+ColourEffect colourEffect(std::string_view text) {
+    const Patterns p(text);
+    ColourEffect effect;
+    effect.reset = p.has('0');
+    effect.bold = p.has('1');
+    int d = 0;
+    // The ";" pattern after the "[" one: the later wins.
+    if (p.digitAfter(text, '[', '3', d) && d <= 7) effect.foreground = static_cast<int8_t>(ColourMap[d]);
+    if (p.digitAfter(text, ';', '3', d) && d <= 7) effect.foreground = static_cast<int8_t>(ColourMap[d]);
+    if (p.digitAfter(text, '[', '4', d) && d <= 7) effect.background = static_cast<int8_t>(ColourMap[d]);
+    if (p.digitAfter(text, ';', '4', d) && d <= 7) effect.background = static_cast<int8_t>(ColourMap[d]);
+    return effect;
+}
+
+// Worked in locals and stored once, so that the tests on the colours (which
+// change at random in art) can be selections rather than branches.
+void applyColourEffect(const ColourEffect& effect) {
+    uint8_t foreground = S.Foreground, background = S.Background, bold = S.BoldOffset;
+    if (effect.reset) foreground = 7, background = 0, bold = 0;
+    if (effect.foreground >= 0) foreground = static_cast<uint8_t>(bold + effect.foreground);
+    if (effect.background >= 0) background = static_cast<uint8_t>(effect.background);
+    if (effect.bold) bold = 8;
+    if (foreground < 8 && bold == 8) foreground = static_cast<uint8_t>(foreground + 8);
+    S.Foreground = foreground;
+    S.Background = background;
+    S.BoldOffset = bold;
+}
+
 int16_t add(int16_t value, int delta) { return static_cast<int16_t>(value + delta); }
 
 void clearScreenOfCurrentKind() {
@@ -167,6 +197,13 @@ bool readBufferedSequence(TextFile& file) {
     S.SequenceText.setLength(length);
     S.LastChar = final;
     file.consume(end + 1);
+    // A short colour sequence (nearly every sequence of drawn art) has its
+    // effect looked up, by the text in the file's buffer: a load of the
+    // bytes just copied would wait for the copy.
+    if (final == 'm' && length <= ColourEffects::kLongest && ahead.size() >= 16) {
+        applyColourEffect(S.ColourMemo.find(ahead.data(), length, colourEffect));
+        return true;
+    }
     ExecuteSequence(S.SequenceText.view(), final);
     return true;
 }
@@ -260,22 +297,6 @@ void ExecuteSequence(std::string_view text, uint8_t final) {
     }
 }
 
-void ApplyAttributes(std::string_view text) {
-    // Each pattern counts at its first occurrence only. A colour digit of 8
-    // or 9 has no entry in the colour map and changes nothing.
-    const Patterns p(text);
-    int d = 0;
-    if (p.has('0')) {
-        S.Foreground = 7;
-        S.Background = 0;
-        S.BoldOffset = 0;
-    }
-    if (p.digitAfter(text, '[', '3', d) && d <= 7) S.Foreground = static_cast<uint8_t>(S.BoldOffset + ColourMap[d]);
-    if (p.digitAfter(text, ';', '3', d) && d <= 7) S.Foreground = static_cast<uint8_t>(S.BoldOffset + ColourMap[d]);
-    if (p.digitAfter(text, '[', '4', d) && d <= 7) S.Background = ColourMap[d];
-    if (p.digitAfter(text, ';', '4', d) && d <= 7) S.Background = ColourMap[d];
-    if (p.has('1')) S.BoldOffset = 8;
-    if (S.Foreground < 8 && S.BoldOffset == 8) S.Foreground = static_cast<uint8_t>(S.Foreground + 8);
-}
+void ApplyAttributes(std::string_view text) { applyColourEffect(colourEffect(text)); }
 
 }  // namespace ansiview
