@@ -129,18 +129,23 @@ ColourEffect colourEffect(std::string_view text) {
     return effect;
 }
 
-// Worked in locals and stored once, so that the tests on the colours (which
-// change at random in art) can be selections rather than branches.
+// Worked in locals with masks and stored once: the colours of art change at
+// random, and a branch on them would be mispredicted half of the time.
 void applyColourEffect(const ColourEffect& effect) {
-    uint8_t foreground = S.Foreground, background = S.Background, bold = S.BoldOffset;
-    if (effect.reset) foreground = 7, background = 0, bold = 0;
-    if (effect.foreground >= 0) foreground = static_cast<uint8_t>(bold + effect.foreground);
-    if (effect.background >= 0) background = static_cast<uint8_t>(effect.background);
-    if (effect.bold) bold = 8;
-    if (foreground < 8 && bold == 8) foreground = static_cast<uint8_t>(foreground + 8);
-    S.Foreground = foreground;
-    S.Background = background;
-    S.BoldOffset = bold;
+    // Masks of all ones where a test holds.
+    const auto when = [](bool test) { return static_cast<unsigned>(-static_cast<int>(test)); };
+    const unsigned kept = ~when(effect.reset);
+    unsigned foreground = (S.Foreground & kept) | (7 & ~kept), background = S.Background & kept;
+    unsigned bold = S.BoldOffset & kept;
+    const unsigned ink = when(effect.foreground >= 0), paper = when(effect.background >= 0);
+    foreground = (foreground & ~ink) | ((bold + static_cast<unsigned>(effect.foreground)) & ink);
+    background = (background & ~paper) | (static_cast<unsigned>(effect.background) & paper);
+    const unsigned bolds = when(effect.bold);
+    bold = (bold & ~bolds) | (8 & bolds);
+    foreground += 8 & when(foreground < 8 && bold == 8);
+    S.Foreground = static_cast<uint8_t>(foreground);
+    S.Background = static_cast<uint8_t>(background);
+    S.BoldOffset = static_cast<uint8_t>(bold);
 }
 
 int16_t add(int16_t value, int delta) { return static_cast<int16_t>(value + delta); }
