@@ -41,6 +41,24 @@ struct Outcome {
     std::string sequenceText;
 };
 
+// In a running session: the file `name` read from `start` as a viewing loop
+// would, every ESC handed to the interpreter; the state it leaves.
+State InterpretFile(const std::string& name, const State& start) {
+    ansiview::ViewerStateRecord& s = ViewerState;
+    s.CursorX = static_cast<int16_t>(start.x);
+    s.CursorY = static_cast<int16_t>(start.y);
+    s.Foreground = static_cast<uint8_t>(start.fg);
+    s.Background = static_cast<uint8_t>(start.bg);
+    s.BoldOffset = static_cast<uint8_t>(start.bold);
+    s.SavedX = static_cast<int16_t>(start.savedX);
+    s.SavedY = static_cast<int16_t>(start.savedY);
+    s.ArtFile.reset(name, 25000);
+    while (!s.ArtFile.eof())
+        if (s.ArtFile.read() == 27) ansiview::ReadEscape();
+    s.ArtFile.close();
+    return State{s.CursorX, s.CursorY, s.Foreground, s.Background, s.BoldOffset, s.SavedX, s.SavedY};
+}
+
 // Reads `art` as a viewing loop would, handing every ESC to the interpreter,
 // on a text screen (or the 640x480 screen) that holds a marker character.
 Outcome Interpret(const std::string& art, State start = {}, bool graphics = false) {
@@ -60,18 +78,7 @@ Outcome Interpret(const std::string& art, State start = {}, bool graphics = fals
                 GotoXY(5, 5);
                 WriteChar('#');
             }
-            s.CursorX = static_cast<int16_t>(start.x);
-            s.CursorY = static_cast<int16_t>(start.y);
-            s.Foreground = static_cast<uint8_t>(start.fg);
-            s.Background = static_cast<uint8_t>(start.bg);
-            s.BoldOffset = static_cast<uint8_t>(start.bold);
-            s.SavedX = static_cast<int16_t>(start.savedX);
-            s.SavedY = static_cast<int16_t>(start.savedY);
-            s.ArtFile.reset("T.ANS", 25000);
-            while (!s.ArtFile.eof())
-                if (s.ArtFile.read() == 27) ansiview::ReadEscape();
-            s.ArtFile.close();
-            out.state = State{s.CursorX, s.CursorY, s.Foreground, s.Background, s.BoldOffset, s.SavedX, s.SavedY};
+            out.state = InterpretFile("T.ANS", start);
             out.lastChar = s.LastChar;
             out.tallText = s.TallText;
             out.rows = ScreenRows();
@@ -264,25 +271,11 @@ TEST(EscapeInterpreter, ASequenceSeenBeforeOrFollowedByMoreReadsTheSame) {
     RunHeadless(
         [&] {
             ansiview::ResetViewerState();
-            ansiview::ViewerStateRecord& s = ViewerState;
             TextMode(CO80);
             for (int pass = 0; pass < 3; ++pass) {
                 for (size_t i = 0; i < texts.size(); ++i) {
-                    for (const State& start : starts) {
-                        s.CursorX = static_cast<int16_t>(start.x);
-                        s.CursorY = static_cast<int16_t>(start.y);
-                        s.Foreground = static_cast<uint8_t>(start.fg);
-                        s.Background = static_cast<uint8_t>(start.bg);
-                        s.BoldOffset = static_cast<uint8_t>(start.bold);
-                        s.SavedX = static_cast<int16_t>(start.savedX);
-                        s.SavedY = static_cast<int16_t>(start.savedY);
-                        s.ArtFile.reset("T" + std::to_string(i) + ".ANS", 25000);
-                        while (!s.ArtFile.eof())
-                            if (s.ArtFile.read() == 27) ansiview::ReadEscape();
-                        s.ArtFile.close();
-                        seen[pass].push_back(
-                            State{s.CursorX, s.CursorY, s.Foreground, s.Background, s.BoldOffset, s.SavedX, s.SavedY});
-                    }
+                    for (const State& start : starts)
+                        seen[pass].push_back(InterpretFile("T" + std::to_string(i) + ".ANS", start));
                 }
             }
         },
