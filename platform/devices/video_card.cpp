@@ -34,12 +34,12 @@ VideoCard::VideoCard()
 
 void VideoCard::setMode(VideoMode mode) {
     mode_ = mode;
-    bandWidth_ = 0;
     textRows_ = mode == VideoMode::Text80x50 ? 50 : 25;
     std::fill(text_.begin(), text_.end(), uint16_t{0x0720});
     resetTextRows();
     std::fill(planar_.begin(), planar_.end(), uint8_t{0});
     std::fill(linear_.begin(), linear_.end(), uint8_t{0});
+    bandWidth_ = 0;  // cleared with the window
     ++serial_;
 }
 

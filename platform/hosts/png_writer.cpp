@@ -112,12 +112,12 @@ bool EncodePng(const Frame& frame, const PaletteOf* palette, std::vector<uint8_t
     return ok;
 }
 
+}  // namespace
+
 bool EncodePng(const Frame& frame, std::vector<uint8_t>& out) {
     PaletteOf palette;
     return EncodePng(frame, palette.make(frame) ? &palette : nullptr, out);
 }
-
-}  // namespace
 
 bool WritePng(const std::string& file, const Frame& frame, std::string* error, bool exclusive) {
     auto fail = [&](const char* why) {

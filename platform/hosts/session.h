@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/devices/mouse_driver.h"
 #include "platform/hosts/host.h"
@@ -113,5 +114,7 @@ constexpr int kNoWindowStatus = 3;
 // 8-bit RGB. On failure no file is left and `error` (when given) says why;
 // `exclusive` refuses to replace an existing file.
 bool WritePng(const std::string& file, const Frame& frame, std::string* error = nullptr, bool exclusive = false);
+// The bytes WritePng writes for `frame`; false when it cannot be encoded.
+bool EncodePng(const Frame& frame, std::vector<uint8_t>& out);
 
 }  // namespace platform
