@@ -67,25 +67,6 @@ void fadeOut() {
     fadeToBlack(S.WorkPalette, AttributeMap, 15);
 }
 
-// The viewing loop's own copy of the cursor and the last character. Every
-// change is written to the record as well, but the loop reads the record
-// back only after an escape sequence, the one thing that changes it behind
-// the loop's back: a value fetched again from memory for every character
-// costs more than the rest of that character's work.
-struct LoopCursor {
-    int16_t x, y;
-    uint8_t last;
-
-    void load() {
-        x = S.CursorX;
-        y = S.CursorY;
-        last = S.LastChar;
-    }
-    void setX(int value) { S.CursorX = x = static_cast<int16_t>(value); }
-    void setY(int value) { S.CursorY = y = static_cast<int16_t>(value); }
-    void setLast(uint8_t value) { S.LastChar = last = value; }
-};
-
 [[gnu::always_inline]] inline void putTextChar(LoopCursor& c) {
     const int rows = ScreenRows();
     if (c.y > rows) {
@@ -169,6 +150,23 @@ void writeTextRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
     c.setLast(static_cast<uint8_t>(ahead[written - 1]));
 }
 
+// A plain character placed in the window with the characters that follow
+// it on its line, in one run: false (nothing written) where it goes to
+// column 80 or to a row off the screen, which putTextChar handles.
+bool writeTextRunFromHere(TextFile& file, LoopCursor& c, QuietPolls& polls) {
+    if (c.x < 1 || c.x > 79 || c.y < 1 || c.y > ScreenRows()) return false;
+    TextColor(S.Foreground);
+    TextBackground(S.Background);
+    GotoXY(c.x, c.y);
+    const std::string_view here = file.lastAndBuffered().substr(0, 1 + std::min<uint32_t>(polls.left(), 79 - c.x));
+    const size_t written = WritePrintedRun(here);  // at least the plain character itself
+    file.consume(written - 1);
+    polls.pass(static_cast<uint32_t>(written - 1));
+    c.setX(c.x + static_cast<int>(written) - 1);
+    c.setLast(static_cast<uint8_t>(here[written - 1]));
+    return true;
+}
+
 void paintRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
     // Not where the next character opens a strip or a line.
     if (c.x >= 80 || S.CellHeight * c.y > GetMaxY() - S.CellHeight) return;
@@ -229,7 +227,7 @@ void showCharacters(TextFile& file) {
                     paintCell(c.x, c.y, c.last);
                     paintRun(file, c, polls);
                 }
-            } else {
+            } else if (!printable || !writeTextRunFromHere(file, c, polls)) {
                 putTextChar(c);
                 if (printable) writeTextRun(file, c, polls);
             }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "ansiview/byte_words.h"
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
 #include "platform/services/graphics_kernel.h"
@@ -112,6 +113,41 @@ struct Patterns {
     }
 };
 
+// Each pattern counts at its first occurrence only. A colour digit of 8 or
+// 9 has no entry in the colour map and changes nothing.
+ColourEffect colourEffect(std::string_view text) {
+    const Patterns p(text);
+    ColourEffect effect;
+    effect.reset = p.has('0');
+    effect.bold = p.has('1');
+    int d = 0;
+    // The ";" pattern after the "[" one: the later wins.
+    if (p.digitAfter(text, '[', '3', d) && d <= 7) effect.foreground = static_cast<int8_t>(ColourMap[d]);
+    if (p.digitAfter(text, ';', '3', d) && d <= 7) effect.foreground = static_cast<int8_t>(ColourMap[d]);
+    if (p.digitAfter(text, '[', '4', d) && d <= 7) effect.background = static_cast<int8_t>(ColourMap[d]);
+    if (p.digitAfter(text, ';', '4', d) && d <= 7) effect.background = static_cast<int8_t>(ColourMap[d]);
+    return effect;
+}
+
+// Worked in locals with masks and stored once: the colours of art change at
+// random, and a branch on them would be mispredicted half of the time.
+void applyColourEffect(const ColourEffect& effect) {
+    // Masks of all ones where a test holds.
+    const auto when = [](bool test) { return static_cast<unsigned>(-static_cast<int>(test)); };
+    const unsigned kept = ~when(effect.reset);
+    unsigned foreground = (S.Foreground & kept) | (7 & ~kept), background = S.Background & kept;
+    unsigned bold = S.BoldOffset & kept;
+    const unsigned ink = when(effect.foreground >= 0), paper = when(effect.background >= 0);
+    foreground = (foreground & ~ink) | ((bold + static_cast<unsigned>(effect.foreground)) & ink);
+    background = (background & ~paper) | (static_cast<unsigned>(effect.background) & paper);
+    const unsigned bolds = when(effect.bold);
+    bold = (bold & ~bolds) | (8 & bolds);
+    foreground += 8 & when(foreground < 8 && bold == 8);
+    S.Foreground = static_cast<uint8_t>(foreground);
+    S.Background = static_cast<uint8_t>(background);
+    S.BoldOffset = static_cast<uint8_t>(bold);
+}
+
 int16_t add(int16_t value, int delta) { return static_cast<int16_t>(value + delta); }
 
 void clearScreenOfCurrentKind() {
@@ -150,15 +186,29 @@ constexpr auto kFinalOrEnd = [] {
 bool readBufferedSequence(TextFile& file) {
     const std::string_view ahead = file.buffered();
     if (ahead.empty() || ahead[0] != '[') return false;
+    // No parameter byte (0x30..0x3F) ends a sequence: those are passed over
+    // a word at a time, and the table decides from the first other byte.
     size_t end = 1;
+    for (unsigned skipped = 8; skipped == 8 && end + 8 <= ahead.size(); end += skipped)
+        skipped = byte_words::FirstMarked(byte_words::NotParameter(byte_words::Load(ahead.data() + end)));
     while (end < ahead.size() && !kFinalOrEnd[static_cast<uint8_t>(ahead[end])]) ++end;
     if (end == ahead.size() || ahead[end] == 26) return false;
     const uint8_t final = static_cast<uint8_t>(ahead[end]);
     const size_t length = std::min<size_t>(end, kSequenceLimit);
-    std::memcpy(S.SequenceText.buffer(), ahead.data(), length);
+    // A short text is copied as 16 bytes, whatever its length: a copy of
+    // the exact length branches on it.
+    if (length <= 16 && ahead.size() >= 16) std::memcpy(S.SequenceText.buffer(), ahead.data(), 16);
+    else std::memcpy(S.SequenceText.buffer(), ahead.data(), length);
     S.SequenceText.setLength(length);
     S.LastChar = final;
     file.consume(end + 1);
+    // A short colour sequence (nearly every sequence of drawn art) has its
+    // effect looked up, by the text in the file's buffer: a load of the
+    // bytes just copied would wait for the copy.
+    if (final == 'm' && length <= ColourEffects::kLongest && ahead.size() >= 16) {
+        applyColourEffect(S.ColourMemo.find(ahead.data(), length, colourEffect));
+        return true;
+    }
     ExecuteSequence(S.SequenceText.view(), final);
     return true;
 }
@@ -252,22 +302,6 @@ void ExecuteSequence(std::string_view text, uint8_t final) {
     }
 }
 
-void ApplyAttributes(std::string_view text) {
-    // Each pattern counts at its first occurrence only. A colour digit of 8
-    // or 9 has no entry in the colour map and changes nothing.
-    const Patterns p(text);
-    int d = 0;
-    if (p.has('0')) {
-        S.Foreground = 7;
-        S.Background = 0;
-        S.BoldOffset = 0;
-    }
-    if (p.digitAfter(text, '[', '3', d) && d <= 7) S.Foreground = static_cast<uint8_t>(S.BoldOffset + ColourMap[d]);
-    if (p.digitAfter(text, ';', '3', d) && d <= 7) S.Foreground = static_cast<uint8_t>(S.BoldOffset + ColourMap[d]);
-    if (p.digitAfter(text, '[', '4', d) && d <= 7) S.Background = ColourMap[d];
-    if (p.digitAfter(text, ';', '4', d) && d <= 7) S.Background = ColourMap[d];
-    if (p.has('1')) S.BoldOffset = 8;
-    if (S.Foreground < 8 && S.BoldOffset == 8) S.Foreground = static_cast<uint8_t>(S.Foreground + 8);
-}
+void ApplyAttributes(std::string_view text) { applyColourEffect(colourEffect(text)); }
 
 }  // namespace ansiview

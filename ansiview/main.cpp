@@ -13,7 +13,7 @@ std::string help() {
            "names (8.3, upper case; a long name as an alias such as ART_GE~1.ANS).\n"
            "PLACE is a directory (by default the current one), an art file (its directory,\n"
            "listing the files of its extension with it highlighted) or an art pack: a ZIP,\n"
-           "LHA, RAR, 7z or tar archive, read in place and never unpacked.\n"
+           "LHA, ARJ, RAR, 7z or tar archive, read in place and never unpacked.\n"
            "\n" +
            platform::OptionsHelp("PLACE") + "\n" + platform::ArtPicturesHelp() +
            "\n"

@@ -1,9 +1,11 @@
 // The overview: a file shown in the 320x200 mode, one dot wide and two dots
 // high per character, in a strip x 120..199 that scrolls up like a terminal.
 // Shade characters are drawn as mixed colours from the overview palette.
+#include <algorithm>
 #include <array>
-#include <cstring>
+#include <string_view>
 
+#include "ansiview/byte_words.h"
 #include "ansiview/overview_palette.h"
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
@@ -27,17 +29,9 @@ void loadOverviewPalette(int first) {
 }
 
 // Rows 2..199 of the strip move to rows 0..197; the two rows left at the
-// bottom become colour 0.
-void scrollStrip() {
-    uint8_t* window = Pc().video.window();
-    constexpr int width = kStripRight - kStripLeft + 1;
-    for (int y = 0; y + 2 < kScreenHeight; ++y) {
-        uint8_t* row = window + y * kScreenWidth + kStripLeft;
-        std::memcpy(row, row + 2 * kScreenWidth, width);
-    }
-    for (int y = kScreenHeight - 2; y < kScreenHeight; ++y) std::memset(window + y * kScreenWidth + kStripLeft, 0, width);
-    Pc().video.touch();
-}
+// bottom become colour 0. In constant time: the card keeps the strip in a
+// taller buffer while it scrolls.
+void scrollStrip() { Pc().video.scrollColumnsUp(kStripLeft, kStripRight - kStripLeft + 1, 2); }
 
 int shadeColumn(uint8_t code, uint8_t background) {
     switch (code) {
@@ -52,18 +46,86 @@ int shadeColumn(uint8_t code, uint8_t background) {
 // off the side) is not drawn, so nothing lands beyond the screen's bytes.
 void plot(int x, int y, uint8_t entry) {
     if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return;
-    PokeVideo(static_cast<uint16_t>(y * kScreenWidth + x), entry);
+    VideoCard& video = Pc().video;
+    *video.linearDot(x, y) = entry;
+    video.touch();
 }
 
-void drawCell() {
-    const uint8_t code = foldCode(S.LastChar);
+// The two dots of `character` at cursor (cursorX, cursorY) in the current
+// colours.
+void drawCell(int cursorX, int cursorY, uint8_t character) {
+    const uint8_t code = foldCode(character);
     const CellDots dots = CellPattern1x2[code - kFirstCellCode];
     const uint8_t ink = BlendTable[S.Foreground & 15][shadeColumn(code, S.Background & 7)];
     const uint8_t paper = BlendTable[S.Background & 7][kSolidColumn];
-    const int x = 119 + S.CursorX;
-    const int y = 2 * S.CursorY;
+    const int x = 119 + cursorX;
+    const int y = 2 * cursorY;
     plot(x, y, dots.upper ? ink : paper);
     plot(x, y + 1, dots.lower ? ink : paper);
+}
+
+// The two dots of a character in the colours of a run, each by a look-up:
+// the character names, for each dot, a slot of the run's colours (its
+// shade's ink, or the paper). The colours are taken again for every run:
+// art changes them every few characters.
+class RunColours {
+public:
+    RunColours() {
+        for (int c = 0; c < 256; ++c) {
+            const uint8_t code = foldCode(static_cast<uint8_t>(c));
+            const CellDots cell = CellPattern1x2[code - kFirstCellCode];
+            const int ink = code >= 176 && code <= 178 ? code - 176 : 3;  // the shades, then any other
+            upperSlot_[c] = static_cast<uint8_t>(cell.upper ? ink : kPaper);
+            lowerSlot_[c] = static_cast<uint8_t>(cell.lower ? ink : kPaper);
+        }
+    }
+    void use(uint8_t foreground, uint8_t background) {
+        const auto& row = BlendTable[foreground & 15];
+        const int b = background & 7;
+        slots_ = {row[kLightColumn + b], row[kMediumColumn + b], row[kDarkColumn + b], row[kSolidColumn],
+                  BlendTable[b][kSolidColumn]};
+    }
+    uint8_t upper(uint8_t character) const { return slots_[upperSlot_[character]]; }
+    uint8_t lower(uint8_t character) const { return slots_[lowerSlot_[character]]; }
+
+private:
+    static constexpr uint8_t kPaper = 4;
+    std::array<uint8_t, 256> upperSlot_{}, lowerSlot_{};
+    std::array<uint8_t, 5> slots_{};  // the light, medium and dark shades' inks, the solid ink, the paper
+};
+
+// A printable character just read, with the printable characters that follow
+// it on its line, each one column further in the same colours: as many as
+// their polls may be passed over are drawn in one go, with one test that
+// the run lies on the screen and one touch.
+void drawRun(TextFile& file, LoopCursor& c, QuietPolls& polls, RunColours& colours) {
+    // Not beyond column 80, where the next character opens a line.
+    const uint32_t more = c.x < 80 ? std::min<uint32_t>(polls.left(), static_cast<uint32_t>(80 - c.x)) : 0;
+    const std::string_view here = file.lastAndBuffered().substr(0, 1 + more);
+    const size_t length = byte_words::PrintedRunLength(here, 1);
+    const int left = 119 + c.x, y = 2 * c.y, count = static_cast<int>(length);
+    VideoCard& video = Pc().video;
+    uint8_t* upper = nullptr;
+    uint8_t* lower = nullptr;
+    if (left >= 0 && left + count <= kScreenWidth && y >= 0 && y + 1 < kScreenHeight) {
+        upper = video.linearRun(left, y, count);
+        lower = video.linearRun(left, y + 1, count);
+    }
+    if (upper && lower) {
+        colours.use(S.Foreground, S.Background);
+        for (size_t i = 0; i < length; ++i) {
+            const uint8_t character = static_cast<uint8_t>(here[i]);
+            upper[i] = colours.upper(character);
+            lower[i] = colours.lower(character);
+        }
+        video.touch();
+    } else {
+        for (size_t i = 0; i < length; ++i) drawCell(c.x + static_cast<int>(i), c.y, static_cast<uint8_t>(here[i]));
+    }
+    file.consume(length - 1);
+    polls.pass(static_cast<uint32_t>(length - 1));
+    c.setX(c.x + count - 1);
+    c.setLast(static_cast<uint8_t>(here[length - 1]));
 }
 
 void fadeOut() {
@@ -75,25 +137,30 @@ void fadeOut() {
 // keys are polled after every character, but a poll that would find no key
 // and leave the script nothing to do is passed over (unpaced only).
 void showCharacters() {
+    TextFile& file = S.ArtFile;
+    LoopCursor c;
+    c.load();
     QuietPolls polls = QuietKeyPolls();
+    RunColours colours;
     do {
-        if (S.LastChar == 13 || S.CursorX >= 80) {
-            ++S.CursorY;
-            if (S.CursorY > kBottomRow) {
+        if (c.last == 13 || c.x >= 80) {
+            c.setY(c.y + 1);
+            if (c.y > kBottomRow) {
                 scrollStrip();
-                S.CursorY = kBottomRow;
+                c.setY(kBottomRow);
             }
-            S.CursorX = 0;
+            c.setX(0);
         }
-        S.LastChar = S.ArtFile.read();
-        if (S.LastChar == 27) {
+        c.setLast(file.read());
+        if (c.last == 27) {
             ReadEscape();
-        } else if (S.LastChar > 31) {
-            ++S.CursorX;
-            drawCell();
+            c.load();
+        } else if (c.last > 31) {
+            c.setX(c.x + 1);
+            drawRun(file, c, polls, colours);
         }
         polls.poll(pollViewingKeys);
-    } while (!S.ArtFile.eof() && S.SecondKey != 27);
+    } while (!file.eof() && S.SecondKey != 27);
 }
 
 }  // namespace

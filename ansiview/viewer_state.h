@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "ansiview/colour_effects.h"
 #include "platform/services/dos.h"
 
 namespace ansiview {
@@ -57,6 +58,7 @@ struct ViewerStateRecord {
     int16_t SavedX = 0, SavedY = 0;
     uint8_t Foreground = 0, Background = 0, BoldOffset = 0;
     SequenceString SequenceText;
+    ColourEffects ColourMemo;  // what the colour sequences seen do
 
     // Viewing.
     int16_t StripOffset = 0;

@@ -1,6 +1,7 @@
 // What the two viewing paths (the text and 640x480 modes, the 320x200
 // overview) share: how a viewing starts, the file's buffer, the folded
-// character codes, the keys during a viewing and the fade at its end.
+// character codes, the loop's cursor, the keys during a viewing and the fade
+// at its end.
 #pragma once
 
 #include <cstddef>
@@ -37,6 +38,25 @@ inline void pollViewingKeys() {
     ViewerState.SecondKey = platform::ReadKey();
     if (ViewerState.SecondKey != kEsc) ViewerState.SecondKey = platform::ReadKey();
 }
+
+// A viewing loop's own copy of the cursor and the last character. Every
+// change is written to the record as well, but the loop reads the record
+// back only after an escape sequence, the one thing that changes it behind
+// the loop's back: a value fetched again from memory for every character
+// costs more than the rest of that character's work.
+struct LoopCursor {
+    int16_t x, y;
+    uint8_t last;
+
+    void load() {
+        x = ViewerState.CursorX;
+        y = ViewerState.CursorY;
+        last = ViewerState.LastChar;
+    }
+    void setX(int value) { ViewerState.CursorX = x = static_cast<int16_t>(value); }
+    void setY(int value) { ViewerState.CursorY = y = static_cast<int16_t>(value); }
+    void setLast(uint8_t value) { ViewerState.LastChar = last = value; }
+};
 
 // 63 steps of -1 on every component of `working`, each step written to the
 // colour registers (entry i to `registers[i]`, or to register i when no

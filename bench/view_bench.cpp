@@ -1,8 +1,12 @@
-// Viewing a 1 MB art file, unpaced and headless, in each of the four screen
-// modes (80x25 text, 80x50 text, the 640x480 strips, the 320x200 overview):
+// Viewing art, unpaced and headless, in each of the four screen modes
+// (80x25 text, 80x50 text, the 640x480 strips, the 320x200 overview):
 //
-//   BM_ViewingLoop/<mode>   the viewer from the file's opening to its final wait,
-//                           in this process; MB/s of art read
+//   BM_ViewingLoop/<mode>/<art>
+//                           the viewer from the file's opening to its final wait,
+//                           in this process; MB/s of art read. Art 0 is made
+//                           here (1 MB), art 1 at build time by
+//                           tools/make_bench_art.py (4 MB, about 58% of its bytes in
+//                           escape sequences, as in drawn BBS art)
 //   BM_WholeViewer/<mode>   the ansiview program started headless with a
 //                           script that opens the file: start to final wait
 //   BM_Floor*               what the platform's services cost for a million
@@ -10,8 +14,8 @@
 //                           them: read and key poll, the text calls of one
 //                           character, the six dots of one 640x480 cell
 //
-// The art is made here: 80-column lines of colour sequences, shades, blocks,
-// box lines and words, much as drawn art is.
+// Art 0 is made here: 80-column lines of colour sequences, shades, blocks,
+// box lines and words.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -21,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
@@ -107,7 +112,14 @@ double TimedRun(Body body, int& status) {
 
 void BM_ViewingLoop(benchmark::State& state) {
     const int mode = static_cast<int>(state.range(0));
-    const std::string file = ArtFolder() + "/A.ANS";
+    const bool drawn = state.range(1) == 1;
+    const std::string file = drawn ? std::string(VANTO_BENCH_ART) : ArtFolder() + "/A.ANS";
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(file, error);
+    if (error) {
+        state.SkipWithError("no art file");
+        return;
+    }
     for (auto _ : state) {
         int status = 0;
         const double seconds = TimedRun(
@@ -123,8 +135,8 @@ void BM_ViewingLoop(benchmark::State& state) {
         if (status != 124) state.SkipWithError("the viewing did not reach its final wait");
         state.SetIterationTime(seconds);
     }
-    state.SetLabel(ModeName(mode));
-    state.counters["MB"] = benchmark::Counter(static_cast<double>(state.iterations()) * kArtSize / 1e6,
+    state.SetLabel(std::string(ModeName(mode)) + (drawn ? ", drawn art" : ""));
+    state.counters["MB"] = benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(bytes) / 1e6,
                                               benchmark::Counter::kIsRate);
 }
 
@@ -230,7 +242,10 @@ void BM_FloorCellDots(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ViewingLoop)->DenseRange(1, 4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewingLoop)
+    ->ArgsProduct({benchmark::CreateDenseRange(1, 4, 1), {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeViewer)->DenseRange(1, 4)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorReadAndPoll)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorTextCharacter)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Makes every picture the headless host shows of the sample art and of both
 # programs' screens, from a fixed set of input scripts, with the programs of
-# one build; with two builds, makes both sets and compares them byte for byte.
+# one build; with two builds, makes both sets and compares them byte for byte,
+# and two pictures whose bytes differ by their dots (an RGB and a palette PNG
+# of the same dots are the same), with png-dots from either build's BIN_DIR.
 #
 #   tools/compare-shots.sh BIN_DIR OUT_DIR            # one set into OUT_DIR
 #   tools/compare-shots.sh BIN_DIR_A BIN_DIR_B OUT    # OUT/a, OUT/b, then diff
@@ -154,9 +156,30 @@ b=$(cd "$2" && pwd)
 make_set "$a" "$3/a"
 make_set "$b" "$3/b"
 pictures=$(find "$3/a" -name '*.png' | wc -l)
-if diff -r "$3/a" "$3/b"; then
-    echo "same: $pictures pictures, every status, message and file"
+dots=""
+for tool in "$b/png-dots" "$a/png-dots"; do
+    [ -x "$tool" ] && { dots=$tool; break; }
+done
+# Every file the same byte for byte, but a picture may be encoded otherwise.
+same=yes encoded=0
+while read -r line; do
+    case $line in
+        "Files "*" and "*" differ")
+            file=${line#Files "$3/a/"}
+            file=${file%% and *}
+            if [ "${file%.png}" != "$file" ] && [ -n "$dots" ] && "$dots" "$3/a/$file" "$3/b/$file"; then
+                encoded=$((encoded + 1))
+            else
+                echo "$file differs" >&2
+                same=no
+            fi ;;
+        *) echo "$line" >&2; same=no ;;
+    esac
+done < <(diff -rq "$3/a" "$3/b" || true)
+if [ $same = yes ]; then
+    echo "same: $pictures pictures ($encoded of them the same dots encoded otherwise), every status, message and file"
 else
+    [ -z "$dots" ] && echo "(no png-dots in either build to compare pictures by their dots)" >&2
     echo "DIFFERENT" >&2
     exit 1
 fi

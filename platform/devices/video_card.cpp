@@ -42,6 +42,7 @@ void VideoCard::setMode(VideoMode mode) {
     resetTextRows();
     std::fill(planar_.begin(), planar_.end(), uint8_t{0});
     std::fill(linear_.begin(), linear_.end(), uint8_t{0});
+    bandWidth_ = 0;  // cleared with the window
     ++serial_;
 }
 
@@ -70,6 +71,37 @@ void VideoCard::scrollTextUp(uint8_t fillAttribute) {
 void VideoCard::fillText(uint8_t character, uint8_t attribute) {
     std::fill(text_.begin(), text_.end(), static_cast<uint16_t>(character | (attribute << 8)));
     resetTextRows();
+    ++serial_;
+}
+
+void VideoCard::startBand(int left, int width) {
+    endBand();
+    band_.resize(static_cast<size_t>(kBandRows) * width);
+    for (int y = 0; y < kLinearHeight; ++y)
+        std::copy_n(&linear_[static_cast<size_t>(y) * kLinearWidth + left], width, &band_[static_cast<size_t>(y) * width]);
+    bandLeft_ = left;
+    bandWidth_ = static_cast<unsigned>(width);
+    bandTop_ = 0;
+}
+
+void VideoCard::writeBackBand() const {
+    for (int y = 0; y < kLinearHeight && bandWidth_ != 0; ++y)
+        std::copy_n(linearDot(bandLeft_, y), bandWidth_, &linear_[static_cast<size_t>(y) * kLinearWidth + bandLeft_]);
+}
+
+void VideoCard::scrollColumnsUp(int left, int width, int rows) {
+    if (left < 0 || width <= 0 || left + width > kLinearWidth || rows <= 0) return;
+    rows = std::min(rows, kLinearHeight);
+    if (static_cast<unsigned>(width) != bandWidth_ || left != bandLeft_) startBand(left, width);
+    const size_t w = bandWidth_;
+    if (bandTop_ + rows + kLinearHeight > kBandRows) {
+        // Used up: the rows that stay go back to the band's start.
+        std::copy_n(&band_[(bandTop_ + rows) * w], (kLinearHeight - rows) * w, band_.begin());
+        bandTop_ = 0;
+    } else {
+        bandTop_ += rows;
+    }
+    std::fill_n(&band_[(bandTop_ + kLinearHeight - rows) * w], rows * w, uint8_t{0});
     ++serial_;
 }
 
@@ -166,6 +198,7 @@ void VideoCard::compose(const Dac& dac, Frame& out) const {
             break;
         }
         case VideoMode::Linear320x200: {
+            writeBackBand();
             resize(out, kLinearWidth, kLinearHeight);
             Rgb8 colours[256];
             for (int i = 0; i < 256; ++i) colours[i] = widened(dac.reg(i));

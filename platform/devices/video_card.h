@@ -87,9 +87,48 @@ public:
     void drawLine(int x1, int y1, int x2, int y2, uint8_t attribute);
     uint8_t* planarRow(int y) { return &planar_[y * kPlanarWidth]; }
 
-    // 320x200: the 64 KB window. Whoever writes through window() calls touch().
-    uint8_t* window() { return linear_.data(); }
-    const uint8_t* window() const { return linear_.data(); }
+    // 320x200: the 64 KB window. Whoever writes through window() calls
+    // touch(). A scrolling band is written back first (and, for a writer,
+    // ended), so the window always holds the whole picture.
+    uint8_t* window() {
+        endBand();
+        return linear_.data();
+    }
+    const uint8_t* window() const {
+        writeBackBand();
+        return linear_.data();
+    }
+    // A byte of the window, through a scrolling band; setWindowByte touches.
+    uint8_t windowByte(uint16_t offset) const {
+        if (offset < kLinearWidth * kLinearHeight) return *linearDot(offset % kLinearWidth, offset / kLinearWidth);
+        return linear_[offset];
+    }
+    void setWindowByte(uint16_t offset, uint8_t value) {
+        if (offset < kLinearWidth * kLinearHeight) *linearDot(offset % kLinearWidth, offset / kLinearWidth) = value;
+        else linear_[offset] = value;
+        ++serial_;
+    }
+    // Dot (x, y) of the 320x200 picture, x 0..319 and y 0..199 (unchecked),
+    // in the band while one scrolls: for a writer of many dots, who calls
+    // touch() once for them. Valid until the next scroll or window() call.
+    uint8_t* linearDot(int x, int y) const {
+        if (static_cast<unsigned>(x - bandLeft_) < bandWidth_)
+            return &band_[static_cast<size_t>(bandTop_ + y) * bandWidth_ + (x - bandLeft_)];
+        return &linear_[static_cast<size_t>(y) * kLinearWidth + x];
+    }
+    // linearDot(x, y) for `count` dots in a row, when they lie all in the
+    // band or all outside it; null when they straddle its edge.
+    uint8_t* linearRun(int x, int y, int count) const {
+        const int last = x + count - 1, bandRight = bandLeft_ + static_cast<int>(bandWidth_) - 1;
+        const bool inside = x >= bandLeft_ && last <= bandRight, outside = last < bandLeft_ || x > bandRight;
+        return bandWidth_ == 0 || inside || outside ? linearDot(x, y) : nullptr;
+    }
+    // Rows `rows`..199 of the columns left..left+width-1 move up by `rows`,
+    // and the rows left at the bottom become 0, in constant time: while
+    // those columns scroll they live in a taller buffer (the band), whose
+    // top moves down by `rows` and which is copied back to its start only
+    // when it is used up.
+    void scrollColumnsUp(int left, int width, int rows);
 
     void touch(uint64_t count = 1) { serial_ += count; }
     uint64_t serial() const { return serial_; }
@@ -108,7 +147,20 @@ private:
     std::vector<uint32_t> rowStart_;
     int tallRows_ = 0;
     std::vector<uint8_t> planar_;
-    std::vector<uint8_t> linear_;
+    // Mutable: a reader of the picture may write the band back into it.
+    mutable std::vector<uint8_t> linear_;
+    // The scrolling band: bandWidth_ columns from bandLeft_, screen row y at
+    // band_ row bandTop_ + y; no band while bandWidth_ is 0.
+    static constexpr int kBandRows = 2048;
+    void startBand(int left, int width);
+    void writeBackBand() const;
+    void endBand() {
+        writeBackBand();
+        bandWidth_ = 0;
+    }
+    mutable std::vector<uint8_t> band_;
+    int bandLeft_ = 0, bandTop_ = 0;
+    unsigned bandWidth_ = 0;
     uint64_t serial_ = 0;
 };
 

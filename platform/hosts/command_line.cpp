@@ -68,7 +68,7 @@ std::string EnvironmentHelp() {
 
 std::string SharedStatusHelp() {
     return "  2    a wrong command line, place, environment variable or input script\n"
-           "  3    no window could be opened (no display); VANTO_HOST=headless needs none\n"
+           "  3    no window could be opened (no display, or none answering within 2 s)\n"
            "  124  headless: the script ended while the program waited for input\n"
            "  128+N  ended by signal N (130 Ctrl+C, 143 SIGTERM, 129 SIGHUP)\n";
 }

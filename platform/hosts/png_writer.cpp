@@ -11,9 +11,88 @@
 
 namespace platform {
 
+namespace {
+
+// The colours of a picture, in the order they first appear, and each dot as
+// its index among them: the PNG's palette and rows. False when the picture
+// has more than 256 colours.
+class PaletteOf {
+public:
+    bool make(const Frame& frame) {
+        const size_t dots = static_cast<size_t>(frame.width) * frame.height;
+        indices_.resize(dots);
+        const uint8_t* rgb = frame.rgb.data();
+        uint32_t last = ~0u;
+        uint8_t lastIndex = 0;
+        for (size_t i = 0; i < dots; ++i, rgb += 3) {
+            const uint32_t colour = uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2];
+            // Dots come in stretches of one colour: most need no look-up.
+            if (colour != last) {
+                if (!find(colour, lastIndex)) return false;
+                last = colour;
+            }
+            indices_[i] = lastIndex;
+        }
+        return true;
+    }
+    const std::vector<png_color>& colours() const { return colours_; }
+    const uint8_t* row(int y, int width) const { return &indices_[static_cast<size_t>(y) * width]; }
+    // 1, 2, 4 or 8: the fewest bits a dot that hold every index.
+    int bitDepth() const {
+        const size_t n = colours_.size();
+        return n <= 2 ? 1 : n <= 4 ? 2 : n <= 16 ? 4 : 8;
+    }
+
+private:
+    // Open addressing over 24-bit colours, a slot holding colour + 1 (0 free).
+    bool find(uint32_t colour, uint8_t& index) {
+        for (uint32_t slot = (colour * 2654435761u) >> (32 - kSlotBits);; slot = (slot + 1) & (kSlots - 1)) {
+            if (keys_[slot] == colour + 1) {
+                index = values_[slot];
+                return true;
+            }
+            if (keys_[slot] == 0) {
+                if (colours_.size() == 256) return false;
+                keys_[slot] = colour + 1;
+                index = values_[slot] = static_cast<uint8_t>(colours_.size());
+                colours_.push_back(png_color{static_cast<png_byte>(colour >> 16), static_cast<png_byte>(colour >> 8),
+                                             static_cast<png_byte>(colour)});
+                return true;
+            }
+        }
+    }
+    static constexpr int kSlotBits = 10;  // four slots for each of 256 colours
+    static constexpr uint32_t kSlots = 1u << kSlotBits;
+    std::vector<uint32_t> keys_ = std::vector<uint32_t>(kSlots, 0);
+    std::vector<uint8_t> values_ = std::vector<uint8_t>(kSlots, 0);
+    std::vector<png_color> colours_;
+    std::vector<uint8_t> indices_;
+};
+
+// The header and rows of `frame`: as palette indices when `palette` is
+// given, else as RGB.
+void WriteImage(png_structp png, png_infop info, const Frame& frame, const PaletteOf* palette) {
+    if (palette) {
+        png_set_IHDR(png, info, frame.width, frame.height, palette->bitDepth(), PNG_COLOR_TYPE_PALETTE,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_PLTE(png, info, palette->colours().data(), static_cast<int>(palette->colours().size()));
+        png_write_info(png, info);
+        png_set_packing(png);  // rows are given one index a byte
+        for (int y = 0; y < frame.height; ++y) png_write_row(png, palette->row(y, frame.width));
+    } else {
+        png_set_IHDR(png, info, frame.width, frame.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < frame.height; ++y)
+            png_write_row(png, const_cast<png_bytep>(&frame.rgb[static_cast<size_t>(y) * frame.width * 3]));
+    }
+    png_write_end(png, nullptr);
+}
+
 // The whole PNG in memory first: a file is only made once there is all of it
-// to write.
-bool EncodePng(const Frame& frame, std::vector<uint8_t>& out) {
+// to write. A picture of at most 256 colours (every screen of the PC) is a
+// palette image, smaller and quicker to make; any other is 8-bit RGB.
+bool EncodePng(const Frame& frame, const PaletteOf* palette, std::vector<uint8_t>& out) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool ok = png && info;
@@ -25,17 +104,19 @@ bool EncodePng(const Frame& frame, std::vector<uint8_t>& out) {
                 bytes->insert(bytes->end(), data, data + length);
             },
             nullptr);
-        png_set_IHDR(png, info, frame.width, frame.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < frame.height; ++y)
-            png_write_row(png, const_cast<png_bytep>(&frame.rgb[static_cast<size_t>(y) * frame.width * 3]));
-        png_write_end(png, nullptr);
+        WriteImage(png, info, frame, palette);
     } else {
         ok = false;
     }
     png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
     return ok;
+}
+
+}  // namespace
+
+bool EncodePng(const Frame& frame, std::vector<uint8_t>& out) {
+    PaletteOf palette;
+    return EncodePng(frame, palette.make(frame) ? &palette : nullptr, out);
 }
 
 bool WritePng(const std::string& file, const Frame& frame, std::string* error, bool exclusive) {

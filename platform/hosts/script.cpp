@@ -218,7 +218,7 @@ void ScriptPlayer::step(Machine& pc, bool standing) {
     }
     const ScriptCommand& command = commands_[next_];
     if (command.kind == ScriptCommand::Kind::Wait) {
-        const uint64_t deadline = lastCommandAt_ + uint64_t{command.milliseconds} * 1000;
+        const uint64_t deadline = waitDeadline(command);
         if (now < deadline) {
             // Nothing to do until then: let the clock run on.
             if (!standing || !pc.clock.runOnTo(deadline)) return;

@@ -75,17 +75,23 @@ public:
     // Whether step() could do anything at a poll where the program is busy:
     // lets the machine skip the call on the hot path of a viewing.
     bool mayActWhileBusy(uint64_t now) const { return now >= busyActAt(); }
-    // The earliest time at which step() could act while the program is busy.
+    // The earliest time at which step() could act while the program is busy:
+    // a wait's deadline, or the next command's second of patience. Until
+    // then the clock may pass over the busy program's polls.
     uint64_t busyActAt() const {
         if (pendingRelease_ || !started_) return 0;
         if (next_ >= commands_.size()) return ~uint64_t{0};
-        if (commands_[next_].kind == ScriptCommand::Kind::Wait) return 0;
+        const ScriptCommand& command = commands_[next_];
+        if (command.kind == ScriptCommand::Kind::Wait) return waitDeadline(command);
         return lastCommandAt_ + kPatience;
     }
     static constexpr uint64_t kPatience = 1000000;  // a second of the program's clock
 
 private:
     void execute(Machine& pc, const ScriptCommand& command);
+    uint64_t waitDeadline(const ScriptCommand& wait) const {
+        return lastCommandAt_ + uint64_t{wait.milliseconds} * 1000;
+    }
 
     std::vector<ScriptCommand> commands_;
     size_t next_ = 0;

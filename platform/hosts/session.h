@@ -112,8 +112,9 @@ constexpr int kNoWindowStatus = 3;
 // The one line on standard error for a window that could not be opened.
 std::string NoWindowLine(const std::string& title, const std::string& why);
 
-// PNG of a frame, 8-bit RGB. On failure no file is left and `error` (when
-// given) says why; `exclusive` refuses to replace an existing file.
+// PNG of a frame: a palette image when it has at most 256 colours, else
+// 8-bit RGB. On failure no file is left and `error` (when given) says why;
+// `exclusive` refuses to replace an existing file.
 bool WritePng(const std::string& file, const Frame& frame, std::string* error = nullptr, bool exclusive = false);
 // The bytes WritePng writes for `frame`; false when it cannot be encoded.
 bool EncodePng(const Frame& frame, std::vector<uint8_t>& out);

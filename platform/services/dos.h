@@ -137,6 +137,12 @@ public:
     std::string_view buffered() const {
         return {reinterpret_cast<const char*>(buffer_.data() + pos_), count_ - pos_};
     }
+    // The character read last and those buffered after it, for a reader
+    // that hands the one just read on with those ahead. Only right after a
+    // read (the buffer then holds that character).
+    std::string_view lastAndBuffered() const {
+        return {reinterpret_cast<const char*>(buffer_.data() + pos_ - 1), count_ - pos_ + 1};
+    }
     void consume(size_t count) {
         Pc().clock.countCharacters(static_cast<uint32_t>(count));
         pos_ += count;

@@ -74,12 +74,8 @@ void ConsoleLine(std::string_view text);
 // BIOS video service 0.
 void SetVideoMode(uint8_t mode);  // 3 text, 0x13 320x200x256
 // The display window at A000:0000 in the 320x200 mode.
-inline void PokeVideo(uint16_t offset, uint8_t value) {
-    Machine& pc = Pc();
-    pc.video.window()[offset] = value;
-    pc.video.touch();
-}
-inline uint8_t PeekVideo(uint16_t offset) { return Pc().video.window()[offset]; }
+inline void PokeVideo(uint16_t offset, uint8_t value) { Pc().video.setWindowByte(offset, value); }
+inline uint8_t PeekVideo(uint16_t offset) { return Pc().video.windowByte(offset); }
 
 void PortOut(uint16_t port, uint8_t value);
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
@@ -40,6 +41,24 @@ struct Outcome {
     std::string sequenceText;
 };
 
+// In a running session: the file `name` read from `start` as a viewing loop
+// would, every ESC handed to the interpreter; the state it leaves.
+State InterpretFile(const std::string& name, const State& start) {
+    ansiview::ViewerStateRecord& s = ViewerState;
+    s.CursorX = static_cast<int16_t>(start.x);
+    s.CursorY = static_cast<int16_t>(start.y);
+    s.Foreground = static_cast<uint8_t>(start.fg);
+    s.Background = static_cast<uint8_t>(start.bg);
+    s.BoldOffset = static_cast<uint8_t>(start.bold);
+    s.SavedX = static_cast<int16_t>(start.savedX);
+    s.SavedY = static_cast<int16_t>(start.savedY);
+    s.ArtFile.reset(name, 25000);
+    while (!s.ArtFile.eof())
+        if (s.ArtFile.read() == 27) ansiview::ReadEscape();
+    s.ArtFile.close();
+    return State{s.CursorX, s.CursorY, s.Foreground, s.Background, s.BoldOffset, s.SavedX, s.SavedY};
+}
+
 // Reads `art` as a viewing loop would, handing every ESC to the interpreter,
 // on a text screen (or the 640x480 screen) that holds a marker character.
 Outcome Interpret(const std::string& art, State start = {}, bool graphics = false) {
@@ -59,18 +78,7 @@ Outcome Interpret(const std::string& art, State start = {}, bool graphics = fals
                 GotoXY(5, 5);
                 WriteChar('#');
             }
-            s.CursorX = static_cast<int16_t>(start.x);
-            s.CursorY = static_cast<int16_t>(start.y);
-            s.Foreground = static_cast<uint8_t>(start.fg);
-            s.Background = static_cast<uint8_t>(start.bg);
-            s.BoldOffset = static_cast<uint8_t>(start.bold);
-            s.SavedX = static_cast<int16_t>(start.savedX);
-            s.SavedY = static_cast<int16_t>(start.savedY);
-            s.ArtFile.reset("T.ANS", 25000);
-            while (!s.ArtFile.eof())
-                if (s.ArtFile.read() == 27) ansiview::ReadEscape();
-            s.ArtFile.close();
-            out.state = State{s.CursorX, s.CursorY, s.Foreground, s.Background, s.BoldOffset, s.SavedX, s.SavedY};
+            out.state = InterpretFile("T.ANS", start);
             out.lastChar = s.LastChar;
             out.tallText = s.TallText;
             out.rows = ScreenRows();
@@ -122,6 +130,10 @@ const Case kCases[] = {
     {"colour 8 and 9 have no entry", "[38m" + E + "[39m" + E + "[48m" + E + "[49m", kStart, kStart},
     {"a 0 parameter ends bold", "[0;32m", Colours(15, 1, 8), Colours(2, 0, 0)},
     {"bold is added to a new colour", "[33m", Colours(9, 1, 8), Colours(14, 1, 8)},
+    {"parameters longer than a word", "[0;1;33;44;1;0;31m", kStart, Colours(14, 1, 8)},
+    {"a final right after eight parameters", "[00000000m", kStart, Colours(7, 0, 0)},
+    {"fifteen characters before the final", "[0;1;31;42;1;33m", kStart, Colours(12, 2, 8)},
+    {"a letter among the parameters ends no sequence", "[1;3x;32m", kStart, Colours(11, 5, 8)},
     // Cursor moves, nothing clamped.
     {"ESC[10A from row 3", "[10A", With(kStart, 10, 3), With(kStart, 10, -7)},
     {"bare A", "[A", kStart, With(kStart, 10, 4)},
@@ -230,4 +242,52 @@ TEST(EscapeInterpreter, LeavesTheFinalCharacterAndTheCollectedText) {
     EXPECT_EQ(out.sequenceText, "[0;1;33;44");
     EXPECT_EQ(Interpret(E + "Q").lastChar, 'Q') << "the character after a lone ESC";
     EXPECT_EQ(Interpret(E + "[" + std::string(300, '7') + "m").sequenceText.size(), 255u);
+}
+
+// Each sequence followed by more of the file, read again and again in one
+// run, from every start: a sequence seen before has the effect it had the
+// first time, and a sequence read where plenty of the file follows it has
+// the effect it has at the file's very end.
+TEST(EscapeInterpreter, ASequenceSeenBeforeOrFollowedByMoreReadsTheSame) {
+    std::vector<std::string> texts;
+    for (const Case& c : kCases) texts.push_back(c.art);
+    // Alike in their first eight characters or in all but their length.
+    for (const char* text : {"[0;1;33;41m", "[0;1;33;47m", "[0;1;33;4;1m", "[0;1;33;4;;;;;;32m", "[0;1;33;4;;;;;;;42m",
+                             "[;;;;;;;;1m", "[;;;;;;;;3m", "[;;;;;;;;33m", "[;;;;;;;;;;;;;;;44m"})
+        texts.push_back(text);
+    texts.push_back(std::string("[4\0m", 4));
+    texts.push_back(std::string("[41\0m", 5));
+    uint32_t seed = 7;
+    auto random = [&] { return (seed = seed * 1103515245 + 12345) >> 16; };
+    for (int i = 0; i < 300; ++i) {
+        std::string text = "[";
+        for (int n = static_cast<int>(random() % 17); n > 0; --n) text += "0134;;;789[ x"[random() % 13];
+        texts.push_back(text + "m");
+    }
+    const State starts[] = {kStart, Colours(15, 1, 8), Colours(2, 7, 0), Colours(9, 0, 8, With(kStart, 80, 25))};
+    ScratchDirectory dir;
+    for (size_t i = 0; i < texts.size(); ++i) dir.write("T" + std::to_string(i) + ".ANS", E + texts[i] + "plain text after it");
+    std::vector<State> seen[3];
+    RunHeadless(
+        [&] {
+            ansiview::ResetViewerState();
+            TextMode(CO80);
+            for (int pass = 0; pass < 3; ++pass) {
+                for (size_t i = 0; i < texts.size(); ++i) {
+                    for (const State& start : starts)
+                        seen[pass].push_back(InterpretFile("T" + std::to_string(i) + ".ANS", start));
+                }
+            }
+        },
+        "");
+    ASSERT_EQ(seen[0].size(), texts.size() * std::size(starts));
+    EXPECT_EQ(seen[1], seen[0]);
+    EXPECT_EQ(seen[2], seen[0]);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        for (size_t k = 0; k < std::size(starts); ++k) {
+            SCOPED_TRACE(texts[i]);
+            // Where the file ends right after the sequence.
+            EXPECT_EQ(seen[0][i * std::size(starts) + k], Interpret(E + texts[i], starts[k]).state);
+        }
+    }
 }

@@ -1,7 +1,6 @@
 // A very large art file views in every screen mode with memory that stays
 // small: the viewer reads through its 25,000-byte buffer and keeps nothing.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,7 +26,9 @@ struct ViewerRun {
     double seconds;
 };
 
-// Runs the viewer binary headless in the current directory with `script`.
+// Runs the viewer binary headless in the current directory with `script`,
+// through peak-memory: the peak of a child forked from this process would
+// be at least this process's size, however small the viewer stays.
 ViewerRun RunViewer(const std::string& script) {
     FILE* f = std::fopen("script.txt", "w");
     std::fputs(script.c_str(), f);
@@ -39,14 +40,20 @@ ViewerRun RunViewer(const std::string& script) {
         setenv("VANTO_SCRIPT", "script.txt", 1);
         unsetenv("VANTO_CPS");
         if (!freopen("/dev/null", "w", stderr)) _exit(126);
-        execl(VANTO_BIN_DIR "/ansiview", "ansiview", static_cast<char*>(nullptr));
+        execl(VANTO_BIN_DIR "/peak-memory", "peak-memory", "peak.txt", VANTO_BIN_DIR "/ansiview",
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
+    waitpid(child, &status, 0);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return ViewerRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss, seconds};
+    long peak = -1;
+    if (FILE* in = std::fopen("peak.txt", "r")) {
+        if (std::fscanf(in, "%ld", &peak) != 1) peak = -1;
+        std::fclose(in);
+        std::remove("peak.txt");
+    }
+    return ViewerRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, peak, seconds};
 }
 
 }  // namespace
@@ -74,6 +81,7 @@ TEST(LargeArtFile, ViewsInEveryModeWithSmallMemory) {
         // the script has none left, so the run ends with 124.
         const ViewerRun run = RunViewer(std::string(mode.keys) + "key Enter\n");
         EXPECT_EQ(run.status, 124);
+        EXPECT_GT(run.peakKilobytes, 0) << "no peak measured";
         EXPECT_LT(run.peakKilobytes, 50 * 1024) << "peak resident memory";
         std::printf("[ %-8s ] %ld MB in %.2f s (%.0f MB/s), peak %ld KB\n", mode.name, kMegabytes, run.seconds,
                     kMegabytes / run.seconds, run.peakKilobytes);

@@ -27,12 +27,16 @@ TEST(QuietPolls, AreAllowedOnlyWhereAPollWouldFindNothingToDo) {
         uint32_t cps;
         bool keyWaiting;
         bool expectAllowed;
+        uint32_t atMost = 256;  // a whole batch
     };
     const Case cases[] = {
         {"nothing typed, nothing due", "", 0, false, true},
         {"a key waits in the buffer", "", 0, true, false},
         {"a paced reading keeps its rhythm", "", 1000, false, false},
-        {"the script's wait is due at the next poll", "wait 5\nkey x\n", 0, false, false},
+        // The real poll came at 0, so the polls at 10..990 come before the
+        // wait's end at 1000.
+        {"the script's wait ends within the batch", "wait 1\nkey x\n", 0, false, true, 99},
+        {"the script's wait ends after the batch", "wait 5\nkey x\n", 0, false, true},
     };
     for (const Case& c : cases) {
         uint32_t allowed = 1234;
@@ -48,6 +52,7 @@ TEST(QuietPolls, AreAllowedOnlyWhereAPollWouldFindNothingToDo) {
             c.script, options);
         if (c.expectAllowed) EXPECT_GT(allowed, 0u) << c.what;
         else EXPECT_EQ(allowed, 0u) << c.what;
+        EXPECT_LE(allowed, c.atMost) << c.what;
     }
 }
 
@@ -100,4 +105,32 @@ TEST(QuietPolls, AreHandedBackBeforeTheNextRealPoll) {
     EXPECT_GE(keyAt, 1000000u) << "the key came before a busy second had passed";
     EXPECT_LT(keyAt, 1000000u + 2 * 256 * kPoll) << "the key came late: polls were not counted";
     EXPECT_LT(realPolls, 1000000u / kPoll / 100) << "nearly every poll was made for real";
+}
+
+TEST(QuietPolls, AWaitingScriptLetsABusyProgramPassOverItsPolls) {
+    // A wait's deadline is the script's next due moment: until then nothing
+    // is due, and the key comes a second of patience after the wait ends.
+    struct Case {
+        const char* script;
+        uint64_t keyDue;
+    };
+    for (const Case c : {Case{"key x\n", 1000000}, Case{"wait 500\nkey x\n", 1500000},
+                         Case{"wait 2500\nkey x\n", 3500000}, Case{"wait 300\nwait 300\nkey x\n", 1600000}}) {
+        uint64_t keyAt = 0, polls = 0, realPolls = 0;
+        RunHeadless(
+            [&] {
+                QuietPolls batch = QuietKeyPolls();
+                while (Pc().keyboard.empty()) {
+                    Pc().clock.countCharacters(1);
+                    ++polls;
+                    if (batch.left() == 0) ++realPolls;
+                    batch.poll(realPoll);
+                }
+                keyAt = Pc().clock.now();
+            },
+            c.script);
+        EXPECT_GE(keyAt, c.keyDue) << c.script;
+        EXPECT_LT(keyAt, c.keyDue + 2 * 256 * kPoll) << c.script;
+        EXPECT_LT(realPolls, polls / 100) << c.script << ": nearly every poll was made for real";
+    }
 }

@@ -2,6 +2,7 @@
 // the text screen's wrap and scroll, and the clipping of every drawing call.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -194,4 +195,62 @@ TEST(Drawing, SaveAndRestoreABlockOfTheLargestSize) {
         EXPECT_EQ(pc.video.dot(490, 329), 3);
         EXPECT_EQ(pc.video.dot(491, 329), 0);
     });
+}
+
+TEST(LinearWindow, AScrolledBandShowsAsIfEveryRowHadBeenCopied) {
+    // The band scrolls in a taller buffer of the card's own: every way of
+    // reading the window sees the picture a row-by-row copy would give, also
+    // once the buffer is used up and starts again, and after a writer took
+    // the window itself.
+    struct Case {
+        const char* what;
+        int left, width, rows;
+    };
+    const Case cases[] = {{"the overview's strip", 120, 80, 2},
+                          {"the whole width, three rows", 0, 320, 3},
+                          {"one column at the right edge", 319, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VideoCard card;
+        card.setMode(VideoMode::Linear320x200);
+        std::vector<uint8_t> expected(VideoCard::kWindowBytes);
+        for (size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<uint8_t>(i * 7 + i / 320);
+        std::copy(expected.begin(), expected.end(), card.window());
+        uint32_t seed = 1;
+        auto random = [&] { return (seed = seed * 1103515245 + 12345) >> 8; };
+        for (int step = 1; step <= 3000; ++step) {
+            card.scrollColumnsUp(c.left, c.width, c.rows);
+            for (int y = 0; y < 200; ++y)
+                for (int x = c.left; x < c.left + c.width; ++x)
+                    expected[y * 320 + x] = y + c.rows < 200 ? expected[(y + c.rows) * 320 + x] : 0;
+            // Dots written and read through the band and beside it.
+            const uint16_t offset = static_cast<uint16_t>(random() % VideoCard::kWindowBytes);
+            card.setWindowByte(offset, static_cast<uint8_t>(step));
+            expected[offset] = static_cast<uint8_t>(step);
+            const int x = static_cast<int>(random() % 320), y = static_cast<int>(random() % 200);
+            *card.linearDot(x, y) = static_cast<uint8_t>(step + 1);
+            expected[y * 320 + x] = static_cast<uint8_t>(step + 1);
+            const uint16_t probe = static_cast<uint16_t>(random() % VideoCard::kWindowBytes);
+            ASSERT_EQ(card.windowByte(probe), expected[probe]) << "step " << step << ", offset " << probe;
+            if (step % 97 == 0) {
+                const VideoCard& reader = card;
+                ASSERT_TRUE(std::equal(expected.begin(), expected.end(), reader.window())) << "step " << step;
+            }
+            if (step % 1000 == 0) {
+                ASSERT_TRUE(std::equal(expected.begin(), expected.end(), card.window())) << "step " << step;
+                card.window()[5] = 77;  // a writer of the window itself ends the band
+                expected[5] = 77;
+            }
+        }
+        Dac dac;
+        for (int i = 0; i < 256; ++i)
+            dac.setReg(i, Rgb{static_cast<uint8_t>(i & 63), static_cast<uint8_t>(i >> 2), 0});
+        Frame frame;
+        card.compose(dac, frame);
+        for (int i = 0; i < 64000; i += 331) {
+            const Rgb& colour = dac.reg(expected[i]);
+            ASSERT_EQ(frame.rgb[3 * i], static_cast<uint8_t>((colour.r << 2) | (colour.r >> 4))) << "dot " << i;
+            ASSERT_EQ(frame.rgb[3 * i + 1], static_cast<uint8_t>((colour.g << 2) | (colour.g >> 4))) << "dot " << i;
+        }
+    }
 }

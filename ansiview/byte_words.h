@@ -1,0 +1,47 @@
+// Eight bytes at a time: a word of art bytes loaded at once, and masks with
+// bit 7 of byte i set where byte i has a property, so that the first such
+// byte is found with one count of trailing zeros instead of a branch per
+// byte (a loop whose length changes with every sequence mispredicts its exit
+// every time).
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace ansiview::byte_words {
+
+static_assert(std::endian::native == std::endian::little, "byte i of a word is bits 8i..8i+7");
+
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHigh = 0x8080808080808080ull;
+constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+
+inline uint64_t Load(const char* bytes) {
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// Bit 7 of every byte that is not 0 (exact for every byte).
+constexpr uint64_t NonZero(uint64_t word) { return (((word & kLow7) + kLow7) | word) & kHigh; }
+// Bit 7 of every byte outside 0x30..0x3F: a sequence's parameter bytes
+// (digits, ";", "=", "?") are inside.
+constexpr uint64_t NotParameter(uint64_t word) { return NonZero((word ^ (kOnes * 0x30)) & (kOnes * 0xF0)); }
+// Bit 7 of every byte below 32, the control codes.
+constexpr uint64_t Control(uint64_t word) { return ~NonZero(word & (kOnes * 0xE0)) & kHigh; }
+// The index of the first byte marked in `mask` (8 when none is).
+constexpr unsigned FirstMarked(uint64_t mask) { return mask ? static_cast<unsigned>(std::countr_zero(mask)) / 8 : 8; }
+
+// Where the printed characters of `text` from `from` end: the index of its
+// first control code from there, or its size.
+inline size_t PrintedRunLength(std::string_view text, size_t from) {
+    size_t end = from;
+    for (unsigned printed = 8; printed == 8 && end + 8 <= text.size(); end += printed)
+        printed = FirstMarked(Control(Load(text.data() + end)));
+    while (end < text.size() && static_cast<uint8_t>(text[end]) > 31) ++end;
+    return end;
+}
+
+}  // namespace ansiview::byte_words
