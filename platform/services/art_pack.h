@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,10 +46,21 @@ public:
         std::shared_ptr<const ArtPack> pack;
         std::vector<LeftOut> leftOut;
         std::string error;
+        // What was decoded of every member taken, listed or not (for the bound).
+        uint64_t decodedBytes = 0;
     };
+    // Whether the data of the archive's entry `index` (from 0, in the
+    // archive's order, folders counted) is to be decoded.
+    using DecodeFilter = std::function<bool(size_t index)>;
     // Reads the regular file `path`. A path that names something else, or
-    // that cannot be opened, is Refused with the system's reason.
-    static Result Open(const std::string& path);
+    // that cannot be opened, is Refused with the system's reason. With
+    // `decodes`, a member it does not name is listed all the same, with no
+    // bytes and unchecked: whether it could be decoded is not known (a hard
+    // link takes what its target has; an ARJ pack is decoded whole).
+    static Result Open(const std::string& path, const DecodeFilter& decodes = nullptr);
+
+    ArtPack() = default;
+    explicit ArtPack(std::vector<Member> members) : members_(std::move(members)) {}
 
     // Listed members, in the archive's order.
     const std::vector<Member>& members() const { return members_; }

@@ -213,7 +213,7 @@ std::string joined(const std::vector<std::string>& parts) {
 
 }  // namespace
 
-ArtPack::Result ArtPack::Open(const std::string& path) {
+ArtPack::Result ArtPack::Open(const std::string& path, const DecodeFilter& decodes) {
     // Opened once, without waiting on a named pipe put in the file's place.
     FdClose file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
     if (file.fd < 0) return refused(std::strerror(errno));
@@ -339,6 +339,11 @@ ArtPack::Result ArtPack::Open(const std::string& path) {
         }
         if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > static_cast<la_int64_t>(kMaxMemberBytes))
             return refusedOver(Over::MemberBound);
+        if (decodes && !decodes(entries - 1)) {
+            candidateAt[joined(parts)] = candidates.size();
+            candidates.push_back({std::move(folders), Member{parts.back(), {}}});
+            continue;
+        }
         Member member{parts.back(), {}};
 
         if (zip && IsLegacyZipMethod(zip->method)) {
@@ -411,6 +416,7 @@ ArtPack::Result ArtPack::Open(const std::string& path) {
         pack->members_.push_back(std::move(c.member));
     }
     result.pack = std::move(pack);
+    result.decodedBytes = kept;
     return result;
 }
 

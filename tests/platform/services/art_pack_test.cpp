@@ -307,3 +307,25 @@ TEST(ArtPack, MemberNamesAreUtf8WhateverTheArchiveWroteThemIn) {
     EXPECT_EQ(Names(*sevenZip.pack), std::vector<std::string>{"Déjà vu.ANS"});
     EXPECT_EQ(LeftOutText(sevenZip), "");
 }
+
+TEST(ArtPack, AMemberTheFilterDoesNotNameIsListedWithoutItsBytes) {
+    ScratchDirectory dir;
+    MakeWithPython("z = zipfile.ZipFile(\"pack.zip\", \"w\", zipfile.ZIP_DEFLATED)\n"
+                   "z.writestr(\"ART/\", \"\")\n"
+                   "for i in range(5): z.writestr(\"ART/M%d.ANS\" % i, \"member %d \" % i * 50)\nz.close()");
+    std::vector<size_t> asked;
+    const ArtPack::Result r = ArtPack::Open("pack.zip", [&](size_t index) {
+        asked.push_back(index);
+        return index % 2 == 0;
+    });
+    ASSERT_EQ(r.outcome, ArtPack::Outcome::Opened) << r.error;
+    // The folder is entry 0 and is not asked about.
+    EXPECT_EQ(asked, (std::vector<size_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(Names(*r.pack), (std::vector<std::string>{"M0.ANS", "M1.ANS", "M2.ANS", "M3.ANS", "M4.ANS"}));
+    for (size_t i = 0; i < 5; ++i) {
+        const bool decoded = (i + 1) % 2 == 0;
+        EXPECT_EQ(r.pack->members()[i].bytes.empty(), !decoded) << i;
+        if (decoded) EXPECT_EQ(r.pack->members()[i].bytes.substr(0, 9), "member " + std::to_string(i) + " ");
+    }
+    EXPECT_EQ(LeftOutText(r), "");
+}
