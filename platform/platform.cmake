@@ -13,7 +13,7 @@ set(PLATFORM_DESKTOP_HOSTS window_host x11_window display_watch screenshot_file 
 set(PLATFORM_WEB_HOSTS web_host web_page)
 # The pack reader and its ZIP directory with zlib's CRC-32; the legacy ZIP
 # decoders themselves are pure and in every build.
-set(PLATFORM_DESKTOP_SERVICES art_pack_reader zip_directory zip_legacy_member)
+set(PLATFORM_DESKTOP_SERVICES art_pack_reader art_pack_in_parallel zip_directory zip_legacy_member)
 set(PLATFORM_DESKTOP_ONLY_HOSTS png_writer)  # the page writes no files of pictures
 
 # The ARJ reader checks its CRC-32s with zlib's.

@@ -10,6 +10,7 @@
 
 #include "platform/devices/pc.h"
 #include "platform/hosts/contact_sheet.h"
+#include "platform/hosts/forked_jobs.h"
 #include "platform/hosts/picture_output.h"
 #include "platform/hosts/session.h"
 #include "platform/hosts/start_place.h"
@@ -186,7 +187,8 @@ int exportPicture(const ProgramDescription& program, const ArtViewer& viewer, co
 
 int makeSheet(const ProgramDescription& program, const ArtViewer& viewer, const PictureRequest& request) {
     std::string error;
-    auto place = ResolveStartPlace(*request.operand, PlaceKinds::ArtPlaces, error);
+    // The workers are not there yet: the pack is decoded on their cores.
+    auto place = ResolveStartPlace(*request.operand, PlaceKinds::ArtPlaces, error, AvailableCores());
     if (!place) {
         std::cerr << program.name << ": " << error << std::endl;
         return 2;

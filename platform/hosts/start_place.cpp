@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/services/art_pack_in_parallel.h"
 #include "platform/services/dos.h"
 
 namespace platform {
@@ -69,7 +70,8 @@ void highlightByDosName(StartPlace& place) {
 
 }  // namespace
 
-std::optional<StartPlace> ResolveStartPlace(const std::string& operand, PlaceKinds kinds, std::string& error) {
+std::optional<StartPlace> ResolveStartPlace(const std::string& operand, PlaceKinds kinds, std::string& error,
+                                            int packThreads) {
     StartPlace place;
     struct stat info {};
     if (operand.empty() || stat(operand.c_str(), &info) != 0) {
@@ -96,7 +98,7 @@ std::optional<StartPlace> ResolveStartPlace(const std::string& operand, PlaceKin
         error = cannot(operand, "not a directory, an art file or an art pack");
         return std::nullopt;
     }
-    ArtPack::Result pack = ArtPack::Open(operand);
+    ArtPack::Result pack = OpenArtPackInParallel(operand, packThreads);
     switch (pack.outcome) {
         case ArtPack::Outcome::Opened:
             place.directory.pack = std::move(pack.pack);

@@ -26,7 +26,9 @@ enum class PlaceKinds {
 };
 
 // `operand` checked and opened; on failure nullopt and `error` says, in one
-// line, which place and why (the place's control bytes escaped).
-std::optional<StartPlace> ResolveStartPlace(const std::string& operand, PlaceKinds kinds, std::string& error);
+// line, which place and why (the place's control bytes escaped). A pack's
+// members are decoded on up to `packThreads` threads.
+std::optional<StartPlace> ResolveStartPlace(const std::string& operand, PlaceKinds kinds, std::string& error,
+                                            int packThreads = 1);
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 
 #include "platform/devices/pc.h"
 #include "platform/services/art_pack.h"
+#include "platform/services/art_pack_in_parallel.h"
 #include "platform/services/dos.h"
 #include "platform/services/joinform_io.h"
 #include "support/legacy_zip.h"
@@ -328,4 +329,71 @@ TEST(ArtPack, AMemberTheFilterDoesNotNameIsListedWithoutItsBytes) {
         if (decoded) EXPECT_EQ(r.pack->members()[i].bytes.substr(0, 9), "member " + std::to_string(i) + " ");
     }
     EXPECT_EQ(LeftOutText(r), "");
+}
+
+TEST(ArtPack, OpenedOnThreadsAPackIsWhatOneReadingMakesOfIt) {
+    ScratchDirectory dir;
+    struct Case {
+        const char* what;
+        const char* make;  // Python writing pack.zip (of any format)
+    };
+    const Case cases[] = {
+        {"deflated members of many sizes",
+         "z = zipfile.ZipFile(\"pack.zip\", \"w\", zipfile.ZIP_DEFLATED)\n"
+         "for i in range(11): z.writestr(\"M%02d.ANS\" % i, (\"%d \" % i) * (1 + i * 700))\nz.close()"},
+        {"a damaged stored member among good ones",
+         "z = zipfile.ZipFile(\"good.zip\", \"w\")\nz.writestr(\"BAD.ANS\", \"0123456789\")\n"
+         "for i in range(5): z.writestr(\"G%d.ANS\" % i, \"fine %d\" % i)\nz.close()\n"
+         "d = bytearray(open(\"good.zip\", \"rb\").read())\nd[30 + 7 + 3] ^= 0xFF\n"
+         "open(\"pack.zip\", \"wb\").write(d)"},
+        {"a damaged first of two members of one name: the second is listed",
+         "z = zipfile.ZipFile(\"good.zip\", \"w\")\nz.writestr(\"B.ANS\", \"b\")\n"
+         "z.writestr(\"A.ANS\", \"0123456789\")\nz.writestr(\"A.ANS\", \"second\")\nz.close()\n"
+         "d = bytearray(open(\"good.zip\", \"rb\").read())\nd[(30 + 5 + 1) + 30 + 5 + 3] ^= 0xFF\n"
+         "open(\"pack.zip\", \"wb\").write(d)"},
+        {"a damaged deflated member among good ones",
+         "import random\nrandom.seed(3)\n"
+         "z = zipfile.ZipFile(\"good.zip\", \"w\", zipfile.ZIP_DEFLATED)\n"
+         "for i in range(6): z.writestr(\"M%d.ANS\" % i, bytes(random.randrange(256) for _ in range(4000)))\n"
+         "z.close()\n"
+         "z = zipfile.ZipFile(\"good.zip\")\ninfo = z.getinfo(\"M2.ANS\")\n"
+         "d = bytearray(open(\"good.zip\", \"rb\").read())\n"
+         "start = info.header_offset + 30 + len(info.filename) + 100\n"
+         "for i in range(start, start + 50): d[i] ^= 0xFF\n"
+         "open(\"pack.zip\", \"wb\").write(d)"},
+        {"a compressed tar with a hard link and a folder at the top",
+         "import io\nt = tarfile.open(\"pack.zip\", \"w:gz\")\n"
+         "for i in range(4):\n    k = tarfile.TarInfo(\"ART/F%d.ANS\" % i)\n    k.size = 3 + i\n"
+         "    t.addfile(k, io.BytesIO(b\"f\" * (3 + i)))\n"
+         "k = tarfile.TarInfo(\"ART/LINK.ANS\")\nk.type = tarfile.LNKTYPE\nk.linkname = \"ART/F1.ANS\"\n"
+         "t.addfile(k)\nt.close()"},
+        {"members over the bound together, each within it",
+         "z = zipfile.ZipFile(\"pack.zip\", \"w\", zipfile.ZIP_DEFLATED)\n"
+         "for i in range(3): z.writestr(\"B%d.ANS\" % i, bytes(50 << 20))\nz.close()"},
+        {"a path out of the archive and a name twice",
+         "z = zipfile.ZipFile(\"pack.zip\", \"w\")\n"
+         "for n, b in [('../EVIL.ANS', 'e'), ('A.ANS', '1'), ('OK.ANS', 'o'), ('A.ANS', '2')]:\n"
+         "    z.writestr(zipfile.ZipInfo(n), b)\nz.close()"},
+        {"plain art", "open(\"pack.zip\", \"wb\").write(b\"\\x1b[0;1;33mHello\\r\\n\\x1a\")"},
+        {"a ZIP cut short",
+         "z = zipfile.ZipFile(\"full.zip\", \"w\", zipfile.ZIP_DEFLATED)\n"
+         "z.writestr(\"A.ANS\", \"art \" * 5000)\nz.close()\n"
+         "open(\"pack.zip\", \"wb\").write(open(\"full.zip\", \"rb\").read()[:60])"},
+    };
+    for (const Case& c : cases) {
+        MakeWithPython(c.make);
+        const ArtPack::Result once = ArtPack::Open("pack.zip");
+        for (int threads : {2, 3, 4}) {
+            const ArtPack::Result shared = OpenArtPackInParallel("pack.zip", threads);
+            const std::string what = std::string(c.what) + ", on " + std::to_string(threads) + " threads";
+            ASSERT_EQ(shared.outcome, once.outcome) << what << ": " << shared.error;
+            EXPECT_EQ(shared.error, once.error) << what;
+            EXPECT_EQ(LeftOutText(shared), LeftOutText(once)) << what;
+            ASSERT_EQ(static_cast<bool>(shared.pack), static_cast<bool>(once.pack)) << what;
+            if (!once.pack) continue;
+            ASSERT_EQ(Names(*shared.pack), Names(*once.pack)) << what;
+            for (size_t i = 0; i < once.pack->members().size(); ++i)
+                EXPECT_EQ(shared.pack->members()[i].bytes, once.pack->members()[i].bytes) << what << ": " << i;
+        }
+    }
 }

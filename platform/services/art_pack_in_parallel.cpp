@@ -1,0 +1,106 @@
+#include "platform/services/art_pack_in_parallel.h"
+
+#include <cstdlib>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// The reader names /etc/localtime in an unset TZ while it reads; threads
+// reading at once would each set and unset it under the others. Held here
+// for all of them, they find it set and leave it.
+class TimeZoneHeldForThreads {
+public:
+    TimeZoneHeldForThreads() : set_(std::getenv("TZ") == nullptr) {
+        if (set_) setenv("TZ", ":/etc/localtime", 1);
+    }
+    ~TimeZoneHeldForThreads() {
+        if (set_) unsetenv("TZ");
+    }
+    TimeZoneHeldForThreads(const TimeZoneHeldForThreads&) = delete;
+    TimeZoneHeldForThreads& operator=(const TimeZoneHeldForThreads&) = delete;
+
+private:
+    bool set_;
+};
+
+bool sameLeftOut(const std::vector<ArtPack::LeftOut>& a, const std::vector<ArtPack::LeftOut>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].name != b[i].name || a[i].reason != b[i].reason) return false;
+    return true;
+}
+
+// The shares as one pack, when they agree. Each member was decoded by one
+// share only and is empty in the others: its bytes are the share's that has
+// any. Every share left out the same members, for reasons that need no
+// decoding, so the one that decoded a member found it sound.
+std::optional<ArtPack::Result> joined(const std::vector<ArtPack::Result>& shares) {
+    const ArtPack::Result& first = shares.front();
+    if (first.outcome == ArtPack::Outcome::NotArchive) {
+        for (const ArtPack::Result& share : shares)
+            if (share.outcome != ArtPack::Outcome::NotArchive) return std::nullopt;
+        return first;
+    }
+    uint64_t decoded = 0;
+    for (const ArtPack::Result& share : shares) {
+        if (share.outcome != ArtPack::Outcome::Opened || !share.pack) return std::nullopt;
+        if (share.pack->members().size() != first.pack->members().size()) return std::nullopt;
+        if (!sameLeftOut(share.leftOut, first.leftOut)) return std::nullopt;
+        decoded += share.decodedBytes;
+    }
+    // The bound on all members together, as one reading would have found it.
+    if (decoded > ArtPack::kMaxTotalBytes) return std::nullopt;
+    for (const ArtPack::Result& share : shares)
+        for (size_t i = 0; i < first.pack->members().size(); ++i)
+            if (share.pack->members()[i].name != first.pack->members()[i].name) return std::nullopt;
+    // The shares' packs were made for this function alone and are dropped
+    // after it (none of them is a const object): their bytes are moved.
+    std::vector<ArtPack::Member> members;
+    members.reserve(first.pack->members().size());
+    for (size_t i = 0; i < first.pack->members().size(); ++i) {
+        members.push_back({first.pack->members()[i].name, {}});
+        for (const ArtPack::Result& share : shares) {
+            auto& theirs = const_cast<std::string&>(share.pack->members()[i].bytes);
+            if (members[i].bytes.empty() && !theirs.empty()) members[i].bytes = std::move(theirs);
+        }
+    }
+    ArtPack::Result result;
+    result.outcome = ArtPack::Outcome::Opened;
+    result.leftOut = first.leftOut;
+    result.decodedBytes = decoded;
+    result.pack = std::make_shared<const ArtPack>(std::move(members));
+    return result;
+}
+
+}  // namespace
+
+ArtPack::Result OpenArtPackInParallel(const std::string& path, int threads) {
+    if (threads <= 1) return ArtPack::Open(path);
+    std::vector<ArtPack::Result> shares(static_cast<size_t>(threads));
+    const auto share = [&](size_t k) {
+        // Every thread-th entry: neighbours in an archive are often alike in size.
+        shares[k] = ArtPack::Open(path, [k, threads](size_t index) { return index % threads == k; });
+    };
+    std::optional<ArtPack::Result> result;
+    {
+        const TimeZoneHeldForThreads timeZone;
+        std::vector<std::thread> running;
+        bool started = true;
+        try {
+            for (size_t k = 1; k < shares.size(); ++k) running.emplace_back(share, k);
+        } catch (const std::system_error&) {
+            started = false;
+        }
+        if (started) share(0);
+        for (std::thread& thread : running) thread.join();
+        if (started) result = joined(shares);
+    }
+    return result ? std::move(*result) : ArtPack::Open(path);
+}
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+// An art pack opened with its members decoded on several threads at once:
+// each thread reads the whole listing and decodes its share, and the shares
+// are joined. The result is the one ArtPack::Open gives.
+#pragma once
+
+#include <string>
+
+#include "platform/services/art_pack.h"
+
+namespace platform {
+
+// ArtPack::Open(path) on up to `threads` threads. When the shares disagree
+// (a member that could not be decoded, a bound passed, a pack refused) or no
+// thread can be started, the pack is read again on this thread alone, so
+// that what is left out, and why, is exactly what ArtPack::Open says.
+ArtPack::Result OpenArtPackInParallel(const std::string& path, int threads);
+
+}  // namespace platform
