@@ -37,7 +37,8 @@ int PictureOutput::write(const uint8_t* data, size_t size) {
 }
 
 int PictureOutput::commit() {
-    if (device_ < 0) return replacement_.commit();
+    // A picture can be made again: the rename need not wait for the disk.
+    if (device_ < 0) return replacement_.commit(FileReplacement::Flush::Start);
     const int error = ::close(std::exchange(device_, -1)) == 0 ? 0 : errno;
     return error;
 }

@@ -12,7 +12,9 @@ namespace platform {
 // The bytes go to a fresh hidden file beside the target, renamed over it by
 // commit(): a failure at any point leaves the target as it was and no file
 // behind. A target that is a device or a pipe (/dev/stdout, /dev/full)
-// cannot be replaced, so it is written directly.
+// cannot be replaced, so it is written directly. The rename does not wait
+// for the bytes to reach the disk (they are on their way): readers see the
+// picture whole or not at all, though a crash just after may lose it.
 //
 // Every operation answers 0 or the errno of the failure; after a failure
 // the output is discarded.

@@ -96,9 +96,13 @@ int FileReplacement::write(const char* data, size_t size) {
     return 0;
 }
 
-int FileReplacement::commit() {
+int FileReplacement::commit(Flush flush) {
     if (fd_ < 0) return 0;
-    if (::fsync(fd_) != 0) return fail(errno);
+    if (flush == Flush::Wait && ::fsync(fd_) != 0) return fail(errno);
+    // Readers see the whole new content at the rename either way.
+#ifdef SYNC_FILE_RANGE_WRITE
+    if (flush == Flush::Start) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
     if (::close(std::exchange(fd_, -1)) != 0) return fail(errno);
     if (const int error = putInPlace()) return fail(error);
     temporary_.clear();

@@ -31,7 +31,12 @@ public:
     // The commit failed while the target was being kept under the backup
     // name (the target is as it was).
     bool backupFailed() const { return backupFailed_; }
-    int commit();
+    // How commit() treats what was written before the rename.
+    enum class Flush {
+        Wait,   // on the disk first: the new content survives a crash
+        Start,  // on its way to the disk; a crash soon after may lose it
+    };
+    int commit(Flush flush = Flush::Wait);
     // Drops what was written; the target stays as it was.
     void discard();
     bool isOpen() const { return fd_ >= 0; }
