@@ -102,13 +102,24 @@ bool start(Worker& worker, std::vector<Worker>& all, const std::function<void(si
     return true;
 }
 
-void stop(Worker& worker, bool now) {
+// A worker's end: closing its commands ends it, and it is waited for;
+// `now` ends it mid-job.
+void release(Worker& worker, bool now) {
     if (worker.pid < 0) return;
     if (now) kill(worker.pid, SIGTERM);
     closeEnds(worker);
+}
+
+void reap(Worker& worker) {
+    if (worker.pid < 0) return;
     while (waitpid(worker.pid, nullptr, 0) < 0 && errno == EINTR) {
     }
     worker.pid = -1;
+}
+
+void stop(Worker& worker, bool now) {
+    release(worker, now);
+    reap(worker);
 }
 
 }  // namespace
@@ -141,6 +152,9 @@ bool RunForkedJobs(size_t count, int workers, size_t slotBytes,
                 worker.job = next++;
             }
             if (worker.job != kIdle) ++running;
+            // With no job left for it, a worker ends while the others work:
+            // its exit, which frees all it used, is not left to the end.
+            if (worker.pid >= 0 && worker.job == kIdle && next == count) release(worker, false);
         }
         if (running == 0) {
             ok = false;  // no worker could be started
@@ -162,8 +176,10 @@ bool RunForkedJobs(size_t count, int workers, size_t slotBytes,
             done(index, worker.slot, ended);
         }
     }
+    // All are told first, so that they end side by side.
     const bool stopped = PendingStopSignal() != 0;
-    for (Worker& worker : pool) stop(worker, stopped);
+    for (Worker& worker : pool) release(worker, stopped);
+    for (Worker& worker : pool) reap(worker);
     munmap(memory, mapped);
     return ok;
 }
