@@ -1,32 +1,15 @@
 #include "platform/services/art_pack_in_parallel.h"
 
-#include <cstdlib>
 #include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "platform/services/local_time_zone_held.h"
+
 namespace platform {
 
 namespace {
-
-// The reader names /etc/localtime in an unset TZ while it reads; threads
-// reading at once would each set and unset it under the others. Held here
-// for all of them, they find it set and leave it.
-class TimeZoneHeldForThreads {
-public:
-    TimeZoneHeldForThreads() : set_(std::getenv("TZ") == nullptr) {
-        if (set_) setenv("TZ", ":/etc/localtime", 1);
-    }
-    ~TimeZoneHeldForThreads() {
-        if (set_) unsetenv("TZ");
-    }
-    TimeZoneHeldForThreads(const TimeZoneHeldForThreads&) = delete;
-    TimeZoneHeldForThreads& operator=(const TimeZoneHeldForThreads&) = delete;
-
-private:
-    bool set_;
-};
 
 bool sameLeftOut(const std::vector<ArtPack::LeftOut>& a, const std::vector<ArtPack::LeftOut>& b) {
     if (a.size() != b.size()) return false;
@@ -88,7 +71,8 @@ ArtPack::Result OpenArtPackInParallel(const std::string& path, int threads) {
     };
     std::optional<ArtPack::Result> result;
     {
-        const TimeZoneHeldForThreads timeZone;
+        // The reader holds TZ too; held here, around all threads, it is left.
+        const LocalTimeZoneHeld timeZone;
         std::vector<std::thread> running;
         bool started = true;
         try {

@@ -73,6 +73,19 @@ const Listing kListings[] = {
      "A.ANS: a member of the same name comes before it\n"},
 };
 
+// Python writing pack.zip: six deflated members, 50 bytes flipped inside
+// the third.
+constexpr const char* kDamagedDeflatedPack =
+    "import random\nrandom.seed(3)\n"
+    "z = zipfile.ZipFile(\"good.zip\", \"w\", zipfile.ZIP_DEFLATED)\n"
+    "for i in range(6): z.writestr(\"M%d.ANS\" % i, bytes(random.randrange(256) for _ in range(4000)))\n"
+    "z.close()\n"
+    "z = zipfile.ZipFile(\"good.zip\")\ninfo = z.getinfo(\"M2.ANS\")\n"
+    "d = bytearray(open(\"good.zip\", \"rb\").read())\n"
+    "start = info.header_offset + 30 + len(info.filename) + 100\n"
+    "for i in range(start, start + 50): d[i] ^= 0xFF\n"
+    "open(\"pack.zip\", \"wb\").write(d)";
+
 }  // namespace
 
 TEST(ArtPack, TheTopFolderIsListedAndUnsafeNamesAreLeftOutAndReported) {
@@ -214,16 +227,7 @@ TEST(CurrentDirectory, AFolderIsWhereTheSearchLooksAndApplyTxtIsWritten) {
 
 TEST(ArtPack, ADamagedDeflatedMemberAmongGoodOnesLeavesTheRestListed) {
     ScratchDirectory dir;
-    // 50 bytes flipped inside the third of six deflated members.
-    MakeWithPython("import random\nrandom.seed(3)\n"
-                   "z = zipfile.ZipFile(\"good.zip\", \"w\", zipfile.ZIP_DEFLATED)\n"
-                   "for i in range(6): z.writestr(\"M%d.ANS\" % i, bytes(random.randrange(256) for _ in range(4000)))\n"
-                   "z.close()\n"
-                   "z = zipfile.ZipFile(\"good.zip\")\ninfo = z.getinfo(\"M2.ANS\")\n"
-                   "d = bytearray(open(\"good.zip\", \"rb\").read())\n"
-                   "start = info.header_offset + 30 + len(info.filename) + 100\n"
-                   "for i in range(start, start + 50): d[i] ^= 0xFF\n"
-                   "open(\"pack.zip\", \"wb\").write(d)");
+    MakeWithPython(kDamagedDeflatedPack);
     const ArtPack::Result r = ArtPack::Open("pack.zip");
     ASSERT_EQ(r.outcome, ArtPack::Outcome::Opened) << r.error;
     EXPECT_EQ(Names(*r.pack), (std::vector<std::string>{"M0.ANS", "M1.ANS", "M3.ANS", "M4.ANS", "M5.ANS"}));
@@ -326,7 +330,9 @@ TEST(ArtPack, AMemberTheFilterDoesNotNameIsListedWithoutItsBytes) {
     for (size_t i = 0; i < 5; ++i) {
         const bool decoded = (i + 1) % 2 == 0;
         EXPECT_EQ(r.pack->members()[i].bytes.empty(), !decoded) << i;
-        if (decoded) EXPECT_EQ(r.pack->members()[i].bytes.substr(0, 9), "member " + std::to_string(i) + " ");
+        if (decoded) {
+            EXPECT_EQ(r.pack->members()[i].bytes.substr(0, 9), "member " + std::to_string(i) + " ");
+        }
     }
     EXPECT_EQ(LeftOutText(r), "");
 }
@@ -351,16 +357,7 @@ TEST(ArtPack, OpenedOnThreadsAPackIsWhatOneReadingMakesOfIt) {
          "z.writestr(\"A.ANS\", \"0123456789\")\nz.writestr(\"A.ANS\", \"second\")\nz.close()\n"
          "d = bytearray(open(\"good.zip\", \"rb\").read())\nd[(30 + 5 + 1) + 30 + 5 + 3] ^= 0xFF\n"
          "open(\"pack.zip\", \"wb\").write(d)"},
-        {"a damaged deflated member among good ones",
-         "import random\nrandom.seed(3)\n"
-         "z = zipfile.ZipFile(\"good.zip\", \"w\", zipfile.ZIP_DEFLATED)\n"
-         "for i in range(6): z.writestr(\"M%d.ANS\" % i, bytes(random.randrange(256) for _ in range(4000)))\n"
-         "z.close()\n"
-         "z = zipfile.ZipFile(\"good.zip\")\ninfo = z.getinfo(\"M2.ANS\")\n"
-         "d = bytearray(open(\"good.zip\", \"rb\").read())\n"
-         "start = info.header_offset + 30 + len(info.filename) + 100\n"
-         "for i in range(start, start + 50): d[i] ^= 0xFF\n"
-         "open(\"pack.zip\", \"wb\").write(d)"},
+        {"a damaged deflated member among good ones", kDamagedDeflatedPack},
         {"a compressed tar with a hard link and a folder at the top",
          "import io\nt = tarfile.open(\"pack.zip\", \"w:gz\")\n"
          "for i in range(4):\n    k = tarfile.TarInfo(\"ART/F%d.ANS\" % i)\n    k.size = 3 + i\n"
