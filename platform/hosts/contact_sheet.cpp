@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iostream>
 #include <map>
+#include <optional>
 
 #include "platform/devices/glyphs.h"
 #include "platform/devices/pc.h"
@@ -236,6 +237,16 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
     size_t done = 0;
     Progress progress(request.programName, names.size());
     progress.update(0);
+    // The bottom margin and the end of the PNG, then the rename: done as the
+    // last band comes in, while the workers end. 0 or the errno.
+    std::optional<int> written;
+    auto finishPicture = [&] {
+        Piece last;
+        last.bytes = bottom.deflated(last.adler, last.length);
+        png.add(last.bytes.data(), last.bytes.size(), last.adler, last.length);
+        png.finish();
+        written = png.error() != 0 ? png.error() : output.commit();
+    };
     std::vector<uint8_t> ownSlot;
     auto finished = [&](size_t index, const uint8_t* slot, bool ended) {
         const int band = static_cast<int>(index);
@@ -271,6 +282,7 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
             waiting.erase(next);
             ++nextBand;
         }
+        if (nextBand == layout.bands() && StopSignalStatus() == 0) finishPicture();
     };
     {
         // Ctrl+C ends the sheet in order: no file is left half-written.
@@ -287,12 +299,8 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
             return 1;
         }
     }
-    piece = Piece{};
-    piece.bytes = bottom.deflated(piece.adler, piece.length);
-    png.add(piece.bytes.data(), piece.bytes.size(), piece.adler, piece.length);
-    png.finish();
-    if (png.error() != 0) return cannotWrite(png.error());
-    if (const int error = output.commit()) return cannotWrite(error);
+    if (!written) finishPicture();  // a sheet with no bands
+    if (*written != 0) return cannotWrite(*written);
     return 0;
 }
 

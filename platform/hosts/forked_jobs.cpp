@@ -103,7 +103,8 @@ bool start(Worker& worker, std::vector<Worker>& all, const std::function<void(si
 }
 
 // A worker's end: closing its commands ends it, and it is waited for;
-// `now` ends it mid-job.
+// `now` ends it mid-job. A worker with no job left is ended at once: its
+// exit, which frees all it used, runs while the others work.
 void release(Worker& worker, bool now) {
     if (worker.pid < 0) return;
     if (now) kill(worker.pid, SIGTERM);
@@ -152,9 +153,6 @@ bool RunForkedJobs(size_t count, int workers, size_t slotBytes,
                 worker.job = next++;
             }
             if (worker.job != kIdle) ++running;
-            // With no job left for it, a worker ends while the others work:
-            // its exit, which frees all it used, is not left to the end.
-            if (worker.pid >= 0 && worker.job == kIdle && next == count) release(worker, false);
         }
         if (running == 0) {
             ok = false;  // no worker could be started
@@ -170,8 +168,10 @@ bool RunForkedJobs(size_t count, int workers, size_t slotBytes,
             const bool ended = readAll(worker.answers, &answer, 1);
             const size_t index = worker.job;
             worker.job = kIdle;
-            // A worker that went away mid-job is replaced at the next round.
+            // A worker that went away mid-job is replaced at the next round;
+            // one with no job left ends while its result is taken.
             if (!ended) stop(worker, true);
+            else if (next == count) release(worker, false);
             ++finished;
             done(index, worker.slot, ended);
         }
