@@ -1,5 +1,6 @@
 #include "platform/hosts/contact_sheet.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "platform/devices/stop_signals.h"
 #include "platform/hosts/forked_jobs.h"
 #include "platform/hosts/png_pieces.h"
+#include "platform/services/dos.h"
 
 namespace platform {
 
@@ -200,6 +202,41 @@ private:
     bool shown_;
 };
 
+// The bytes of each file to show, which its showing takes time in
+// proportion to; 0 for one that is not there.
+std::vector<uint64_t> fileSizes(const SheetRequest& request) {
+    std::vector<uint64_t> sizes(request.files.size(), 0);
+    const std::optional<DosNames> names = ReadDosNames(request.directory);
+    if (!names) return sizes;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        const std::string* real = names->realName(request.files[i]);
+        if (!real) continue;
+        if (request.directory.pack) {
+            if (const ArtPack::Member* member = request.directory.pack->find(*real)) sizes[i] = member->bytes.size();
+        } else if (struct stat info {}; ::stat(request.directory.onDisk(*real).c_str(), &info) == 0) {
+            sizes[i] = static_cast<uint64_t>(info.st_size);
+        }
+    }
+    return sizes;
+}
+
+// The order the bands are handed out in: the sheet's, so that it is written
+// as it goes, but for the last few, the largest first, so that the workers
+// end together. Past the first bands held back, no more wait.
+std::vector<int> bandOrder(const SheetLayout& layout, const std::vector<uint64_t>& sizes, int workers) {
+    std::vector<int> order(static_cast<size_t>(layout.bands()));
+    for (int band = 0; band < layout.bands(); ++band) order[static_cast<size_t>(band)] = band;
+    auto bandSize = [&](int band) {
+        uint64_t total = 0;
+        for (size_t i = layout.first(band); i < layout.last(band) && i < sizes.size(); ++i) total += sizes[i];
+        return total;
+    };
+    const size_t tail = std::min(order.size(), static_cast<size_t>(2 * workers));
+    std::stable_sort(order.end() - static_cast<std::ptrdiff_t>(tail), order.end(),
+                     [&](int a, int b) { return bandSize(a) > bandSize(b); });
+    return order;
+}
+
 }  // namespace
 
 int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
@@ -248,8 +285,10 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
         written = png.error() != 0 ? png.error() : output.commit();
     };
     std::vector<uint8_t> ownSlot;
+    const int workers = AvailableCores();
+    const std::vector<int> order = bandOrder(layout, fileSizes(request), workers);
     auto finished = [&](size_t index, const uint8_t* slot, bool ended) {
-        const int band = static_cast<int>(index);
+        const int band = order[index];
         BandHeader header{};
         if (ended) std::memcpy(&header, slot, sizeof header);
         for (size_t i = layout.first(band); i < layout.last(band); ++i) {
@@ -288,10 +327,8 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
         // Ctrl+C ends the sheet in order: no file is left half-written.
         const StopSignalScope stopSignals;
         const bool ran = RunForkedJobs(
-            static_cast<size_t>(layout.bands()), AvailableCores(), slotBytes,
-            [&](size_t band, uint8_t* slot) {
-                makeBand(request, names, layout, viewer, static_cast<int>(band), true, slot);
-            },
+            order.size(), workers, slotBytes,
+            [&](size_t index, uint8_t* slot) { makeBand(request, names, layout, viewer, order[index], true, slot); },
             finished);
         if (const int status = StopSignalStatus()) return status;
         if (!ran) {
