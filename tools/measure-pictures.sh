@@ -4,8 +4,8 @@
 #
 #   --tall of a 1 MB escape-dense file (colours, cursor moves, CP437 blocks)
 #   against `ansilove -b 9` on the same file: seconds and peak memory;
-#   --sheet of a 200-file pack on 4 cores and on 1 (taskset), and 200 single
-#   --export runs one after another.
+#   --sheet of a 200-file pack, and of a folder of the same files, on 4 cores
+#   and on 1 (taskset), and 200 single --export runs one after another.
 #
 #   tools/measure-pictures.sh [BIN_DIR]     (default: build/bin)
 set -euo pipefail
@@ -54,6 +54,7 @@ for pack, smallest, spread in (("SMALL.ZIP", 8000, 40000), ("LARGE.ZIP", 40000, 
     with zipfile.ZipFile(pack, "w", zipfile.ZIP_DEFLATED) as z:
         for i in range(200):
             z.writestr("ART%03d.ANS" % i, art(i, smallest + (i * 977) % spread))
+zipfile.ZipFile("SMALL.ZIP").extractall("SMALL")
 PY
 
 seconds() { /usr/bin/time -f "%e %M" "$@" 2>&1 >/dev/null | tail -1; }
@@ -72,13 +73,19 @@ elapsed() {
     echo "$(date +%s.%N) - $start" | bc
 }
 
-for pack in SMALL.ZIP LARGE.ZIP; do
-    echo "A sheet of a 200-file pack, $pack ($(du -k "$pack" | cut -f1) KB packed):"
+for pack in SMALL.ZIP LARGE.ZIP SMALL; do
+    if [ -d "$pack" ]; then
+        echo "A sheet of a 200-file folder, $pack ($(du -sk "$pack" | cut -f1) KB):"
+        member() { echo "$pack/ART$1.ANS"; }
+    else
+        echo "A sheet of a 200-file pack, $pack ($(du -k "$pack" | cut -f1) KB packed):"
+        member() { echo "$pack:ART$1.ANS"; }
+    fi
     one=$(elapsed taskset -c 0 "$bin/ansiview" --sheet one-core.png "$pack")
     four=$(elapsed taskset -c 0-3 "$bin/ansiview" --sheet four-cores.png "$pack")
     start=$(date +%s.%N)
     for i in $(seq -f "%03g" 0 199); do
-        taskset -c 0 "$bin/ansiview" --export single.png "$pack:ART$i.ANS"
+        taskset -c 0 "$bin/ansiview" --export single.png "$(member "$i")"
     done
     singles=$(echo "$(date +%s.%N) - $start" | bc)
     cmp -s one-core.png four-cores.png && same="the same picture" || same="DIFFERENT pictures"
