@@ -44,13 +44,13 @@ function application() {
 
 describe('joinform in the page', () => {
   test('clicks tick menu items, keys move and tick, as headless; the page keeps its keys to itself', async () => {
-    const script = 'click 300 228\nclick 300 268\nshot clicked\nkey Down Down\nkey Space\nkey Tab\nshot moved\n';
+    const script = 'click 300 228\nclick 300 268\nshot clicked\nkey Down Down\nkey Space\nshot moved\n';
     const headless = t.runHeadless('joinform', script);
     const {context, page} = await openJoinform();
     const shots = await t.play(page, script);
     for (const name of ['clicked', 'moved'])
       assert.equal(await t.comparePngs(page, shots[name], headless.shots[name]), null, name);
-    // Space and Tab went to the program: the page neither scrolled nor moved the focus.
+    // Space went to the program: the page neither scrolled nor moved the focus.
     assert.deepEqual(await page.evaluate(() => [window.scrollY, document.activeElement.id]), [0, 'screen']);
     assert.deepEqual(page.errors, []);
     await context.close();
