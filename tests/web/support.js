@@ -1,5 +1,6 @@
 // What the page's tests share: the site served on 127.0.0.1, Debian's
-// chromium driven by puppeteer-core, the headless programs of the native
+// chromium (or firefox-esr, with VANTO_BROWSER=firefox) driven by
+// puppeteer-core, the headless programs of the native
 // build for the screens and files to compare with, and a driver that types
 // and clicks in the page as the headless input script would.
 'use strict';
@@ -60,7 +61,25 @@ function chromiumPath() {
   return childProcess.execSync('command -v chromium', {shell: '/bin/sh'}).toString().trim();
 }
 
+// Which browser the tests run in: chromium unless VANTO_BROWSER=firefox.
+const firefox = process.env.VANTO_BROWSER === 'firefox';
+
 async function launchBrowser() {
+  if (firefox) {
+    // Firefox keeps its profile under a writable home.
+    const home = fs.mkdtempSync(path.join(os.tmpdir(), 'vanto-firefox-'));
+    const browser = await puppeteer.launch({
+      browser: 'firefox', executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr', headless: true,
+      env: {...process.env, HOME: home},
+      extraPrefsFirefox: {'dom.min_background_timeout_value': 4, 'dom.timeout.enable_budget_timer_throttling': false},
+    });
+    const close = browser.close.bind(browser);
+    browser.close = async () => {
+      await close();
+      fs.rmSync(home, {recursive: true, force: true});
+    };
+    return browser;
+  }
   const args = ['--disable-gpu', '--no-first-run', '--mute-audio', '--window-size=1100,900',
     // A container's small /dev/shm must not crash the renderer.
     '--disable-dev-shm-usage',
@@ -231,7 +250,57 @@ async function comparePngs(page, a, b) {
   }, a, b);
 }
 
+// An application for the artist position: the answers typed into each field
+// of the general page (14 fields), the artist page (7) and the paragraph
+// page (10 lines), each page ended on CONTINUE (where the engine polls the
+// mouse between reading the key and acting on it: two empty waits let it
+// act), then DONE on the closing screen. `handle` is the first answer.
+function application(handle = 'Tovrek') {
+  const page = (answers) =>
+    answers.map((answer) => (answer ? `type ${answer}\n` : '') + 'key Enter\n').join('') +
+    'key Enter\nwait 0\nwait 0\n';
+  const general = [handle, 'Real Name', '19', '555-0100', 'Street 1', 'Town/State', 'Country', '4', 'Board One',
+    'Board Two', 'Board Three', 'VaNtO HQ', '', 'ANSI Land'];
+  const artist = ['ANSI and VGA', 'Since 1992', 'TheDraw', 'None', '4', 'A day', '8'];
+  const paragraph = ['I draw ANSI since 1992.', 'Lines with odd characters: <>&"\'{}', '', '~ ^ | \\ `', '', '', '',
+    '', '', 'The end'];
+  return 'key Space\n' + 'key Down\n'.repeat(6) + 'key Enter\n' + page(general) + page(artist) + page(paragraph) +
+    'key Enter\n';
+}
+
+// Clicks `selector` and returns what the page hands over as a download:
+// {name, bytes (a Buffer)}. The page's links are caught before the browser
+// saves anything, the same in every browser.
+async function download(page, selector) {
+  await page.evaluate(() => {
+    window.vantoDownloads = [];
+    if (window.vantoDownloadsCaught) return;
+    window.vantoDownloadsCaught = true;
+    const click = HTMLAnchorElement.prototype.click;
+    HTMLAnchorElement.prototype.click = function () {
+      if (!this.download) return click.call(this);
+      const name = this.download;
+      window.vantoDownloads.push(fetch(this.href).then((r) => r.arrayBuffer())
+        .then((bytes) => ({name, bytes: Array.from(new Uint8Array(bytes))})));
+    };
+  });
+  await page.click(selector);
+  await page.waitForFunction(() => window.vantoDownloads.length > 0, {timeout: 10000, polling: 50});
+  const {name, bytes} = await page.evaluate(() => window.vantoDownloads[0]);
+  return {name, bytes: Buffer.from(bytes)};
+}
+
+// The bytes of a file in the page's PC folder, or null.
+async function pageFile(page, name) {
+  const bytes = await page.evaluate((n) => {
+    const file = vanto.readFile(n);
+    return file ? Array.from(file) : null;
+  }, name);
+  return bytes && Buffer.from(bytes);
+}
+
 module.exports = {
+  firefox, application, download, pageFile,
   art, bin, site, serveSite, launchBrowser, siteAndBrowser, openProgram, settled, canvasPoint, play, runHeadless, sampleArt,
   comparePngs,
 };
