@@ -268,10 +268,10 @@ function application(handle = 'Tovrek') {
     'key Enter\n';
 }
 
-// Clicks `selector` and returns what the page hands over as a download:
-// {name, bytes (a Buffer)}. The page's links are caught before the browser
+// Clicks `selector` (or calls `activate`, a function) and returns what the
+// page hands over as a download: {name, bytes (a Buffer)}. The page's links are caught before the browser
 // saves anything, the same in every browser.
-async function download(page, selector) {
+async function download(page, activate) {
   await page.evaluate(() => {
     window.vantoDownloads = [];
     if (window.vantoDownloadsCaught) return;
@@ -284,7 +284,8 @@ async function download(page, selector) {
         .then((bytes) => ({name, bytes: Array.from(new Uint8Array(bytes))})));
     };
   });
-  await page.click(selector);
+  if (typeof activate === 'function') await activate();
+  else await page.click(activate);
   await page.waitForFunction(() => window.vantoDownloads.length > 0, {timeout: 10000, polling: 50});
   const {name, bytes} = await page.evaluate(() => window.vantoDownloads[0]);
   return {name, bytes: Buffer.from(bytes)};
