@@ -14,6 +14,7 @@
 //   vanto.waitingSince()  since when (performance.now) the program stands
 //                         waiting for input, or null
 //   vanto.pictures        how many pictures the page has shown
+//   vanto.scale           device pixels a VGA dot is drawn
 //
 // Optional: ?cps=N paces art at N characters a second (0: unpaced), and
 // ?mouse=present|none|dead|refusing gives the PC another mouse driver.
@@ -115,6 +116,7 @@
     layout();
   });
   const ring = 4;  // room for the focus ring around the canvas
+  let devicePixelsADot = 1;
 
   function layout() {
     const ratio = window.devicePixelRatio || 1;
@@ -143,7 +145,7 @@
       canvasScale = wanted;
       if (picture.width) drawCanvas();
     }
-    vanto.scale = scale * ratio;
+    devicePixelsADot = scale * ratio;
   }
   window.addEventListener('resize', layout);
   document.addEventListener('fullscreenchange', layout);
@@ -180,16 +182,20 @@
     wake();
   }
 
+  // The character a key of the key bar types, as it would unshifted.
+  function characterOf(code) {
+    if (code === 'Space') return 32;
+    if (/^Key[A-Z]$/.test(code)) return code.charCodeAt(3) + 32;
+    if (/^Digit[0-9]$/.test(code)) return code.charCodeAt(5);
+    return 0;
+  }
+
   // Characters typed without keys (the page's text entry): each as the key
   // that types it where there is one.
   function sendText(text) {
     for (const character of Array.from(text)) {
-      const upper = character.toUpperCase();
-      let code = '';
-      if (upper >= 'A' && upper <= 'Z' && upper.length === 1) code = 'Key' + upper;
-      else if (character >= '0' && character <= '9') code = 'Digit' + character;
-      else if (character === ' ') code = 'Space';
-      sendKey(code, 0, character.codePointAt(0));
+      const code = Object.keys(keyPositions).find((name) => characterOf(name) === character.toLowerCase().codePointAt(0));
+      sendKey(code || '', 0, character.codePointAt(0));
     }
   }
 
@@ -247,19 +253,19 @@
 
   // DOM buttons 0 left, 1 middle, 2 right; the PC's 0 left, 1 right, 2 middle.
   const pcButton = [0, 2, 1];
-  const held = new Set();
+  const held = new Map();  // pointer id: the DOM button it holds down
   let touched = false;
 
   canvas.addEventListener('pointerdown', (event) => {
-    if (!event.isPrimary && !held.size) return;
     event.preventDefault();
     if (event.pointerType !== 'mouse') showKeyBar();
     // While the text entry has the on-screen keyboard up, a tap on a field
     // leaves it there.
     if (document.activeElement !== typeIn) canvas.focus({preventScroll: true});
-    if (!running || event.button < 0 || event.button > 2) return;
+    if (!running || event.button < 0 || event.button > 2 || held.has(event.pointerId)) return;
+    if (!event.isPrimary && event.pointerType !== 'mouse') return;  // a second finger
     canvas.setPointerCapture(event.pointerId);
-    held.add(event.button);
+    held.set(event.pointerId, event.button);
     pointerAt(event);
     Module._vanto_button(pcButton[event.button], 1);
     wake();
@@ -269,10 +275,15 @@
     pointerAt(event);
     wake();
   });
+  // A touch ends with pointerup, or pointercancel when the browser takes
+  // it over; the button goes up either way.
   function release(event) {
-    if (!held.delete(event.button) || !running) return;
+    if (!held.has(event.pointerId)) return;
+    const button = held.get(event.pointerId);
+    held.delete(event.pointerId);
+    if (!running) return;
     pointerAt(event);
-    Module._vanto_button(pcButton[event.button], 0);
+    Module._vanto_button(pcButton[button], 0);
     wake();
   }
   canvas.addEventListener('pointerup', release);
@@ -283,10 +294,9 @@
   function showKeyBar() {
     if (touched || !known) return;
     touched = true;
-    VantoKeyBar.show(program, {press: (code) => sendKey(code, 0, 0), type: sendText});
+    VantoKeyBar.show(program, {press: (code) => sendKey(code, 0, characterOf(code)), type: sendText});
     layout();
   }
-  if (window.matchMedia('(any-pointer: coarse)').matches) showKeyBar();
 
   document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
 
@@ -433,7 +443,7 @@
     },
     stored: () => (storedFolder ? storedFolder.save() : Promise.resolve()),
     get pictures() { return pictures; },
-    scale: 1,
+    get scale() { return devicePixelsADot; },  // device pixels a VGA dot
   };
   window.vanto = vanto;
 
@@ -550,6 +560,7 @@
   }
 
   layout();
+  if (window.matchMedia('(any-pointer: coarse)').matches) showKeyBar();
   if (!known) {
     clearInterval(iconWatch);
     failed(`There is no program "${program}" here: the page runs ${files.programs.join(' and ')} ` +
