@@ -23,13 +23,21 @@ const types = {
   '.wasm': 'application/wasm', '.data': 'application/octet-stream',
 };
 
-// A static server of the site on 127.0.0.1, on a free port.
+// A static server of the site on 127.0.0.1, on a free port. Tests may add
+// names to `missing` (answered 404) and `delays` (name: ms before the
+// answer); `notFound` collects what was asked for and not there.
 async function serveSite() {
-  const server = http.createServer((request, response) => {
+  const missing = new Set();
+  const delays = {};
+  const notFound = [];
+  const server = http.createServer(async (request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     const file = path.join(site, name === '/' ? 'index.html' : path.normalize(name));
-    if (!file.startsWith(site) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      response.writeHead(404);
+    if (delays[path.basename(file)]) await new Promise((r) => setTimeout(r, delays[path.basename(file)]));
+    if (!file.startsWith(site) || !fs.existsSync(file) || fs.statSync(file).isDirectory() ||
+      missing.has(path.basename(file))) {
+      notFound.push(name);
+      response.writeHead(404, 'Not Found');
       response.end();
       return;
     }
@@ -50,7 +58,7 @@ async function serveSite() {
     fs.createReadStream(sent).pipe(response);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return {url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => {
+  return {url: `http://127.0.0.1:${server.address().port}/`, missing, delays, notFound, close: () => new Promise((r) => {
     server.closeAllConnections();
     server.close(r);
   })};
