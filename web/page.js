@@ -31,6 +31,7 @@
   const takesFiles = program === 'ansiview';
 
   const canvas = document.getElementById('screen');
+  const stage = document.getElementById('stage');
   const context = canvas.getContext('2d');
   const ended = document.getElementById('ended');
   const endedText = document.getElementById('ended-text');
@@ -120,7 +121,7 @@
 
   function layout() {
     const ratio = window.devicePixelRatio || 1;
-    const full = document.fullscreenElement === document.getElementById('stage');
+    const full = document.fullscreenElement === stage;
     let width = document.documentElement.clientWidth - 2 * ring;
     let height = window.innerHeight - 2 * ring;
     if (!full) {
@@ -135,8 +136,13 @@
     const devicePixels = scale * ratio;
     canvas.style.width = 640 * scale + 'px';
     canvas.style.height = 480 * scale + 'px';
-    // Centred on whole device pixels.
-    canvas.style.marginLeft = Math.floor((width - 640 * scale) * ratio / 2) / ratio + ring + 'px';
+    // Centred, on whole pixels (the browser may round a fraction either way).
+    canvas.style.marginLeft = Math.floor((width - 640 * scale) / 2) + ring + 'px';
+    // The stage starts on a whole pixel, whatever the text above it makes
+    // of its height, so the canvas in it does.
+    stage.style.marginTop = '0px';
+    const top = stage.getBoundingClientRect().top + window.scrollY;
+    stage.style.marginTop = Math.ceil(top - 0.001) - top + 'px';
     const sharp = Number.isInteger(Math.round(devicePixels * 1000) / 1000) || devicePixels < 1;
     canvas.style.imageRendering = sharp && devicePixels >= 1 ? 'pixelated' : 'auto';
     // A smooth scale starts from the picture drawn larger by whole dots.
@@ -226,7 +232,7 @@
   // The stage (the canvas and what ends a run) fills the screen.
   function toggleFullscreen() {
     if (document.fullscreenElement) document.exitFullscreen();
-    else document.getElementById('stage').requestFullscreen().catch(() => {});
+    else stage.requestFullscreen().catch(() => {});
     canvas.focus();
   }
 
