@@ -10,7 +10,7 @@ packages=(
   console-data console-setup-linux hershey-fonts-data
   xvfb xauth xdotool
   clang libclang-rt-14-dev
-  emscripten chromium
+  emscripten brotli chromium firefox-esr
 )
 
 missing=()

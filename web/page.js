@@ -154,6 +154,9 @@
     devicePixelsADot = scale * ratio;
   }
   window.addEventListener('resize', layout);
+  // A scroll bar that comes or goes changes the room too, with no resize;
+  // laid out again at the next frame, not inside the observer's own round.
+  new ResizeObserver(() => requestAnimationFrame(layout)).observe(document.documentElement);
   document.addEventListener('fullscreenchange', layout);
 
   // --- Keys ----------------------------------------------------------------
@@ -454,6 +457,11 @@
   window.vanto = vanto;
 
   // --- Loading -------------------------------------------------------------
+
+  // What the program's own script throws, said as well.
+  window.addEventListener('error', (event) => {
+    if (event.message) notice(`${program} stopped (${event.message}). Reload the page to try again.`);
+  });
 
   function failed(text) {
     loading.hidden = true;

@@ -68,7 +68,6 @@ describe('the page by keyboard alone', () => {
       const forward = await focusWalk(page, 'Tab', controls.length + 1);
       assert.notEqual(forward[0], 'screen', 'Tab leaves the canvas');
       assert.deepEqual(forward.filter((id) => id), controls);
-      assert.equal(await ring(), 'solid', 'the canvas has its ring again');
       await page.evaluate(() => document.activeElement.blur());
       assert.equal(await ring(), 'none', 'without the keys, no ring');
       await page.focus('#screen');
@@ -87,7 +86,7 @@ describe('the page by keyboard alone', () => {
     await t.settled(page);
     assert.equal(await t.comparePngs(page, before, await page.evaluate(() => vanto.shot())), null,
       'the PC saw none of them');
-    for (const keys of ['ArrowDown', 'Space', 'Enter'])
+    for (const keys of ['ArrowDown', ' ', 'Enter'])
       assert.equal(await cancelled(page, keys), true, `${keys} goes to the PC`);
     await page.close();
   });

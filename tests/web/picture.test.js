@@ -10,30 +10,6 @@ const t = require('./support');
 
 const run = t.siteAndBrowser();
 
-// Whether a screenshot (a PNG data URL, device pixels) shows, from `inset`
-// in, each dot of `shot` as a k x k square of its colour.
-async function eachDotSquare(page, screenshot, inset, shot, k) {
-  return page.evaluate(async (seen, from, made, scale) => {
-    async function dots(url) {
-      const image = await createImageBitmap(await (await fetch(url)).blob());
-      const canvas = new OffscreenCanvas(image.width, image.height);
-      const context = canvas.getContext('2d');
-      context.drawImage(image, 0, 0);
-      return {width: image.width, height: image.height, data: context.getImageData(0, 0, image.width, image.height).data};
-    }
-    const [screen, picture] = [await dots(seen), await dots(made)];
-    if (screen.width < from.x + picture.width * scale || screen.height < from.y + picture.height * scale)
-      return `${screen.width}x${screen.height} on the screen for ${picture.width}x${picture.height} at ${scale}`;
-    for (let y = 0; y < picture.height * scale; ++y)
-      for (let x = 0; x < picture.width * scale; ++x) {
-        const a = ((y + from.y) * screen.width + x + from.x) * 4, b = (Math.floor(y / scale) * picture.width + Math.floor(x / scale)) * 4;
-        for (let c = 0; c < 3; ++c)
-          if (Math.abs(screen.data[a + c] - picture.data[b + c]) > 2) return `the screen differs at (${x}, ${y})`;
-      }
-    return null;
-  }, screenshot, inset, shot, k);
-}
-
 // Where the canvas is and how large, in device pixels, and whether the page
 // scrolls sideways or the canvas runs out of the window.
 function geometry(page) {
@@ -71,7 +47,7 @@ describe('the picture', () => {
         clip: {x: left, y: top, width: Math.ceil(at.width / ratio) + 1, height: Math.ceil(at.height / ratio) + 1}});
       const inset = {x: Math.round(at.x - left * ratio), y: Math.round(at.y - top * ratio)};
       const shot = await page.evaluate(() => vanto.shot());
-      assert.equal(await eachDotSquare(page, screenshot, inset, shot, viewport.k), null);
+      assert.equal(await t.comparePngs(page, screenshot, shot, {scale: viewport.k, inset}), null);
       await page.close();
     });
   }

@@ -134,7 +134,7 @@ async function settled(page, timeout = 20000) {
   while (seen < 2) {
     if (Date.now() > end) throw new Error('the program never stood waiting for input');
     seen = (await page.evaluate(() => window.vanto && window.vanto.waiting())) ? seen + 1 : 0;
-    await new Promise((r) => setTimeout(r, 25));
+    await new Promise((r) => setTimeout(r, 10));
   }
 }
 
@@ -144,9 +144,10 @@ async function canvasPoint(page, x, y) {
   return {x: box.x + (x + 0.5) * box.width / 640, y: box.y + (y + 0.5) * box.height / 480};
 }
 
-// Puppeteer's names of the script's keys.
+// Puppeteer's names of the script's keys (Space by its character, the name
+// both of puppeteer's drivers know).
 const keyNames = {
-  Enter: 'Enter', Esc: 'Escape', Backspace: 'Backspace', Tab: 'Tab', Space: 'Space', Up: 'ArrowUp',
+  Enter: 'Enter', Esc: 'Escape', Backspace: 'Backspace', Tab: 'Tab', Space: ' ', Up: 'ArrowUp',
   Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight', Home: 'Home', End: 'End', Delete: 'Delete',
 };
 
@@ -233,9 +234,11 @@ function sampleArt() {
 }
 
 // Decodes two PNG data URLs in the page and compares their dots: null when
-// equal, else what differs.
-async function comparePngs(page, a, b) {
-  return page.evaluate(async (first, second) => {
+// equal, else what differs. With `scale` (and `inset`), `a` is a screenshot
+// in device pixels that shows, from `inset` on, each dot of `b` as a
+// scale x scale square of its colour.
+async function comparePngs(page, a, b, {scale = 1, inset = null} = {}) {
+  return page.evaluate(async (first, second, k, from) => {
     async function dots(url) {
       const image = await createImageBitmap(await (await fetch(url)).blob());
       const canvas = new OffscreenCanvas(image.width, image.height);
@@ -245,17 +248,24 @@ async function comparePngs(page, a, b) {
       return {width: image.width, height: image.height, data};
     }
     const [x, y] = [await dots(first), await dots(second)];
-    if (x.width !== y.width || x.height !== y.height) return `${x.width}x${x.height} against ${y.width}x${y.height}`;
-    let differing = 0, firstAt = -1;
-    for (let i = 0; i < x.data.length; ++i)
-      if (x.data[i] !== y.data[i]) {
-        if (firstAt < 0) firstAt = i;
-        ++differing;
+    const at = from || {x: 0, y: 0};
+    const fits = from ? x.width >= at.x + y.width * k && x.height >= at.y + y.height * k
+      : x.width === y.width * k && x.height === y.height * k;
+    if (!fits) return `${x.width}x${x.height} against ${y.width}x${y.height}` + (k === 1 ? '' : ` at ${k}`);
+    let differing = 0, firstAt = null;
+    for (let row = 0; row < y.height * k; ++row)
+      for (let column = 0; column < y.width * k; ++column) {
+        const i = ((row + at.y) * x.width + column + at.x) * 4;
+        const j = (Math.floor(row / k) * y.width + Math.floor(column / k)) * 4;
+        for (let c = 0; c < 4; ++c)
+          if (x.data[i + c] !== y.data[j + c]) {
+            if (!firstAt) firstAt = [column, row];
+            ++differing;
+          }
       }
     if (!differing) return null;
-    const dot = firstAt >> 2;
-    return `${differing} components differ, the first at (${dot % x.width}, ${Math.floor(dot / x.width)})`;
-  }, a, b);
+    return `${differing} components differ, the first at (${firstAt[0]}, ${firstAt[1]})`;
+  }, a, b, scale, inset);
 }
 
 // An application for the artist position: the answers typed into each field

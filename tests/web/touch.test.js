@@ -54,7 +54,8 @@ async function playByTouch(page, script) {
   return shots;
 }
 
-describe('the page on a phone, by touch', () => {
+// Firefox's driver emulates no touch screen.
+describe('the page on a phone, by touch', {skip: t.firefox && 'Chromium only'}, () => {
   test('ansiview: a tap selects a file, a second views it, the key bar brings the menu back', async () => {
     const script = 'click 230 279\nshot selected\nclick 230 279\nshot shown\nkey Enter\nshot menu\nkey S\nshot mode\n';
     const headless = t.runHeadless('ansiview', script + 'key Esc\n', t.sampleArt());
