@@ -62,24 +62,32 @@
 
   // --- The picture ---------------------------------------------------------
 
-  // The frame as the PC made it, for shots; the canvas shows it scaled by a
-  // whole number of its own dots (1 unless "Fill" needs more for a smooth
-  // but sharp-edged picture).
-  const picture = document.createElement('canvas');
-  const pictureContext = picture.getContext('2d');
+  // The frame as the PC made it, for shots, is the canvas itself while each
+  // of its dots is drawn whole; when "Fill" scales it smoothly, the canvas
+  // shows it drawn larger by a whole number of dots and the frame is kept
+  // apart.
+  const apart = document.createElement('canvas');
+  const apartContext = apart.getContext('2d');
   let canvasScale = 1;
   let pictures = 0;
   let framePending = false;  // a picture shown since the last display frame
   let stale = false;         // the PC has a newer one than the page shows
+  const frame = () => (canvasScale === 1 ? canvas : apart);
 
-  function drawCanvas() {
-    const width = picture.width * canvasScale, height = picture.height * canvasScale;
-    if (canvas.width !== width || canvas.height !== height) {
-      canvas.width = width;
-      canvas.height = height;
+  // The canvas at `scale` dots a frame dot, the frame kept where it now is.
+  function rescale(scale) {
+    if (scale === canvasScale) return;
+    const width = frame().width, height = frame().height;
+    if (scale !== 1 && canvasScale === 1) {
+      apart.width = width;
+      apart.height = height;
+      apartContext.drawImage(canvas, 0, 0);
     }
+    canvasScale = scale;
+    canvas.width = width * scale;
+    canvas.height = height * scale;
     context.imageSmoothingEnabled = false;
-    context.drawImage(picture, 0, 0, width, height);
+    context.drawImage(apart, 0, 0, canvas.width, canvas.height);
   }
 
   function frameShown() {
@@ -91,14 +99,22 @@
   }
 
   function present(rgba, width, height) {
-    const resized = picture.width !== width || picture.height !== height;
+    const target = frame();
+    const resized = target.width !== width || target.height !== height;
     if (resized) {
-      picture.width = width;
-      picture.height = height;
+      target.width = width;
+      target.height = height;
     }
-    pictureContext.putImageData(new ImageData(rgba, width, height), 0, 0);
+    target.getContext('2d').putImageData(new ImageData(rgba, width, height), 0, 0);
+    if (canvasScale !== 1) {
+      if (resized) {
+        canvas.width = width * canvasScale;
+        canvas.height = height * canvasScale;
+      }
+      context.imageSmoothingEnabled = false;
+      context.drawImage(apart, 0, 0, canvas.width, canvas.height);
+    }
     if (resized) layout();
-    drawCanvas();
     ++pictures;
     framePending = true;
     requestAnimationFrame(frameShown);
@@ -146,11 +162,7 @@
     const sharp = Number.isInteger(Math.round(devicePixels * 1000) / 1000) || devicePixels < 1;
     canvas.style.imageRendering = sharp && devicePixels >= 1 ? 'pixelated' : 'auto';
     // A smooth scale starts from the picture drawn larger by whole dots.
-    const wanted = sharp ? 1 : Math.max(1, Math.ceil(640 * devicePixels / (picture.width || 640)));
-    if (wanted !== canvasScale) {
-      canvasScale = wanted;
-      if (picture.width) drawCanvas();
-    }
+    rescale(sharp ? 1 : Math.max(1, Math.ceil(640 * devicePixels / frame().width)));
     devicePixelsADot = scale * ratio;
   }
   window.addEventListener('resize', layout);
@@ -432,7 +444,7 @@
     const size = 64;
     const icon = document.createElement('canvas');
     icon.width = icon.height = size;
-    icon.getContext('2d').drawImage(picture, 0, 0, size, size);
+    icon.getContext('2d').drawImage(frame(), 0, 0, size, size);
     document.querySelector('link[rel=icon]').href = icon.toDataURL('image/png');
   }
 
@@ -441,7 +453,7 @@
     waiting: () => running && !!Module._vanto_waiting && Module._vanto_waiting() === 1,
     shot() {
       if (Module._vanto_present) Module._vanto_present();
-      return picture.toDataURL('image/png');
+      return frame().toDataURL('image/png');
     },
     addFiles,
     readFile,

@@ -58,7 +58,15 @@ namespace platform {
 namespace {
 
 constexpr uint64_t kBusyYield = 6000;         // microseconds a busy program runs between yields
-constexpr int kIdleWaitMs = 50;
+// A program standing waiting for input waits for the page's events; it
+// looks again now and then all the same.
+constexpr int kIdleWaitMs = 250;
+// A delay shorter than this is not waited: a browser's timer hardly waits
+// so little, and every wait is a trip of the program's stack out to the
+// page and back, which costs far more. The art's pacing asks again, for
+// the time up to its deadline, and so keeps its rate; the programs' own
+// delays are longer.
+constexpr uint64_t kShortestWait = 4000;
 constexpr uint64_t kOverrunLifetime = 20000;
 constexpr uint64_t kMaxOverrun = 100000;
 
@@ -153,22 +161,22 @@ void WebHost::poll(bool idle, DisplaySource& display, InputSink& input) {
 }
 
 void WebHost::sleep(uint64_t micros, DisplaySource& display, InputSink& input) {
+    deliver(input);
+    presentIfDue(display);
+    if (micros < kShortestWait) return;
     const uint64_t start = now();
     if (start - lastSleepEnd_ > kOverrunLifetime) overrun_ = 0;
     const uint64_t credit = std::min(overrun_, micros);
     overrun_ -= credit;
     const uint64_t deadline = start + micros - credit;
-    deliver(input);
-    presentIfDue(display);
-    for (uint64_t t = now(); t < deadline; t = now()) {
-        const uint64_t left = deadline - t;
-        if (left >= 1000) PageSleep(static_cast<int>(left / 1000));
-        else PageYield();
+    // Whole milliseconds, the timers' unit; less than one left is let go.
+    for (uint64_t t = now(); t + 1000 <= deadline; t = now()) {
+        PageSleep(static_cast<int>((deadline - t) / 1000));
         lastYield_ = now();
         deliver(input);
     }
     lastSleepEnd_ = now();
-    overrun_ = std::min(overrun_ + (lastSleepEnd_ - deadline), kMaxOverrun);
+    if (lastSleepEnd_ > deadline) overrun_ = std::min(overrun_ + (lastSleepEnd_ - deadline), kMaxOverrun);
 }
 
 void WebHost::yieldToPage(DisplaySource& display, InputSink& input) {

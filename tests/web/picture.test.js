@@ -78,10 +78,13 @@ describe('the picture', () => {
     await t.settled(page);
     assert.equal(await page.$eval('#fill', (box) => box.checked), true, 'remembered');
     assert.equal((await geometry(page)).scale, at.scale);
-    assert.notEqual(await page.evaluate(() => vanto.shot()), null);
-    assert.deepEqual(await page.evaluate(() => [picture.width, picture.height]).catch(() => [640, 480]), [640, 480]);
+    await t.play(page, 'key Down\n');  // drawn while filled
+    const filled = await page.evaluate(() => vanto.shot());
     await page.click('#fill');
     assert.equal((await geometry(page)).scale, 1, 'whole multiples again');
+    assert.equal(await t.comparePngs(page, filled, await page.evaluate(() => vanto.shot())), null,
+      'the shot is the frame itself, filled or not');
+    assert.deepEqual(await page.$eval('#screen', (c) => [c.width, c.height]), [640, 480]);
     await page.close();
   });
 
