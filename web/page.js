@@ -496,6 +496,7 @@
   }
 
   files.onprogress = () => { progress.value = files.progress(); };
+  files.onprogress();
 
   const storageWait = 3000;  // ms the browser's storage may take to open
 

@@ -28,9 +28,15 @@ add_executable(joinform web/joinform_page.cpp)
 target_link_libraries(joinform PRIVATE joinform_core platform_web)
 target_link_options(joinform PRIVATE ${WEB_LINK_OPTIONS})
 
-# The page itself: copied as it is.
-set(PAGE_FILES index.html page.css page.js stored_folder.js key_bar.js)
-set(PAGE_OUTPUTS)
+# The page itself: its scripts copied as they are, its style put into the
+# HTML.
+set(PAGE_FILES page.js stored_folder.js key_bar.js)
+set(PAGE_OUTPUTS ${SITE_DIR}/index.html)
+add_custom_command(OUTPUT ${SITE_DIR}/index.html
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}/web -DOUTPUT=${SITE_DIR}/index.html
+    -P ${CMAKE_SOURCE_DIR}/web/inline_style.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.css ${CMAKE_SOURCE_DIR}/web/inline_style.cmake
+  VERBATIM)
 foreach(file ${PAGE_FILES})
   add_custom_command(OUTPUT ${SITE_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${file} ${SITE_DIR}/${file}

@@ -9,18 +9,11 @@ const t = require('./support');
 
 const run = t.siteAndBrowser();
 
-// A page in a fresh context, `before` run in it ahead of the page's own
-// scripts; does not wait for the program.
-async function openPage(query, before = null) {
+// A page in a fresh context (closed with `page.context.close()`), `before`
+// run in it ahead of the page's own scripts; does not wait for the program.
+async function openPage(program, query = '', before = null) {
   const context = await run.browser.createBrowserContext();
-  const page = await context.newPage();
-  await page.setViewport({width: 1100, height: 900});
-  page.errors = [];
-  page.console = [];
-  page.on('pageerror', (error) => page.errors.push(error));
-  page.on('console', (message) => page.console.push(`${message.type()}: ${message.text()}`));
-  if (before) await page.evaluateOnNewDocument(before);
-  await page.goto(run.server.url + query);
+  const page = await t.openProgram(run.browser, run.server.url, program, query, {context, before, settle: false});
   page.context = context;
   return page;
 }
@@ -52,7 +45,7 @@ describe('failures said on the page', () => {
       said: /storage is unavailable \(the browser's storage did not answer\).*will not be kept/},
   ]) {
     test(`joinform with ${why}`, async () => {
-      const page = await openPage('?program=joinform', before);
+      const page = await openPage('joinform', '', before);
       await t.settled(page);
       await waitForNotice(page, said);
       await page.evaluate(() => Module.FS.writeFile('/apply/APPLY.TXT', 'written'));
@@ -67,7 +60,7 @@ describe('failures said on the page', () => {
       const program = file.split('.')[0];
       run.server.missing.add(file);
       try {
-        const page = await openPage(`?program=${program}`);
+        const page = await openPage(program);
         await waitForNotice(page, new RegExp(`${program} cannot start: ${file.replace('.', '\\.')} could not be ` +
           'loaded \\(the server answered 404 Not Found\\)\\. Reload the page to try again; the other program'));
         assert.equal(await page.$eval('#loading', (e) => e.hidden), true, 'no endless "Loading…"');
@@ -82,7 +75,7 @@ describe('failures said on the page', () => {
   test('files dropped while the program loads are added once it is ready', async () => {
     run.server.delays['ansiview.wasm'] = 1500;
     try {
-      const page = await openPage('?program=ansiview');
+      const page = await openPage('ansiview');
       await drop(page, {'EARLY.ANS': 'early art'});
       assert.equal(await page.$eval('#loading', (e) => e.hidden), false, 'still loading');
       await t.settled(page);
@@ -96,19 +89,19 @@ describe('failures said on the page', () => {
   });
 
   // What the page takes: a table of (address, what is given) → what it says.
-  for (const {name, query, files, said, runs} of [
-    {name: 'an unknown program', query: '?program=bogus', said: /no program "bogus".*ansiview and joinform/, runs: false},
-    {name: 'pacing that is not a number', query: '?program=ansiview&cps=abc',
+  for (const {name, program, query, files, said, runs} of [
+    {name: 'an unknown program', program: 'bogus', said: /no program "bogus".*ansiview and joinform/, runs: false},
+    {name: 'pacing that is not a number', program: 'ansiview', query: '&cps=abc',
       said: /The URL parameter cps must be a whole number.*not "abc"/, runs: true},
-    {name: 'an unknown mouse', query: '?program=joinform&mouse=wobbly',
+    {name: 'an unknown mouse', program: 'joinform', query: '&mouse=wobbly',
       said: /The URL parameter mouse must be present, none, dead or refusing, not "wobbly"/, runs: true},
-    {name: 'a file dropped on joinform', query: '?program=joinform', files: {'APPLY.TXT': 'dropped'},
+    {name: 'a file dropped on joinform', program: 'joinform', files: {'APPLY.TXT': 'dropped'},
       said: /joinform takes no files/, runs: true},
-    {name: 'a file of a name already in ansiview\'s folder', query: '?program=ansiview',
+    {name: 'a file of a name already in ansiview\'s folder', program: 'ansiview',
       files: {'LOGO.ANS': 'new logo'}, said: /LOGO\.ANS replaced the file of the same name/, runs: true},
   ]) {
     test(`${name} is said`, async () => {
-      const page = await openPage(query);
+      const page = await openPage(program, query);
       if (runs) await t.settled(page);
       if (files) await drop(page, files);
       await waitForNotice(page, said);
@@ -125,7 +118,7 @@ describe('failures said on the page', () => {
   test('a clean load: nothing in the console, nothing asked for that is not there, an icon', async () => {
     for (const program of ['ansiview', 'joinform']) {
       const asked = run.server.notFound.length;
-      const page = await openPage(`?program=${program}`);
+      const page = await openPage(program);
       await t.settled(page);
       await page.waitForFunction(() => document.querySelector('link[rel=icon]').href.startsWith('data:image/png'),
         {timeout: 5000, polling: 50});

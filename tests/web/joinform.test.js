@@ -15,13 +15,7 @@ const run = t.siteAndBrowser();
 // Each test in a context of its own: storage of its own.
 async function openJoinform() {
   const context = await run.browser.createBrowserContext();
-  const page = await context.newPage();
-  await page.setViewport({width: 1100, height: 900});
-  page.errors = [];
-  page.on('pageerror', (error) => page.errors.push(error));
-  await page.goto(run.server.url + '?program=joinform');
-  await t.settled(page);
-  return {context, page};
+  return {context, page: await t.openProgram(run.browser, run.server.url, 'joinform', '', {context})};
 }
 
 describe('joinform in the page', () => {

@@ -37,7 +37,7 @@ function gzipSize(files) {
 }
 
 (async () => {
-  const page = ['index.html', 'page.css', 'page.js'];
+  const page = ['index.html', 'page.js', 'stored_folder.js', 'key_bar.js'];
   for (const [program, files] of [['ansiview', ['ansiview.wasm', 'ansiview.js', 'ansiview.data']],
     ['joinform', ['joinform.wasm', 'joinform.js']]]) {
     const raw = files.reduce((sum, file) => sum + fs.statSync(path.join(t.site, file)).size, 0);

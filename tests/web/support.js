@@ -113,15 +113,22 @@ function siteAndBrowser() {
 }
 
 // The page of `program` (extra query parameters in `query`), once its
-// program stands waiting for input.
-async function openProgram(browser, base, program, query = '') {
-  const page = await browser.newPage();
-  await page.setViewport({width: 1100, height: 900});
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error));
-  page.errors = errors;
+// program stands waiting for input. Options: `context`, a browser context
+// to open it in (the default one otherwise); `viewport`; `before`, a
+// function run in the page ahead of its own scripts; `settle: false` not to
+// wait for the program. The page's errors are collected in `page.errors`,
+// its console's lines in `page.console`.
+async function openProgram(browser, base, program, query = '',
+  {context = null, viewport = {width: 1100, height: 900}, before = null, settle = true} = {}) {
+  const page = await (context || browser).newPage();
+  await page.setViewport(viewport);
+  page.errors = [];
+  page.console = [];
+  page.on('pageerror', (error) => page.errors.push(error));
+  page.on('console', (message) => page.console.push(`${message.type()}: ${message.text()}`));
+  if (before) await page.evaluateOnNewDocument(before);
   await page.goto(`${base}?program=${program}${query}`);
-  await settled(page);
+  if (settle) await settled(page);
   return page;
 }
 

@@ -9,15 +9,7 @@ const t = require('./support');
 
 const run = t.siteAndBrowser();
 
-async function openTab(context) {
-  const page = await context.newPage();
-  await page.setViewport({width: 1100, height: 900});
-  page.errors = [];
-  page.on('pageerror', (error) => page.errors.push(error));
-  await page.goto(run.server.url + '?program=joinform');
-  await t.settled(page);
-  return page;
-}
+const openTab = (context) => t.openProgram(run.browser, run.server.url, 'joinform', '', {context});
 
 describe('joinform across tabs', () => {
   const first = t.runHeadless('joinform', t.application('Tovrek')).files['APPLY.TXT'];

@@ -14,13 +14,7 @@ const phone = {width: 390, height: 844, hasTouch: true, isMobile: true, deviceSc
 
 async function openOnPhone(program) {
   const context = await run.browser.createBrowserContext();
-  const page = await context.newPage();
-  await page.setViewport(phone);
-  page.errors = [];
-  page.on('pageerror', (error) => page.errors.push(error));
-  await page.goto(`${run.server.url}?program=${program}`);
-  await t.settled(page);
-  return {context, page};
+  return {context, page: await t.openProgram(run.browser, run.server.url, program, '', {context, viewport: phone})};
 }
 
 // Puppeteer's names of the script's keys, as the key bar's codes.
