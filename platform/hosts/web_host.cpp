@@ -65,8 +65,8 @@ constexpr int kIdleWaitMs = 250;
 // so little, and every wait is a trip of the program's stack out to the
 // page and back, which costs far more. The art's pacing asks again, for
 // the time up to its deadline, and so keeps its rate; the programs' own
-// delays are longer.
-constexpr uint64_t kShortestWait = 4000;
+// delays are no shorter (5 ms and more).
+constexpr uint64_t kShortestWait = 5000;
 constexpr uint64_t kOverrunLifetime = 20000;
 constexpr uint64_t kMaxOverrun = 100000;
 
