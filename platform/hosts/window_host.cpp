@@ -31,6 +31,7 @@
 #include "platform/hosts/screenshot_file.h"
 #include "platform/hosts/session.h"
 #include "platform/hosts/valid_utf8.h"
+#include "platform/hosts/window_library.h"
 #include "platform/hosts/x11_window.h"
 
 namespace platform {
@@ -602,6 +603,15 @@ void WindowHost::present(DisplaySource& display) {
 
 }  // namespace
 
-std::unique_ptr<Host> MakeWindowHost(const std::string& program) { return std::make_unique<WindowHost>(program); }
-
 }  // namespace platform
+
+extern "C" void vanto_make_window_host(const std::string& program, platform::WindowHostMade& made) {
+    try {
+        made.host = std::make_unique<platform::WindowHost>(program);
+    } catch (const platform::WindowUnavailable& e) {
+        made.unavailable = true;
+        made.why = e.what();
+    } catch (const std::exception& e) {
+        made.why = e.what();
+    }
+}
