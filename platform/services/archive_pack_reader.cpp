@@ -17,8 +17,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <set>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/services/member_name_text.h"
 #include "platform/services/zip_directory.h"
@@ -222,7 +224,16 @@ ArtPack::Result ArchivePackReader::Read(int fd, uint64_t fileSize) {
         ArtPack::Member member;
     };
     std::vector<Candidate> candidates;  // ordinary members one or two folders deep
-    std::map<std::string, size_t> candidateAt;  // their paths, for hard links to them
+    // Their paths, for hard links to them: made at the first hard link (a
+    // ZIP has none), then kept up; of two of one path the later counts.
+    std::unordered_map<std::string, size_t> candidateAt;
+    bool hardLinks = false;
+    const auto noteCandidate = [&](size_t at) {
+        if (!hardLinks) return;
+        std::vector<std::string> path = candidates[at].folders;
+        path.push_back(candidates[at].member.name);
+        candidateAt[joined(path)] = at;
+    };
     // Left-out members with the folders they lie in; an unsafe path is
     // reported wherever it lies.
     struct Missing {
@@ -231,7 +242,8 @@ ArtPack::Result ArchivePackReader::Read(int fd, uint64_t fileSize) {
         bool anywhere = false;
     };
     std::vector<Missing> missing;
-    std::set<std::string> topNames;       // first parts of every path
+    std::optional<std::string> topName;   // the first part of the first path
+    bool topNamesDiffer = false;          // whether another path starts otherwise
     bool topHasNonFolder = false;         // something at the top that is not a folder
     size_t entries = 0, kept = 0, reopenings = 0;
     std::string chunk(64 * 1024, '\0');
@@ -269,7 +281,8 @@ ArtPack::Result ArchivePackReader::Read(int fd, uint64_t fileSize) {
             continue;
         }
         const auto& parts = memberPath.parts;
-        topNames.insert(parts[0]);
+        if (!topName) topName = parts[0];
+        else if (parts[0] != *topName) topNamesDiffer = true;
         if (type == AE_IFDIR) continue;
         if (parts.size() == 1) topHasNonFolder = true;
         if (parts.size() > 2) continue;
@@ -291,6 +304,10 @@ ArtPack::Result ArchivePackReader::Read(int fd, uint64_t fileSize) {
 
         // A hard link of a tar holds no data: it is its target's.
         if (const char* target = archive_entry_hardlink(entry)) {
+            if (!hardLinks) {
+                hardLinks = true;
+                for (size_t at = 0; at < candidates.size(); ++at) noteCandidate(at);
+            }
             const MemberPath targetPath = splitPath(NameAsUtf8(target));
             const auto found = targetPath.unsafe ? candidateAt.end() : candidateAt.find(joined(targetPath.parts));
             if (found == candidateAt.end()) {
@@ -300,8 +317,8 @@ ArtPack::Result ArchivePackReader::Read(int fd, uint64_t fileSize) {
             ArtPack::Member member{parts.back(), candidates[found->second].member.bytes};
             if (const Over bound = over(member.bytes.size()); bound != Over::Nothing) return refusedOver(bound);
             kept += member.bytes.size();
-            candidateAt[joined(parts)] = candidates.size();
             candidates.push_back({std::move(folders), std::move(member)});
+            noteCandidate(candidates.size() - 1);
             continue;
         }
         if (type == AE_IFLNK) {
@@ -373,25 +390,29 @@ ArtPack::Result ArchivePackReader::Read(int fd, uint64_t fileSize) {
             }
         }
         kept += member.bytes.size();
-        candidateAt[joined(parts)] = candidates.size();
         candidates.push_back({std::move(folders), std::move(member)});
+        noteCandidate(candidates.size() - 1);
     }
     // The top folder, or the one folder that is all there is at the top.
     std::vector<std::string> listed;
-    if (topNames.size() == 1 && !topHasNonFolder) listed.push_back(*topNames.begin());
+    if (topName && !topNamesDiffer && !topHasNonFolder) listed.push_back(*topName);
     ArtPack::Result result;
     result.outcome = ArtPack::Outcome::Opened;
     for (const Missing& m : missing)
         if (m.anywhere || m.folders == listed) result.leftOut.push_back(m.what);
     auto pack = std::make_shared<ArtPack>();
-    std::set<std::string> names;
+    // The names of the members taken, which stay in place: room is made for all.
+    pack->members_.reserve(candidates.size());
+    std::unordered_set<std::string_view> names;
+    names.reserve(candidates.size());
     for (Candidate& c : candidates) {
         if (c.folders != listed) continue;
-        if (!names.insert(c.member.name).second) {
+        if (names.count(c.member.name)) {
             result.leftOut.push_back({PrintableBytes(c.member.name), "a member of the same name comes before it"});
             continue;
         }
         pack->members_.push_back(std::move(c.member));
+        names.insert(pack->members_.back().name);
     }
     result.pack = std::move(pack);
     return result;
