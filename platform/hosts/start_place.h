@@ -26,7 +26,14 @@ enum class PlaceKinds {
 };
 
 // `operand` checked and opened; on failure nullopt and `error` says, in one
-// line, which place and why (the place's control bytes escaped).
-std::optional<StartPlace> ResolveStartPlace(const std::string& operand, PlaceKinds kinds, std::string& error);
+// line, which place and why (the place's control bytes escaped), and
+// `failureStatus` (when given) the exit status for it: 2, or
+// kNoPackReaderStatus.
+std::optional<StartPlace> ResolveStartPlace(const std::string& operand, PlaceKinds kinds, std::string& error,
+                                            int* failureStatus = nullptr);
+
+// The status of a run whose pack could not be opened for want of the kit's
+// pack library, as for a window that cannot be opened.
+constexpr int kNoPackReaderStatus = 3;
 
 }  // namespace platform

@@ -38,6 +38,7 @@ public:
         Opened,      // `pack` is set; `leftOut` names what was not taken
         NotArchive,  // no archive format recognised it: a plain file
         Refused,     // recognised but corrupt, unreadable or over a bound: `error` says why
+        NoReader,    // the kit's pack library could not be loaded: `error` says why
     };
     struct Result {
         Outcome outcome = Outcome::NotArchive;
@@ -46,7 +47,9 @@ public:
         std::string error;
     };
     // Reads the regular file `path`. A path that names something else, or
-    // that cannot be opened, is Refused with the system's reason.
+    // that cannot be opened, is Refused with the system's reason. Any
+    // archive but ARJ is read by the kit's pack library (libarchive), loaded
+    // at the first such call.
     static Result Open(const std::string& path);
 
     // Listed members, in the archive's order.
@@ -56,7 +59,8 @@ public:
     const Member* find(const std::string& name) const;
 
 private:
-    friend class ArtPackListing;  // fills the members
+    friend class ArtPackListing;      // fill the members
+    friend struct ArchivePackReader;
     std::vector<Member> members_;
 };
 

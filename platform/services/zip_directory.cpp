@@ -119,9 +119,12 @@ std::vector<ZipDirectoryEntry> ReadZipDirectory(int fd, uint64_t fileSize) {
         entries.push_back(std::move(e));
         at = next;
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const ZipDirectoryEntry& a, const ZipDirectoryEntry& b) {
+    // In the order of their data; most archives list them so already.
+    const auto byData = [](const ZipDirectoryEntry& a, const ZipDirectoryEntry& b) {
         return a.localHeader < b.localHeader;
-    });
+    };
+    if (!std::is_sorted(entries.begin(), entries.end(), byData))
+        std::stable_sort(entries.begin(), entries.end(), byData);
     return entries;
 }
 

@@ -1,0 +1,22 @@
+// The kit's pack library's one entry: an archive that is no ARJ read as an
+// art pack, through libarchive (see ArtPack::Open for what it gives).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/services/art_pack.h"
+
+namespace platform {
+
+struct ArchivePackReader {
+    // `fd` is an open regular file of `fileSize` bytes, read from its start.
+    static ArtPack::Result Read(int fd, uint64_t fileSize);
+};
+
+// The entry's name in the library, and its type.
+inline constexpr const char* kArchivePackEntry = "vanto_read_archive_pack";
+using ArchivePackEntry = void (*)(int fd, uint64_t fileSize, ArtPack::Result* result);
+
+}  // namespace platform
+
+extern "C" __attribute__((visibility("default"))) void vanto_read_archive_pack(int fd, uint64_t fileSize, platform::ArtPack::Result* result);
