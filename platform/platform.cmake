@@ -115,7 +115,8 @@ add_dependencies(platform_services vanto_pack)
 # parts it uses; the session's standard error and the stop signal's record
 # are the program's, which exports them to it (window_library.exports).
 platform_files(window_sources hosts ${PLATFORM_WINDOW_HOSTS} screenshot_file key_map valid_utf8 png_writer)
-kit_library(vanto_window vanto-window ${window_sources})
+platform_files(window_service_sources services member_name_text)  # the UTF-8 reading of titles
+kit_library(vanto_window vanto-window ${window_sources} ${window_service_sources})
 target_link_libraries(vanto_window PRIVATE PkgConfig::SDL2 PkgConfig::X11LIB PNG::PNG)
 
 platform_files(desktop_sources hosts ${PLATFORM_DESKTOP_HOSTS})
