@@ -8,16 +8,14 @@
 # libraries name each other: the linker takes them as often as needed.
 
 set(PLATFORM_DIR ${CMAKE_SOURCE_DIR}/platform)
-set(PLATFORM_DESKTOP_HOSTS window_host x11_window display_watch screenshot_file command_line start_place desktop_main
+set(PLATFORM_DESKTOP_HOSTS window_host x11_window display_watch screenshot_file command_line desktop_main
     art_pictures contact_sheet forked_jobs picture_output png_pieces tall_picture)
 set(PLATFORM_WEB_HOSTS web_host web_page)
-# The pack reader and its ZIP directory with zlib's CRC-32; the legacy ZIP
-# decoders themselves are pure and in every build.
-set(PLATFORM_DESKTOP_SERVICES art_pack_reader zip_directory zip_legacy_member)
+# The pack reader through libarchive is the desktop's; the page's reads ZIP
+# and ARJ by our own readers alone, which every build has.
+set(PLATFORM_DESKTOP_SERVICES art_pack_reader)
+set(PLATFORM_WEB_SERVICES art_pack_reader_web)
 set(PLATFORM_DESKTOP_ONLY_HOSTS png_writer)  # the page writes no files of pictures
-
-# The ARJ reader checks its CRC-32s with zlib's.
-list(APPEND PLATFORM_DESKTOP_SERVICES arj_archive)
 
 function(platform_sources out folder)
   file(GLOB sources CONFIGURE_DEPENDS ${PLATFORM_DIR}/${folder}/*.cpp)
@@ -31,7 +29,7 @@ platform_sources(DEVICE_SOURCES devices)
 if(EMSCRIPTEN)
   platform_sources(SERVICE_SOURCES services ${PLATFORM_DESKTOP_SERVICES})
 else()
-  platform_sources(SERVICE_SOURCES services)
+  platform_sources(SERVICE_SOURCES services ${PLATFORM_WEB_SERVICES})
 endif()
 if(EMSCRIPTEN)
   platform_sources(HOST_SOURCES hosts ${PLATFORM_DESKTOP_HOSTS} ${PLATFORM_WEB_HOSTS} ${PLATFORM_DESKTOP_ONLY_HOSTS})
@@ -64,10 +62,9 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
 pkg_check_modules(X11LIB REQUIRED IMPORTED_TARGET x11)  # the window's UTF-8 title
 find_package(PNG REQUIRED)
-find_package(ZLIB REQUIRED)  # the CRC-32 of ZIP and ARJ members
 
 target_link_libraries(platform_hosts PRIVATE PNG::PNG)
-target_link_libraries(platform_services PRIVATE PkgConfig::LIBARCHIVE ZLIB::ZLIB)
+target_link_libraries(platform_services PRIVATE PkgConfig::LIBARCHIVE)
 
 set(desktop_sources)
 foreach(name ${PLATFORM_DESKTOP_HOSTS})

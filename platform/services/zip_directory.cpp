@@ -6,11 +6,11 @@
 #include "platform/services/zip_directory.h"
 
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <string_view>
 
+#include "platform/services/crc32.h"
 #include "platform/services/member_name_text.h"
 
 namespace platform {
@@ -59,9 +59,7 @@ void readExtraFields(std::string_view extra, ZipDirectoryEntry& e, bool wideSize
         } else if (id == kUnicodePathField && field.size() > 5 && field[0] == 1) {
             // Taken only while it still belongs to the name beside it.
             const std::string_view utf8 = field.substr(5);
-            const uint32_t crc = static_cast<uint32_t>(
-                crc32(0, reinterpret_cast<const Bytef*>(e.rawName.data()), static_cast<uInt>(e.rawName.size())));
-            if (crc == le32(field, 1) && IsValidUtf8(utf8)) e.name = std::string(utf8);
+            if (Crc32(e.rawName) == le32(field, 1) && IsValidUtf8(utf8)) e.name = std::string(utf8);
         }
         at += 4 + length;
     }

@@ -2,12 +2,11 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
-
-#include <algorithm>
 #include <cstring>
 
 #include "platform/services/art_pack_listing.h"
+#include "platform/services/crc32.h"
+#include "platform/services/zip_inflate.h"
 #include "platform/services/zip_legacy_member.h"
 
 namespace platform {
@@ -33,39 +32,6 @@ std::string methodName(uint16_t method) {
         case 98: return "98: ppmd";
         default: return std::to_string(method);
     }
-}
-
-uint32_t crcOf(const std::string& bytes) {
-    uLong crc = crc32(0, nullptr, 0);
-    for (size_t at = 0; at < bytes.size();) {
-        const size_t n = std::min<size_t>(bytes.size() - at, 1u << 30);
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data() + at), static_cast<uInt>(n));
-        at += n;
-    }
-    return static_cast<uint32_t>(crc);
-}
-
-// Raw deflate data into exactly `size` bytes.
-ZipDecoded inflated(const std::string& compressed, size_t size) {
-    z_stream z{};
-    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return ZipDecodeFailure("zlib cannot start");
-    ZipDecoded out;
-    out.bytes.resize(size);
-    char spare;  // room for a byte past the stated size, which is damage
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
-    z.avail_in = static_cast<uInt>(compressed.size());
-    z.next_out = reinterpret_cast<Bytef*>(size ? out.bytes.data() : &spare);
-    z.avail_out = static_cast<uInt>(size ? size : 1);
-    int r = inflate(&z, Z_FINISH);
-    if (r == Z_BUF_ERROR && z.avail_out == 0 && size) {
-        z.next_out = reinterpret_cast<Bytef*>(&spare);
-        z.avail_out = 1;
-        r = inflate(&z, Z_FINISH);
-    }
-    const size_t made = z.total_out;
-    inflateEnd(&z);
-    if (r != Z_STREAM_END || made != size) return ZipDecodeFailure("its deflated data is damaged");
-    return out;
 }
 
 enum class Kind { File, Folder, Link, Special };
@@ -103,8 +69,8 @@ ZipDecoded DecodeZipMember(int fd, uint64_t fileSize, const ZipDirectoryEntry& e
     if (!ReadZipMemberData(fd, fileSize, entry, compressed, why)) return ZipDecodeFailure(why);
     if (legacy) return DecodeLegacyZipMember(entry, compressed);
     ZipDecoded decoded = entry.method == kStored ? ZipDecoded{std::move(compressed), {}}
-                                                 : inflated(compressed, static_cast<size_t>(entry.size));
-    if (decoded.ok() && crcOf(decoded.bytes) != entry.crc)
+                                                 : Inflate(compressed, static_cast<size_t>(entry.size));
+    if (decoded.ok() && Crc32(decoded.bytes) != entry.crc)
         return ZipDecodeFailure("its CRC-32 does not match: the data is damaged");
     return decoded;
 }

@@ -1,5 +1,5 @@
 // ZIP archives as art packs read by our own readers alone, with no
-// libarchive: the central directory, and members stored, deflated (zlib)
+// libarchive: the central directory, and members stored, deflated
 // or compressed by one of PKZIP 1.x's methods. The browser page reads its
 // ZIP packs so.
 #pragma once

@@ -48,7 +48,9 @@ ZipMember Damaged(ZipMember m) {
 
 TEST(ZipPack, ListsAsTheDesktopReaderDoes) {
     const ScratchDirectory scratch;
-    const std::string art = ArtLikeBytes(20000, 3), small = ArtLikeBytes(700, 4);
+    const std::string art = ArtLikeBytes(20000, 3), small = ArtLikeBytes(700, 4), large = ArtLikeBytes(300000, 6);
+    std::string noise(70000, '\0');  // deflated in stored blocks
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 13);
     ZipMember encrypted = Compressed("LOCKED.ANS", 0, 1, small);
     ZipMember link = Compressed("LINK.ANS", 0, 0, "A.ANS");
     link.unixMode = 0120777;
@@ -59,7 +61,8 @@ TEST(ZipPack, ListsAsTheDesktopReaderDoes) {
         {"stored, deflated and every legacy method side by side",
          {Compressed("A.ANS", 0, 0, art), Compressed("B.ANS", 8, 0, art), Compressed("C.ANS", 1, 0, art),
           Compressed("D.ANS", 2, 0, small), Compressed("E.ANS", 5, 0, art), Compressed("F.ANS", 6, 6, art),
-          Compressed("EMPTY.ANS", 8, 0, "")}},
+          Compressed("EMPTY.ANS", 8, 0, ""), Compressed("NOISE.BIN", 8, 0, noise), Compressed("BIG.ANS", 8, 0, large),
+          Compressed("TINY.ANS", 8, 0, "x")}},
         {"one folder at the top", {Compressed("PACK/", 0, 0, ""), Compressed("PACK/A.ANS", 8, 0, art),
                                    Compressed("PACK/DEEP/B.ANS", 0, 0, small)}},
         {"a folder beside files", {Compressed("A.ANS", 8, 0, art), Compressed("SUB/B.ANS", 0, 0, small)}},
@@ -74,8 +77,9 @@ TEST(ZipPack, ListsAsTheDesktopReaderDoes) {
         scratch.write("pack.zip", ZipArchive(c.members));
         const std::string own = Listing(OwnReaders("pack.zip"));
         EXPECT_EQ(own, Listing(ArtPack::Open("pack.zip"))) << c.what;
-        if (std::string(c.what).rfind("damaged", 0) == 0)
+        if (std::string(c.what).rfind("damaged", 0) == 0) {
             EXPECT_NE(own.find("\nleft out BAD.ANS\n"), std::string::npos) << own;
+        }
     }
     // Made by Info-ZIP's zip: its extra fields and data descriptors.
     scratch.write("ART.ANS", art);
