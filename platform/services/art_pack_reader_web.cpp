@@ -65,9 +65,7 @@ ArtPack::Result ArtPack::Open(const std::string& path) {
     FileBytes bytes(file.fd, size);
     if (StartsLikeArj(bytes)) return OpenArjPack(bytes);
     if (const char* format = unreadFormat(bytes))
-        return refused(std::string(format) +
-                       ", which cannot be opened in the page yet: the page reads ZIP and ARJ packs (on the desktop, "
-                       "ansiview opens it)");
+        return refused(std::string(format) + ", which cannot be opened in the page yet: the page reads ZIP and ARJ");
     return OpenZipPack(file.fd, size);
 }
 
