@@ -1,6 +1,7 @@
-// A ZIP archive's central directory, read without libarchive: for the
-// members whose method libarchive cannot decode, and for the members' names
-// in their own character set.
+// A ZIP archive's central directory, read without libarchive: the whole of
+// the page's ZIP reader (zip_pack.h); on the desktop, for the members whose
+// method libarchive cannot decode, and for the members' names in their own
+// character set.
 #pragma once
 
 #include <cstdint>
