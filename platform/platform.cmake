@@ -14,20 +14,18 @@
 # libraries name each other: the linker takes them as often as needed.
 
 set(PLATFORM_DIR ${CMAKE_SOURCE_DIR}/platform)
-set(PLATFORM_DESKTOP_HOSTS window_library screenshot_file command_line start_place desktop_main
+set(PLATFORM_DESKTOP_HOSTS window_library screenshot_file command_line desktop_main
     art_pictures contact_sheet forked_jobs picture_output png_pieces tall_picture)
 # In the window library only.
 set(PLATFORM_WINDOW_HOSTS window_host x11_window display_watch)
 set(PLATFORM_WEB_HOSTS web_host web_page)
-# The pack reader and its ZIP directory with zlib's CRC-32; the legacy ZIP
-# decoders themselves are pure and in every build.
-set(PLATFORM_DESKTOP_SERVICES art_pack_reader zip_directory zip_legacy_member kit_library)
+# The desktop's pack reader hands what libarchive reads to the pack library;
+# the page's reads ZIP and ARJ by our own readers alone, which every build has.
+set(PLATFORM_DESKTOP_SERVICES art_pack_reader kit_library)
 # In the pack library only.
 set(PLATFORM_PACK_SERVICES archive_pack_reader)
+set(PLATFORM_WEB_SERVICES art_pack_reader_web)
 set(PLATFORM_DESKTOP_ONLY_HOSTS png_writer)  # the page writes no files of pictures
-
-# The ARJ reader checks its CRC-32s with zlib's.
-list(APPEND PLATFORM_DESKTOP_SERVICES arj_archive)
 
 function(platform_sources out folder)
   file(GLOB sources CONFIGURE_DEPENDS ${PLATFORM_DIR}/${folder}/*.cpp)
@@ -41,7 +39,7 @@ platform_sources(DEVICE_SOURCES devices)
 if(EMSCRIPTEN)
   platform_sources(SERVICE_SOURCES services ${PLATFORM_DESKTOP_SERVICES} ${PLATFORM_PACK_SERVICES})
 else()
-  platform_sources(SERVICE_SOURCES services ${PLATFORM_PACK_SERVICES})
+  platform_sources(SERVICE_SOURCES services ${PLATFORM_PACK_SERVICES} ${PLATFORM_WEB_SERVICES})
 endif()
 if(EMSCRIPTEN)
   platform_sources(HOST_SOURCES hosts ${PLATFORM_DESKTOP_HOSTS} ${PLATFORM_WEB_HOSTS} ${PLATFORM_DESKTOP_ONLY_HOSTS}
@@ -75,10 +73,9 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
 pkg_check_modules(X11LIB REQUIRED IMPORTED_TARGET x11)  # the window's UTF-8 title
 find_package(PNG REQUIRED)
-find_package(ZLIB REQUIRED)  # the CRC-32 of ZIP and ARJ members
 
 target_link_libraries(platform_hosts PRIVATE PNG::PNG)
-target_link_libraries(platform_services PRIVATE ZLIB::ZLIB ${CMAKE_DL_LIBS})
+target_link_libraries(platform_services PRIVATE ${CMAKE_DL_LIBS})
 
 function(platform_files out folder)
   set(files)
@@ -100,11 +97,11 @@ endfunction()
 
 # The pack library holds its own copies of what it uses of the services
 # (all of it pure), hidden, and needs nothing of the program.
-platform_files(pack_sources services ${PLATFORM_PACK_SERVICES} zip_directory zip_legacy_member zip_unshrink
-               zip_unreduce zip_explode member_name_text art_pack)
+platform_files(pack_sources services ${PLATFORM_PACK_SERVICES} zip_directory zip_legacy_member zip_pack crc32 zip_inflate zip_unshrink
+               zip_unreduce zip_explode member_name_text art_pack art_pack_listing)
 kit_library(vanto_pack vanto-pack ${pack_sources})
 set_target_properties(vanto_pack PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-target_link_libraries(vanto_pack PRIVATE PkgConfig::LIBARCHIVE ZLIB::ZLIB)
+target_link_libraries(vanto_pack PRIVATE PkgConfig::LIBARCHIVE)
 if(NOT VANTO_SANITIZE)  # the sanitizers' runtime is the program's
   target_link_options(vanto_pack PRIVATE LINKER:--no-undefined)
 endif()

@@ -6,8 +6,9 @@
 //   vanto.waiting()       whether the program stands waiting for input
 //   vanto.shot()          a PNG data URL of the display as it is now
 //   vanto.addFiles(list)  File objects or {name, bytes} into ansiview's
-//                         folder; resolves once they are there (files given
-//                         while the program loads, once it is ready)
+//                         folder, or an art pack among them opened as the
+//                         PC's place; resolves once they are there (files
+//                         given while the program loads, once it is ready)
 //   vanto.readFile(name)  a Uint8Array of a file in the PC's folder, or null
 //   vanto.restart()       starts the program again once it has ended
 //   vanto.stored()        resolves once joinform's folder is in the storage
@@ -16,8 +17,9 @@
 //   vanto.pictures        how many pictures the page has shown
 //   vanto.scale           device pixels a VGA dot is drawn
 //
-// Optional: ?cps=N paces art at N characters a second (0: unpaced), and
-// ?mouse=present|none|dead|refusing gives the PC another mouse driver.
+// Optional: ?cps=N paces art at N characters a second (0: unpaced),
+// ?mouse=present|none|dead|refusing gives the PC another mouse driver, and
+// ?pack=URL (a file of this site) opens that art pack in ansiview.
 'use strict';
 
 (function () {
@@ -340,6 +342,36 @@
   let ready = null;
   const isReady = new Promise((resolve) => { ready = resolve; });
 
+  // A pack is opened by the program (vanto_open_place) from this folder,
+  // and the file removed once read: it is never listed as art.
+  const packFolder = '/packs';
+  let packOpen = false;  // the PC's place is a pack, not the folder
+
+  // The program started again in `path` ('' for its folder): 'opened',
+  // 'no pack' (the file is no archive), or 'refused' (the page said why).
+  function openPlace(path) {
+    Module.vantoPage.placeToOpen = path;
+    const outcome = ['no pack', 'opened', 'refused'][Module._vanto_open_place()];
+    if (outcome !== 'opened') return outcome;
+    packOpen = path !== '';
+    if (restartRun) startAgain();
+    else wake();
+    return outcome;
+  }
+
+  // `bytes` as a pack: true when it is one (opened, or refused with a
+  // notice); false for a plain file.
+  function givePack(name, bytes) {
+    try { Module.FS.mkdir(packFolder); } catch (error) { /* there already */ }
+    const path = packFolder + '/' + name;
+    Module.FS.writeFile(path, bytes);
+    try {
+      return openPlace(path) !== 'no pack';
+    } finally {
+      Module.FS.unlink(path);
+    }
+  }
+
   async function addFiles(list) {
     const given = Array.from(list);
     if (!given.length) return;
@@ -355,7 +387,13 @@
     }
     await isReady;
     const replaced = [];
-    for (const {name, bytes} of read) {
+    const plain = read.filter(({name, bytes}) => !givePack(name, bytes));
+    // Art files go beside the sample art, which the menu lists again.
+    if (plain.length && packOpen) {
+      openPlace('');
+      notice(`${plain.map(({name}) => name).join(', ')} went into the art folder: the menu lists it again.`);
+    }
+    for (const {name, bytes} of plain) {
       const path = folder + '/' + name;
       if (exists(path)) replaced.push(name);
       try {
@@ -495,6 +533,30 @@
     else notice(`The URL parameter mouse must be present, none, dead or refusing, not "${mouse}": the PC has its usual mouse.`);
   }
 
+  // ?pack=URL: an art pack of this very site (a group's release), fetched
+  // and opened as soon as the program is ready.
+  if (params.has('pack')) {
+    const given = params.get('pack');
+    let url = null;
+    try { url = new URL(given, location.href); } catch (error) { /* said below */ }
+    if (!takesFiles) {
+      notice(`${program} opens no art packs: ?pack= is for ansiview (?program=ansiview).`);
+    } else if (!url || url.origin !== location.origin) {
+      notice(`The URL parameter pack must name a file of this site, not "${given}": ` +
+        'the page opens no packs from other sites; "Open art files…" opens one from this computer.');
+    } else {
+      const name = safeName(decodeURIComponent(url.pathname)) || 'PACK';
+      fetch(url).then((response) => {
+        if (!response.ok) throw new Error(`${response.status} ${response.statusText}`.trim());
+        return response.arrayBuffer();
+      }).then(async (bytes) => {
+        await isReady;
+        if (!givePack(name, new Uint8Array(bytes)))
+          notice(`${name} (?pack=) is no art pack the page knows: it is not opened.`);
+      }, (error) => notice(`The art pack ${name} could not be loaded (${error.message}); the sample art is shown.`));
+    }
+  }
+
   files.onprogress = () => { progress.value = files.progress(); };
   files.onprogress();
 
@@ -540,6 +602,8 @@
       showPointer(shown) {
         canvas.style.cursor = shown ? 'default' : 'none';
       },
+      notice,
+      placeToOpen: '',
       consoleLine(line) {
         consoleBox.hidden = false;
         consoleBox.textContent += line + '\n';

@@ -88,6 +88,7 @@ public:
 
     // From the page, while the program is suspended.
     void queue(const PageEvent& event) { events_.push_back(event); }
+    void end() { ending_ = true; }
     // The program stands waiting for input, and nothing is on its way to it.
     bool waiting() const { return suspendedInPoll_ && events_.empty() && Pc().clock.standing(); }
     // The display as it is now, on the page, unless the page has it already.
@@ -102,12 +103,17 @@ public:
 
 private:
     void deliver(InputSink& input);
+    // The end the page asked for, at a poll or delay.
+    void endIfAsked() const {
+        if (ending_) throw ProgramExit{0};
+    }
     void yieldToPage(DisplaySource& display, InputSink& input);
     void presentIfDue(DisplaySource& display);
     void present(DisplaySource& display);
 
     double start_ = emscripten_get_now();
     std::deque<PageEvent> events_;
+    bool ending_ = false;
     bool suspendedInPoll_ = false;
     bool wasStanding_ = false;
     double standingSince_ = 0;
@@ -142,6 +148,7 @@ void WebHost::poll(bool idle, DisplaySource& display, InputSink& input) {
         wasStanding_ = !wasStanding_;
         if (wasStanding_) standingSince_ = emscripten_get_now();
     }
+    endIfAsked();
     const bool clockDue = idlePolls_.clockDue(idle);
     if (!events_.empty()) deliver(input);
     if (!clockDue) return;
@@ -158,9 +165,11 @@ void WebHost::poll(bool idle, DisplaySource& display, InputSink& input) {
     suspendedInPoll_ = false;
     lastYield_ = now();
     deliver(input);
+    endIfAsked();
 }
 
 void WebHost::sleep(uint64_t micros, DisplaySource& display, InputSink& input) {
+    endIfAsked();
     deliver(input);
     presentIfDue(display);
     if (micros < kShortestWait) return;
@@ -172,6 +181,7 @@ void WebHost::sleep(uint64_t micros, DisplaySource& display, InputSink& input) {
     // Whole milliseconds, the timers' unit; less than one left is let go.
     for (uint64_t t = now(); t + 1000 <= deadline; t = now()) {
         PageSleep(static_cast<int>((deadline - t) / 1000));
+        endIfAsked();
         lastYield_ = now();
         deliver(input);
     }
@@ -184,6 +194,7 @@ void WebHost::yieldToPage(DisplaySource& display, InputSink& input) {
     suspendedInPoll_ = true;
     PageYield();
     suspendedInPoll_ = false;
+    endIfAsked();
     lastYield_ = now();
     deliver(input);
 }
@@ -239,6 +250,10 @@ void WebHost::present(DisplaySource& display) {
 }  // namespace
 
 std::unique_ptr<Host> MakeWebHost(const std::string&) { return std::make_unique<WebHost>(); }
+
+void EndWebRun() {
+    if (WebHost::current) WebHost::current->end();
+}
 
 // The page has no PNG encoder of its own: its shots are the canvas's.
 bool WritePng(const std::string&, const Frame&, std::string* error, bool) {

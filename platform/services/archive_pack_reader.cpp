@@ -25,6 +25,7 @@
 #include "platform/services/member_name_text.h"
 #include "platform/services/zip_directory.h"
 #include "platform/services/zip_legacy_member.h"
+#include "platform/services/zip_pack.h"
 
 namespace platform {
 
@@ -122,11 +123,6 @@ private:
 // Members whose data stopped libarchive for good, past which the archive is
 // opened again (each time read from the start): a bound on that work.
 constexpr size_t kMaxReopenings = 64;
-
-// What a legacy method may make of a member's size at worst (Implode's
-// literals of up to 17 bits, Shrink's codes of 13), with room for its trees.
-constexpr uint64_t kMaxLegacyExpansion = 3;
-constexpr uint64_t kLegacyOverhead = 64 * 1024;
 
 }  // namespace
 
@@ -265,7 +261,7 @@ ArtPack::Result ArchivePackReader::Read(int fd, uint64_t fileSize) {
         if (++entries > ArtPack::kMaxMembers)
             return refused("holds more than " + std::to_string(ArtPack::kMaxMembers) + " members, more than an art pack may");
         if (!zipDirectoryRead && (archive_format(a) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP) {
-            zipDirectory = ReadZipDirectory(fd, fileSize);
+            if (auto read = ReadZipDirectory(fd, fileSize)) zipDirectory = std::move(*read);
             zipDirectoryRead = true;
         }
         const ZipDirectoryEntry* zip = nullptr;
@@ -343,16 +339,7 @@ ArtPack::Result ArchivePackReader::Read(int fd, uint64_t fileSize) {
 
         if (zip && IsLegacyZipMethod(zip->method)) {
             if (const Over bound = over(zip->size); bound != Over::Nothing) return refusedOver(bound);
-            std::string compressed, why;
-            if (zip->compressedSize > zip->size * kMaxLegacyExpansion + kLegacyOverhead) {
-                leaveOut("its compressed data is larger than its method can make it");
-                continue;
-            }
-            if (!ReadZipMemberData(fd, fileSize, *zip, compressed, why)) {
-                leaveOut(why);
-                continue;
-            }
-            ZipDecoded decoded = DecodeLegacyZipMember(*zip, compressed);
+            ZipDecoded decoded = DecodeZipMember(fd, fileSize, *zip);
             if (!decoded.ok()) {
                 leaveOut(decoded.error);
                 continue;

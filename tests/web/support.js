@@ -24,14 +24,21 @@ const types = {
 };
 
 // A static server of the site on 127.0.0.1, on a free port. Tests may add
-// names to `missing` (answered 404) and `delays` (name: ms before the
-// answer); `notFound` collects what was asked for and not there.
+// names to `missing` (answered 404), `delays` (name: ms before the answer)
+// and `added` (a path such as '/PACK.ZIP': bytes served as a file of the
+// site); `notFound` collects what was asked for and not there.
 async function serveSite() {
   const missing = new Set();
   const delays = {};
+  const added = {};
   const notFound = [];
   const server = http.createServer(async (request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    if (added[name]) {
+      response.writeHead(200, {'Content-Type': 'application/octet-stream', 'Content-Length': added[name].length});
+      response.end(added[name]);
+      return;
+    }
     const file = path.join(site, name === '/' ? 'index.html' : path.normalize(name));
     if (delays[path.basename(file)]) await new Promise((r) => setTimeout(r, delays[path.basename(file)]));
     if (!file.startsWith(site) || !fs.existsSync(file) || fs.statSync(file).isDirectory() ||
@@ -58,7 +65,7 @@ async function serveSite() {
     fs.createReadStream(sent).pipe(response);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return {url: `http://127.0.0.1:${server.address().port}/`, missing, delays, notFound, close: () => new Promise((r) => {
+  return {url: `http://127.0.0.1:${server.address().port}/`, missing, delays, added, notFound, close: () => new Promise((r) => {
     server.closeAllConnections();
     server.close(r);
   })};
@@ -196,9 +203,10 @@ async function play(page, script) {
 }
 
 // Runs a program headless in a fresh folder holding `files` (name: bytes,
-// or null for a folder) with `script`; every `shot NAME` becomes a PNG data URL under NAME, and
-// `files` the folder's files afterwards.
-function runHeadless(program, script, files = {}) {
+// or null for a folder) with `script` and the command line's `args`; every
+// `shot NAME` becomes a PNG data URL under NAME, and `files` the folder's
+// files afterwards.
+function runHeadless(program, script, files = {}, args = []) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vanto-web-'));
   try {
     for (const [name, bytes] of Object.entries(files)) {
@@ -213,7 +221,7 @@ function runHeadless(program, script, files = {}) {
       return `shot ${path.join(folder, match[1] + '.png')}`;
     });
     fs.writeFileSync(path.join(folder, 'script.txt'), lines.join('\n') + '\n');
-    const run = childProcess.spawnSync(path.join(bin, program), [], {
+    const run = childProcess.spawnSync(path.join(bin, program), args, {
       cwd: folder, timeout: 60000,
       env: {...process.env, VANTO_HOST: 'headless', VANTO_SCRIPT: path.join(folder, 'script.txt')},
     });
