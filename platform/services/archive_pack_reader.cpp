@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/services/art_pack_listing.h"
 #include "platform/services/member_name_text.h"
 #include "platform/services/zip_directory.h"
 #include "platform/services/zip_legacy_member.h"
@@ -129,41 +130,6 @@ constexpr size_t kMaxReopenings = 64;
 
 namespace {
 
-// A member's path cut into its folders and name. Both slashes separate
-// (archives made on DOS use the backslash); empty and "." parts fall away.
-struct MemberPath {
-    std::vector<std::string> parts;
-    const char* unsafe = nullptr;  // why the path may not be taken
-};
-
-MemberPath splitPath(const std::string& path) {
-    MemberPath result;
-    const bool drive = path.size() >= 2 && path[1] == ':' &&
-                       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-    if (path.empty()) result.unsafe = "it has no name";
-    else if (path[0] == '/' || path[0] == '\\' || drive) result.unsafe = "its path is absolute";
-    std::string part;
-    auto finish = [&] {
-        if (part == "..") {
-            if (!result.unsafe) result.unsafe = "its path leads out of the archive";
-        } else if (!part.empty() && part != ".") {
-            result.parts.push_back(part);
-        }
-        part.clear();
-    };
-    for (const unsigned char c : path) {
-        if (c == '/' || c == '\\') {
-            finish();
-            continue;
-        }
-        if ((c < 0x20 || c == 0x7F) && !result.unsafe) result.unsafe = "its name holds control characters";
-        part += static_cast<char>(c);
-    }
-    finish();
-    if (result.parts.empty() && !result.unsafe) result.unsafe = "it has no name";
-    return result;
-}
-
 // libarchive's error number when no format recognises the data.
 constexpr int kUnrecognisedFormat = EILSEQ;
 
@@ -270,7 +236,7 @@ ArtPack::Result ArchivePackReader::Read(int fd, uint64_t fileSize) {
         // A ZIP names its members in its own way (code page 437 unless
         // flagged UTF-8), which its directory tells.
         const std::string raw = zip ? zip->name : libarchiveName(entry);
-        const MemberPath memberPath = splitPath(raw);
+        const MemberPath memberPath = SplitMemberPath(raw);
         const mode_t type = archive_entry_filetype(entry);
         if (memberPath.unsafe) {
             if (type != AE_IFDIR) missing.push_back({{}, {PrintableBytes(raw), memberPath.unsafe}, true});
@@ -304,7 +270,7 @@ ArtPack::Result ArchivePackReader::Read(int fd, uint64_t fileSize) {
                 hardLinks = true;
                 for (size_t at = 0; at < candidates.size(); ++at) noteCandidate(at);
             }
-            const MemberPath targetPath = splitPath(NameAsUtf8(target));
+            const MemberPath targetPath = SplitMemberPath(NameAsUtf8(target));
             const auto found = targetPath.unsafe ? candidateAt.end() : candidateAt.find(joined(targetPath.parts));
             if (found == candidateAt.end()) {
                 leaveOut("it is a hard link to a member that is not read");
