@@ -27,6 +27,7 @@
 #include "platform/services/graphics_kernel.h"
 #include "platform/services/joinform_io.h"
 #include "platform/services/zip_explode.h"
+#include "platform/services/zip_inflate.h"
 #include "platform/services/zip_unreduce.h"
 #include "platform/services/zip_unshrink.h"
 
@@ -36,7 +37,7 @@ namespace {
 // case> for each, and tools/fuzz.sh runs every one it finds built.
 #define VANTO_FUZZ_TARGETS(T) \
     T(ViewText25) T(ViewText50) T(ViewVga640) T(ViewOverview) T(Escape) T(Strokes) T(Script) T(ArtPack) \
-    T(Unshrink) T(Unreduce) T(Explode) T(Arj)
+    T(Unshrink) T(Unreduce) T(Explode) T(Inflate) T(Arj)
 #define VANTO_FUZZ_ENUMERATOR(name) name,
 enum class Target { VANTO_FUZZ_TARGETS(VANTO_FUZZ_ENUMERATOR) };
 constexpr Target kTarget = Target::FUZZ_TARGET;
@@ -64,7 +65,7 @@ void onFreshPc(const std::function<void()>& body) {
     platform::RunHeadless(body, std::move(run));
 }
 
-// The legacy ZIP decoders take their stated size (up to 64 KB, so that
+// The ZIP decoders take their stated size (up to 64 KB, so that
 // every input runs fast) and their flags from the first bytes.
 struct DecoderInput {
     size_t size = 0;
@@ -138,6 +139,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case Target::Explode: {
             const DecoderInput in = decoderInput(data, size);
             platform::Explode(in.compressed, in.size, in.flags & 6);
+            break;
+        }
+        case Target::Inflate: {
+            const DecoderInput in = decoderInput(data, size);
+            platform::Inflate(in.compressed, in.size);
             break;
         }
         case Target::ArtPack: {

@@ -3,6 +3,8 @@
 include(GNUInstallDirs)
 
 install(TARGETS ansiview joinform RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The helper libraries the programs load at first use, found from bin/.
+install(TARGETS vanto_window vanto_pack LIBRARY DESTINATION ${VANTO_KIT_LIBRARY_DIR})
 
 set(VANTO_PACKAGING ${CMAKE_SOURCE_DIR}/packaging)
 foreach(program ansiview joinform)

@@ -1,23 +1,31 @@
 # The platform's libraries. `platform` is the whole virtual PC with its
 # headless host: what a program's core, a test or a benchmark links, with no
-# window library. `platform_desktop` adds the window host and the desktop
-# program's entry; the browser build adds the web host instead (web/site.cmake).
+# window library. `platform_desktop` adds the desktop program's entry and the
+# window host's loader; the browser build adds the web host instead
+# (web/site.cmake).
+#
+# What needs large libraries of the system is in two helper libraries of the
+# kit's own, loaded only at first use (platform/services/kit_library.h) from
+# lib/vanto-kit/ beside bin/: libvanto-window.so (the window host, SDL2 and
+# X11) and libvanto-pack.so (the pack reader, libarchive).
 #
 # The tiers call each other both ways (a service reaches the machine, the
 # machine's clock lets the host's script act at a poll), so the three static
 # libraries name each other: the linker takes them as often as needed.
 
 set(PLATFORM_DIR ${CMAKE_SOURCE_DIR}/platform)
-set(PLATFORM_DESKTOP_HOSTS window_host x11_window display_watch screenshot_file command_line start_place desktop_main
+set(PLATFORM_DESKTOP_HOSTS window_library screenshot_file command_line desktop_main
     art_pictures contact_sheet forked_jobs picture_output png_pieces tall_picture)
+# In the window library only.
+set(PLATFORM_WINDOW_HOSTS window_host x11_window display_watch)
 set(PLATFORM_WEB_HOSTS web_host web_page)
-# The pack reader and its ZIP directory with zlib's CRC-32; the legacy ZIP
-# decoders themselves are pure and in every build.
-set(PLATFORM_DESKTOP_SERVICES art_pack_reader art_pack_in_parallel zip_directory zip_legacy_member)
+# The desktop's pack reader hands what libarchive reads to the pack library;
+# the page's reads ZIP and ARJ by our own readers alone, which every build has.
+set(PLATFORM_DESKTOP_SERVICES art_pack_reader art_pack_in_parallel kit_library)
+# In the pack library only.
+set(PLATFORM_PACK_SERVICES archive_pack_reader)
+set(PLATFORM_WEB_SERVICES art_pack_reader_web)
 set(PLATFORM_DESKTOP_ONLY_HOSTS png_writer)  # the page writes no files of pictures
-
-# The ARJ reader checks its CRC-32s with zlib's.
-list(APPEND PLATFORM_DESKTOP_SERVICES arj_archive)
 
 function(platform_sources out folder)
   file(GLOB sources CONFIGURE_DEPENDS ${PLATFORM_DIR}/${folder}/*.cpp)
@@ -29,14 +37,15 @@ endfunction()
 
 platform_sources(DEVICE_SOURCES devices)
 if(EMSCRIPTEN)
-  platform_sources(SERVICE_SOURCES services ${PLATFORM_DESKTOP_SERVICES})
+  platform_sources(SERVICE_SOURCES services ${PLATFORM_DESKTOP_SERVICES} ${PLATFORM_PACK_SERVICES})
 else()
-  platform_sources(SERVICE_SOURCES services)
+  platform_sources(SERVICE_SOURCES services ${PLATFORM_PACK_SERVICES} ${PLATFORM_WEB_SERVICES})
 endif()
 if(EMSCRIPTEN)
-  platform_sources(HOST_SOURCES hosts ${PLATFORM_DESKTOP_HOSTS} ${PLATFORM_WEB_HOSTS} ${PLATFORM_DESKTOP_ONLY_HOSTS})
+  platform_sources(HOST_SOURCES hosts ${PLATFORM_DESKTOP_HOSTS} ${PLATFORM_WEB_HOSTS} ${PLATFORM_DESKTOP_ONLY_HOSTS}
+                   ${PLATFORM_WINDOW_HOSTS})
 else()
-  platform_sources(HOST_SOURCES hosts ${PLATFORM_DESKTOP_HOSTS} ${PLATFORM_WEB_HOSTS})
+  platform_sources(HOST_SOURCES hosts ${PLATFORM_DESKTOP_HOSTS} ${PLATFORM_WEB_HOSTS} ${PLATFORM_WINDOW_HOSTS})
 endif()
 
 add_library(platform_devices STATIC ${DEVICE_SOURCES})
@@ -64,15 +73,53 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
 pkg_check_modules(X11LIB REQUIRED IMPORTED_TARGET x11)  # the window's UTF-8 title
 find_package(PNG REQUIRED)
-find_package(ZLIB REQUIRED)  # the CRC-32 of ZIP and ARJ members
 
 target_link_libraries(platform_hosts PRIVATE PNG::PNG)
-target_link_libraries(platform_services PRIVATE PkgConfig::LIBARCHIVE ZLIB::ZLIB)
+target_link_libraries(platform_services PRIVATE ${CMAKE_DL_LIBS})
 
-set(desktop_sources)
-foreach(name ${PLATFORM_DESKTOP_HOSTS})
-  list(APPEND desktop_sources ${PLATFORM_DIR}/hosts/${name}.cpp)
-endforeach()
+function(platform_files out folder)
+  set(files)
+  foreach(name ${ARGN})
+    list(APPEND files ${PLATFORM_DIR}/${folder}/${name}.cpp)
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# A helper library of the kit: built into lib/vanto-kit/ of the build tree,
+# installed there under the prefix.
+set(VANTO_KIT_LIBRARY_DIR lib/vanto-kit)
+function(kit_library target name)
+  add_library(${target} MODULE ${ARGN})
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name}
+                        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${VANTO_KIT_LIBRARY_DIR})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+endfunction()
+
+# The pack library holds its own copies of what it uses of the services
+# (all of it pure), hidden, and needs nothing of the program.
+platform_files(pack_sources services ${PLATFORM_PACK_SERVICES} zip_directory zip_legacy_member zip_pack crc32 zip_inflate zip_unshrink
+               zip_unreduce zip_explode member_name_text art_pack art_pack_listing)
+kit_library(vanto_pack vanto-pack ${pack_sources})
+set_target_properties(vanto_pack PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+target_link_libraries(vanto_pack PRIVATE PkgConfig::LIBARCHIVE)
+if(NOT VANTO_SANITIZE)  # the sanitizers' runtime is the program's
+  target_link_options(vanto_pack PRIVATE LINKER:--no-undefined)
+endif()
+# A program that opens packs finds the library built.
+add_dependencies(platform_services vanto_pack)
+
+# The window library holds the window host and its own copies of the pure
+# parts it uses; the session's standard error and the stop signal's record
+# are the program's, which exports them to it (window_library.exports).
+platform_files(window_sources hosts ${PLATFORM_WINDOW_HOSTS} screenshot_file key_map valid_utf8 png_writer)
+platform_files(window_service_sources services member_name_text)  # the UTF-8 reading of titles
+kit_library(vanto_window vanto-window ${window_sources} ${window_service_sources})
+target_link_libraries(vanto_window PRIVATE PkgConfig::SDL2 PkgConfig::X11LIB PNG::PNG)
+
+platform_files(desktop_sources hosts ${PLATFORM_DESKTOP_HOSTS})
 add_library(platform_desktop STATIC ${desktop_sources})
-target_link_libraries(platform_desktop PUBLIC platform PRIVATE PkgConfig::SDL2 PkgConfig::X11LIB PNG::PNG)
+target_link_libraries(platform_desktop PUBLIC platform PRIVATE PNG::PNG)
+target_link_options(platform_desktop INTERFACE
+                    "LINKER:--dynamic-list=${PLATFORM_DIR}/hosts/window_library.exports")
 target_compile_definitions(platform_desktop PRIVATE "VANTO_VERSION=\"${PROJECT_VERSION}\"")
+add_dependencies(platform_desktop vanto_window)

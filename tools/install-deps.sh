@@ -11,7 +11,7 @@ packages=(
   arj
   xvfb xauth xdotool
   clang libclang-rt-14-dev
-  emscripten chromium
+  emscripten brotli chromium firefox-esr
   ansilove bc time
 )
 

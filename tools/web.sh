@@ -5,7 +5,9 @@
 #                              site on http://127.0.0.1:8000/ until stopped
 #   bash tools/web.sh build    only builds, into build-web/site/
 #   bash tools/web.sh test     builds, and runs the page's tests in Chromium
-#                              (against the headless programs in build/bin)
+#                              and in Firefox (against the headless programs
+#                              in build/bin); VANTO_BROWSERS=chromium (or
+#                              firefox) runs them in one only
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command=${1:-serve}
@@ -14,12 +16,15 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # emscripten's tools run on node and need Debian's node modules.
 export NODE_PATH=/usr/share/nodejs
 
-# Debian's emscripten for the build; for serving and testing also Debian's
-# chromium and the tests' node modules (puppeteer-core, pinned).
+# Debian's emscripten for the build (and brotli for the site's .br copies);
+# for serving and testing also Debian's chromium and firefox-esr and the
+# tests' node modules (puppeteer-core, pinned).
 install_missing() {
   local missing=()
   command -v emcc >/dev/null || missing+=(emscripten)
+  command -v brotli >/dev/null || missing+=(brotli)
   if [ "$command" != build ]; then command -v chromium >/dev/null || missing+=(chromium); fi
+  if [ "$command" = test ]; then command -v firefox-esr >/dev/null || missing+=(firefox-esr); fi
   [ ${#missing[@]} -eq 0 ] || bash tools/apt-install.sh "${missing[@]}"
   if [ "$command" != build ] && [ ! -d tests/web/node_modules/puppeteer-core ]; then
     (cd tests/web && npm ci --no-audit --no-fund)
@@ -46,8 +51,11 @@ case "$command" in
     install_missing
     build
     test -x build/bin/ansiview || { echo "build/bin/ansiview is missing: build the project first"; exit 1; }
-    VANTO_SITE="$PWD/build-web/site" VANTO_BIN="$PWD/build/bin" VANTO_ART="$PWD/art" \
-      node --test --test-concurrency=1 --test-timeout=180000 tests/web/*.test.js
+    for browser in ${VANTO_BROWSERS:-chromium firefox}; do
+      echo "The page's tests in $browser"
+      VANTO_BROWSER="$browser" VANTO_SITE="$PWD/build-web/site" VANTO_BIN="$PWD/build/bin" VANTO_ART="$PWD/art" \
+        node --test --test-concurrency=1 --test-timeout=180000 tests/web/*.test.js
+    done
     ;;
   *)
     echo "usage: bash tools/web.sh [build|test]" >&2

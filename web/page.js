@@ -1,40 +1,179 @@
-// The kit's page: loads one of the two programs (?program=ansiview, the
+// The kit's page: runs one of the two programs (?program=ansiview, the
 // default, or ?program=joinform), shows its PC in the canvas, hands the
-// canvas's keys and mouse to it, and offers window.vanto:
+// canvas's keys and pointer to it, and offers window.vanto:
 //
 //   vanto.status          null while the program runs, its exit status after
 //   vanto.waiting()       whether the program stands waiting for input
 //   vanto.shot()          a PNG data URL of the display as it is now
-//   vanto.addFiles(list)  File objects or {name, bytes} into the PC's folder
+//   vanto.addFiles(list)  File objects or {name, bytes} into ansiview's
+//                         folder, or an art pack among them opened as the
+//                         PC's place; resolves once they are there (files
+//                         given while the program loads, once it is ready)
 //   vanto.readFile(name)  a Uint8Array of a file in the PC's folder, or null
 //   vanto.restart()       starts the program again once it has ended
-//   vanto.stored()        resolves once the folder is in the browser's storage
+//   vanto.stored()        resolves once joinform's folder is in the storage
 //   vanto.waitingSince()  since when (performance.now) the program stands
 //                         waiting for input, or null
+//   vanto.pictures        how many pictures the page has shown
+//   vanto.scale           device pixels a VGA dot is drawn
 //
-// Optional: ?cps=N paces art at N characters a second (0: unpaced), and
-// ?mouse=none|dead|refusing gives the PC another mouse driver.
+// Optional: ?cps=N paces art at N characters a second (0: unpaced),
+// ?mouse=present|none|dead|refusing gives the PC another mouse driver, and
+// ?pack=URL (a file of this site) opens that art pack in ansiview.
 'use strict';
 
 (function () {
+  const files = window.vantoFiles;
   const params = new URLSearchParams(location.search);
-  const program = params.get('program') === 'joinform' ? 'joinform' : 'ansiview';
+  const program = files.program;
+  const known = files.programs.includes(program);
   // ansiview starts among the sample art; joinform's folder is kept in the
-  // browser's storage (IndexedDB).
+  // browser's storage.
   const folder = program === 'joinform' ? '/apply' : '/art';
-  const persistent = program === 'joinform';
+  const takesFiles = program === 'ansiview';
 
   const canvas = document.getElementById('screen');
+  const stage = document.getElementById('stage');
   const context = canvas.getContext('2d');
   const ended = document.getElementById('ended');
   const endedText = document.getElementById('ended-text');
   const consoleBox = document.getElementById('console');
   const loading = document.getElementById('loading');
+  const progress = document.getElementById('progress');
+  const noticeBox = document.getElementById('notice');
+  const keyBar = document.getElementById('key-bar');
+  const typeIn = document.getElementById('type-in');
 
-  document.title = program + ' · VaNtO release kit';
-  document.getElementById('to-' + program).setAttribute('aria-current', 'page');
+  // A line on the page for each thing that went wrong or that a person
+  // should know: what, why, and what still works.
+  function notice(text) {
+    for (const line of noticeBox.children) if (line.textContent === text) return;
+    const line = document.createElement('span');
+    line.textContent = text;
+    noticeBox.appendChild(line);
+    noticeBox.hidden = false;
+    layout();
+  }
+
+  if (known) {
+    document.title = program + ' · VaNtO release kit';
+    document.getElementById('to-' + program).setAttribute('aria-current', 'page');
+  }
   for (const element of document.querySelectorAll('[data-program]'))
     element.hidden = element.dataset.program !== program;
+
+  // --- The picture ---------------------------------------------------------
+
+  // The frame as the PC made it, for shots, is the canvas itself while each
+  // of its dots is drawn whole; when "Fill" scales it smoothly, the canvas
+  // shows it drawn larger by a whole number of dots and the frame is kept
+  // apart.
+  const apart = document.createElement('canvas');
+  const apartContext = apart.getContext('2d');
+  let canvasScale = 1;
+  let pictures = 0;
+  let framePending = false;  // a picture shown since the last display frame
+  let stale = false;         // the PC has a newer one than the page shows
+  const frame = () => (canvasScale === 1 ? canvas : apart);
+
+  // The canvas at `scale` dots a frame dot, the frame kept where it now is.
+  function rescale(scale) {
+    if (scale === canvasScale) return;
+    const width = frame().width, height = frame().height;
+    if (scale !== 1 && canvasScale === 1) {
+      apart.width = width;
+      apart.height = height;
+      apartContext.drawImage(canvas, 0, 0);
+    }
+    canvasScale = scale;
+    canvas.width = width * scale;
+    canvas.height = height * scale;
+    context.imageSmoothingEnabled = false;
+    context.drawImage(apart, 0, 0, canvas.width, canvas.height);
+  }
+
+  function frameShown() {
+    framePending = false;
+    if (stale && Module._vanto_present) {
+      stale = false;
+      Module._vanto_present();
+    }
+  }
+
+  function present(rgba, width, height) {
+    const target = frame();
+    const resized = target.width !== width || target.height !== height;
+    if (resized) {
+      target.width = width;
+      target.height = height;
+    }
+    target.getContext('2d').putImageData(new ImageData(rgba, width, height), 0, 0);
+    if (canvasScale !== 1) {
+      if (resized) {
+        canvas.width = width * canvasScale;
+        canvas.height = height * canvasScale;
+      }
+      context.imageSmoothingEnabled = false;
+      context.drawImage(apart, 0, 0, canvas.width, canvas.height);
+    }
+    if (resized) layout();
+    ++pictures;
+    framePending = true;
+    requestAnimationFrame(frameShown);
+  }
+
+  // --- Scale and fit ------------------------------------------------------
+
+  // The picture is the 4:3 box of 640x480 VGA dots. By default each dot is
+  // a whole number of device pixels, the largest that fits ("fill" takes
+  // the whole room instead, drawn sharp-edged); a window too small for one
+  // pixel a dot shrinks it smoothly.
+  const fill = document.getElementById('fill');
+  fill.checked = localStorage.getItem('vanto-fill') === '1';
+  fill.addEventListener('change', () => {
+    localStorage.setItem('vanto-fill', fill.checked ? '1' : '0');
+    layout();
+  });
+  const ring = 4;  // room for the focus ring around the canvas
+  let devicePixelsADot = 1;
+
+  function layout() {
+    const ratio = window.devicePixelRatio || 1;
+    const full = document.fullscreenElement === stage;
+    let width = document.documentElement.clientWidth - 2 * ring;
+    let height = window.innerHeight - 2 * ring;
+    if (!full) {
+      height -= document.querySelector('header').offsetHeight + (noticeBox.hidden ? 0 : noticeBox.offsetHeight) +
+        (keyBar.hidden ? 0 : keyBar.offsetHeight);
+    }
+    width = Math.max(width, 64);
+    height = Math.max(height, 48);
+    const fit = Math.min(width / 640, height / 480);  // CSS pixels a dot
+    const whole = Math.floor(fit * ratio) / ratio;
+    const scale = !fill.checked && whole > 0 ? whole : fit;
+    const devicePixels = scale * ratio;
+    canvas.style.width = 640 * scale + 'px';
+    canvas.style.height = 480 * scale + 'px';
+    // Centred, on whole pixels (the browser may round a fraction either way).
+    canvas.style.marginLeft = Math.floor((width - 640 * scale) / 2) + ring + 'px';
+    // The stage starts on a whole pixel, whatever the text above it makes
+    // of its height, so the canvas in it does.
+    stage.style.marginTop = '0px';
+    const top = stage.getBoundingClientRect().top + window.scrollY;
+    stage.style.marginTop = Math.ceil(top - 0.001) - top + 'px';
+    const sharp = Number.isInteger(Math.round(devicePixels * 1000) / 1000) || devicePixels < 1;
+    canvas.style.imageRendering = sharp && devicePixels >= 1 ? 'pixelated' : 'auto';
+    // A smooth scale starts from the picture drawn larger by whole dots.
+    rescale(sharp ? 1 : Math.max(1, Math.ceil(640 * devicePixels / frame().width)));
+    devicePixelsADot = scale * ratio;
+  }
+  window.addEventListener('resize', layout);
+  // A scroll bar that comes or goes changes the room too, with no resize;
+  // laid out again at the next frame, not inside the observer's own round.
+  new ResizeObserver(() => requestAnimationFrame(layout)).observe(document.documentElement);
+  document.addEventListener('fullscreenchange', layout);
+
+  // --- Keys ----------------------------------------------------------------
 
   // Key positions by KeyboardEvent.code, numbered as USB usages: the
   // numbering of the PC's key map (platform/hosts/key_map.h).
@@ -49,12 +188,38 @@
   for (let i = 0; i < 26; ++i) keyPositions['Key' + String.fromCharCode(65 + i)] = 4 + i;
   for (let i = 1; i <= 9; ++i) keyPositions['Digit' + i] = 29 + i;
   keyPositions.Digit0 = 39;
-  for (let i = 1; i <= 12; ++i) keyPositions['F' + i] = 57 + i;
 
   let running = false;
 
   function wake() {
     if (Module.vantoWake) Module.vantoWake();
+  }
+
+  // A key to the PC: its code's position, modifier bits (key_modifier) and
+  // the one character it types (0 for none).
+  function sendKey(code, modifiers, text) {
+    if (!running) return;
+    const position = keyPositions[code] || 0;
+    if (!position && !text) return;
+    Module._vanto_key(position, modifiers, text);
+    wake();
+  }
+
+  // The character a key of the key bar types, as it would unshifted.
+  function characterOf(code) {
+    if (code === 'Space') return 32;
+    if (/^Key[A-Z]$/.test(code)) return code.charCodeAt(3) + 32;
+    if (/^Digit[0-9]$/.test(code)) return code.charCodeAt(5);
+    return 0;
+  }
+
+  // Characters typed without keys (the page's text entry): each as the key
+  // that types it where there is one.
+  function sendText(text) {
+    for (const character of Array.from(text)) {
+      const code = Object.keys(keyPositions).find((name) => characterOf(name) === character.toLowerCase().codePointAt(0));
+      sendKey(code || '', 0, character.codePointAt(0));
+    }
   }
 
   // The one character a key types, or 0.
@@ -69,28 +234,36 @@
       (event.getModifierState('AltGraph') ? 32 : 0);
   }
 
-  // The stage (the canvas and what ends a run) fills the screen; the
-  // canvas keeps its 4:3 box inside it.
+  // The browser's keys pass: Tab and Shift+Tab move the focus (the PC gets
+  // no Tab from the page), the programs use no function key, and a key
+  // with Ctrl, Alt or Meta is the browser's, except Alt+Enter and what
+  // AltGr types.
+  function forBrowser(event) {
+    if (event.code === 'Tab' || /^F([1-9]|1[0-9]|2[0-4])$/.test(event.code)) return true;
+    if (event.getModifierState('AltGraph')) return false;
+    if ((event.code === 'Enter' || event.code === 'NumpadEnter') && event.altKey && !event.ctrlKey && !event.metaKey)
+      return false;
+    return event.ctrlKey || event.altKey || event.metaKey;
+  }
+
+  // The stage (the canvas and what ends a run) fills the screen.
   function toggleFullscreen() {
     if (document.fullscreenElement) document.exitFullscreen();
-    else document.getElementById('stage').requestFullscreen().catch(() => {});
+    else stage.requestFullscreen().catch(() => {});
     canvas.focus();
   }
 
   canvas.addEventListener('keydown', (event) => {
-    if (event.code === 'F11' || event.code === 'F12') return;  // the browser's own
+    if (forBrowser(event) || !running) return;  // once ended, the keys are the page's
     event.preventDefault();
     if ((event.code === 'Enter' || event.code === 'NumpadEnter') && event.altKey) {
       if (!event.repeat) toggleFullscreen();
       return;
     }
-    if (!running) return;
-    const position = keyPositions[event.code] || 0;
-    const text = textOf(event);
-    if (!position && !text) return;
-    Module._vanto_key(position, modifiers(event), text);
-    wake();
+    sendKey(event.code, modifiers(event), textOf(event));
   });
+
+  // --- Pointer: mouse, touch and pen ---------------------------------------
 
   // The pointer in dots of the 640x480 picture, whatever the mode shown.
   function pointerAt(event) {
@@ -103,50 +276,134 @@
 
   // DOM buttons 0 left, 1 middle, 2 right; the PC's 0 left, 1 right, 2 middle.
   const pcButton = [0, 2, 1];
-  const held = new Set();
+  const held = new Map();  // pointer id: the DOM button it holds down
+  let touched = false;
 
-  canvas.addEventListener('mousemove', (event) => {
-    if (!running || held.size) return;
-    pointerAt(event);
-    wake();
-  });
-  window.addEventListener('mousemove', (event) => {
-    if (!running || !held.size) return;
-    pointerAt(event);
-    wake();
-  });
-  canvas.addEventListener('mousedown', (event) => {
+  canvas.addEventListener('pointerdown', (event) => {
     event.preventDefault();
-    canvas.focus();
-    if (!running || event.button > 2) return;
-    held.add(event.button);
+    if (event.pointerType !== 'mouse') showKeyBar();
+    // While the text entry has the on-screen keyboard up, a tap on a field
+    // leaves it there.
+    if (document.activeElement !== typeIn) canvas.focus({preventScroll: true});
+    if (!running || event.button < 0 || event.button > 2 || held.has(event.pointerId)) return;
+    if (!event.isPrimary && event.pointerType !== 'mouse') return;  // a second finger
+    canvas.setPointerCapture(event.pointerId);
+    held.set(event.pointerId, event.button);
     pointerAt(event);
     Module._vanto_button(pcButton[event.button], 1);
     wake();
   });
-  window.addEventListener('mouseup', (event) => {
-    if (!held.delete(event.button) || !running) return;
+  canvas.addEventListener('pointermove', (event) => {
+    if (!running || !event.isPrimary) return;
     pointerAt(event);
-    Module._vanto_button(pcButton[event.button], 0);
     wake();
   });
+  // A touch ends with pointerup, or pointercancel when the browser takes
+  // it over; the button goes up either way.
+  function release(event) {
+    if (!held.has(event.pointerId)) return;
+    const button = held.get(event.pointerId);
+    held.delete(event.pointerId);
+    if (!running) return;
+    pointerAt(event);
+    Module._vanto_button(pcButton[button], 0);
+    wake();
+  }
+  canvas.addEventListener('pointerup', release);
+  canvas.addEventListener('pointercancel', release);
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+
+  // A touch screen gets the PC's keys under the picture.
+  function showKeyBar() {
+    if (touched || !known) return;
+    touched = true;
+    VantoKeyBar.show(program, {press: (code) => sendKey(code, 0, characterOf(code)), type: sendText});
+    layout();
+  }
 
   document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
 
-  // Files into the PC's folder.
+  // --- Files ---------------------------------------------------------------
+
   function safeName(name) {
     return String(name).split(/[\\/]/).pop();
   }
 
+  function exists(path) {
+    try {
+      Module.FS.stat(path);
+      return true;
+    } catch (error) {
+      return false;
+    }
+  }
+
+  // Files given before the program is ready wait here.
+  let ready = null;
+  const isReady = new Promise((resolve) => { ready = resolve; });
+
+  // A pack is opened by the program (vanto_open_place) from this folder,
+  // and the file removed once read: it is never listed as art.
+  const packFolder = '/packs';
+  let packOpen = false;  // the PC's place is a pack, not the folder
+
+  // The program started again in `path` ('' for its folder): 'opened',
+  // 'no pack' (the file is no archive), or 'refused' (the page said why).
+  function openPlace(path) {
+    Module.vantoPage.placeToOpen = path;
+    const outcome = ['no pack', 'opened', 'refused'][Module._vanto_open_place()];
+    if (outcome !== 'opened') return outcome;
+    packOpen = path !== '';
+    if (restartRun) startAgain();
+    else wake();
+    return outcome;
+  }
+
+  // `bytes` as a pack: true when it is one (opened, or refused with a
+  // notice); false for a plain file.
+  function givePack(name, bytes) {
+    try { Module.FS.mkdir(packFolder); } catch (error) { /* there already */ }
+    const path = packFolder + '/' + name;
+    Module.FS.writeFile(path, bytes);
+    try {
+      return openPlace(path) !== 'no pack';
+    } finally {
+      Module.FS.unlink(path);
+    }
+  }
+
   async function addFiles(list) {
-    for (const file of Array.from(list)) {
+    const given = Array.from(list);
+    if (!given.length) return;
+    if (!takesFiles) {
+      notice(`${program} takes no files: only ansiview opens art files (?program=ansiview).`);
+      return;
+    }
+    const read = [];
+    for (const file of given) {
       const name = safeName(file.name);
       if (!name || name === '.' || name === '..') continue;
-      const bytes = file instanceof Blob ? new Uint8Array(await file.arrayBuffer()) : new Uint8Array(file.bytes);
-      Module.FS.writeFile(folder + '/' + name, bytes);
+      read.push({name, bytes: file instanceof Blob ? new Uint8Array(await file.arrayBuffer()) : new Uint8Array(file.bytes)});
     }
-    if (persistent) store();
+    await isReady;
+    const replaced = [];
+    const plain = read.filter(({name, bytes}) => !givePack(name, bytes));
+    // Art files go beside the sample art, which the menu lists again.
+    if (plain.length && packOpen) {
+      openPlace('');
+      notice(`${plain.map(({name}) => name).join(', ')} went into the art folder: the menu lists it again.`);
+    }
+    for (const {name, bytes} of plain) {
+      const path = folder + '/' + name;
+      if (exists(path)) replaced.push(name);
+      try {
+        Module.FS.writeFile(path, bytes);
+      } catch (error) {
+        notice(`${name} could not be added (${error.message || error.code || error}); the other files are there.`);
+      }
+    }
+    if (replaced.length)
+      notice(`${replaced.join(', ')} replaced the file${replaced.length > 1 ? 's' : ''} of the same name in the folder.`);
   }
 
   function readFile(name) {
@@ -157,9 +414,12 @@
     }
   }
 
-  document.getElementById('art-files').addEventListener('change', (event) => {
-    addFiles(event.target.files).then(() => canvas.focus());
-    event.target.value = '';
+  const picker = document.getElementById('art-files');
+  document.getElementById('open-art').addEventListener('click', () => picker.click());
+  picker.addEventListener('change', () => {
+    const chosen = Array.from(picker.files);
+    picker.value = '';
+    addFiles(chosen).then(() => canvas.focus());
   });
   document.addEventListener('dragover', (event) => event.preventDefault());
   document.addEventListener('drop', (event) => {
@@ -167,47 +427,40 @@
     if (event.dataTransfer && event.dataTransfer.files.length) addFiles(event.dataTransfer.files);
   });
 
-  document.getElementById('download').addEventListener('click', () => {
-    const bytes = readFile('APPLY.TXT');
-    if (!bytes) {
-      alert('There is no APPLY.TXT yet: apply first.');
-      return;
-    }
+  // A download of bytes under a name, as a link the page clicks.
+  function hand(bytes, name, type) {
     const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
-    link.download = 'APPLY.TXT';
+    link.href = URL.createObjectURL(new Blob([bytes], {type}));
+    link.download = name;
     document.body.appendChild(link);
     link.click();
     link.remove();
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  }
+
+  let storedFolder = null;
+  document.getElementById('download').addEventListener('click', async () => {
+    let bytes = null;
+    try {
+      bytes = storedFolder ? await storedFolder.newest('APPLY.TXT') : readFile('APPLY.TXT');
+    } catch (error) {
+      bytes = readFile('APPLY.TXT');
+    }
+    if (!bytes) {
+      notice('There is no APPLY.TXT yet: choose APPLY in joinform\'s menu and fill in the forms first.');
+      return;
+    }
+    hand(bytes, 'APPLY.TXT', 'application/octet-stream');
   });
 
-  // The browser's storage follows the folder as soon as a file of it is
-  // closed, renamed or removed, and when the program ends; a request made
-  // while one is on its way is carried out after it, once.
-  let storing = Promise.resolve();
-  let storeQueued = false;
-  function store() {
-    if (!persistent) return storing;
-    if (storeQueued) return storing;
-    storeQueued = true;
-    storing = storing.then(() => new Promise((resolve) => {
-      storeQueued = false;
-      Module.FS.syncfs(false, () => resolve());
-    }));
-    return storing;
-  }
-  window.addEventListener('pagehide', () => store());
-  function watchFolder(FS) {
-    for (const name of ['close', 'rename', 'unlink']) {
-      const original = FS[name];
-      FS[name] = function () {
-        const result = original.apply(this, arguments);
-        store();
-        return result;
-      };
-    }
-  }
+  let saved = 0;
+  document.getElementById('save-picture').addEventListener('click', async () => {
+    if (!Module._vanto_present) return;
+    const bytes = new Uint8Array(await (await fetch(vanto.shot())).arrayBuffer());
+    hand(bytes, `${program}-${String(++saved).padStart(3, '0')}.png`, 'image/png');
+  });
+
+  // --- A run's end ---------------------------------------------------------
 
   let restartRun = null;
   function startAgain() {
@@ -224,12 +477,21 @@
   }
   document.getElementById('restart').addEventListener('click', startAgain);
 
+  // The page's icon: the first screen the program stands waiting on.
+  function setIcon() {
+    const size = 64;
+    const icon = document.createElement('canvas');
+    icon.width = icon.height = size;
+    icon.getContext('2d').drawImage(frame(), 0, 0, size, size);
+    document.querySelector('link[rel=icon]').href = icon.toDataURL('image/png');
+  }
+
   const vanto = {
     status: null,
     waiting: () => running && !!Module._vanto_waiting && Module._vanto_waiting() === 1,
     shot() {
       if (Module._vanto_present) Module._vanto_present();
-      return canvas.toDataURL('image/png');
+      return frame().toDataURL('image/png');
     },
     addFiles,
     readFile,
@@ -238,42 +500,110 @@
       const since = running && Module._vanto_standing_since ? Module._vanto_standing_since() : -1;
       return since < 0 ? null : since;
     },
-    stored: () => storing,
+    stored: () => (storedFolder ? storedFolder.save() : Promise.resolve()),
+    get pictures() { return pictures; },
+    get scale() { return devicePixelsADot; },  // device pixels a VGA dot
   };
   window.vanto = vanto;
+
+  // --- Loading -------------------------------------------------------------
+
+  // What the program's own script throws, said as well.
+  window.addEventListener('error', (event) => {
+    if (event.message) notice(`${program} stopped (${event.message}). Reload the page to try again.`);
+  });
+
+  function failed(text) {
+    loading.hidden = true;
+    notice(text);
+  }
+
+  // The address's parameters, checked here so that a mistake is named as
+  // the page's, not as the PC's environment.
+  const environment = {};
+  if (params.has('cps')) {
+    const cps = params.get('cps');
+    if (/^\d{1,9}$/.test(cps)) environment.VANTO_CPS = cps;
+    else notice(`The URL parameter cps must be a whole number of characters a second (0: unpaced), not "${cps}": ` +
+      'the art runs at its usual pace.');
+  }
+  if (params.has('mouse')) {
+    const mouse = params.get('mouse');
+    if (['present', 'none', 'dead', 'refusing'].includes(mouse)) environment.VANTO_MOUSE = mouse;
+    else notice(`The URL parameter mouse must be present, none, dead or refusing, not "${mouse}": the PC has its usual mouse.`);
+  }
+
+  // ?pack=URL: an art pack of this very site (a group's release), fetched
+  // and opened as soon as the program is ready.
+  if (params.has('pack')) {
+    const given = params.get('pack');
+    let url = null;
+    try { url = new URL(given, location.href); } catch (error) { /* said below */ }
+    if (!takesFiles) {
+      notice(`${program} opens no art packs: ?pack= is for ansiview (?program=ansiview).`);
+    } else if (!url || url.origin !== location.origin) {
+      notice(`The URL parameter pack must name a file of this site, not "${given}": ` +
+        'the page opens no packs from other sites; "Open art files…" opens one from this computer.');
+    } else {
+      const name = safeName(decodeURIComponent(url.pathname)) || 'PACK';
+      fetch(url).then((response) => {
+        if (!response.ok) throw new Error(`${response.status} ${response.statusText}`.trim());
+        return response.arrayBuffer();
+      }).then(async (bytes) => {
+        await isReady;
+        if (!givePack(name, new Uint8Array(bytes)))
+          notice(`${name} (?pack=) is no art pack the page knows: it is not opened.`);
+      }, (error) => notice(`The art pack ${name} could not be loaded (${error.message}); the sample art is shown.`));
+    }
+  }
+
+  files.onprogress = () => { progress.value = files.progress(); };
+  files.onprogress();
+
+  const storageWait = 3000;  // ms the browser's storage may take to open
 
   window.Module = {
     preRun: [() => {
       const FS = Module.FS;
-      for (const [name, variable] of [['cps', 'VANTO_CPS'], ['mouse', 'VANTO_MOUSE']])
-        if (params.has(name)) Module.ENV[variable] = params.get(name);
+      Object.assign(Module.ENV, environment);
       try { FS.mkdir(folder); } catch (error) { /* there already */ }
       FS.chdir(folder);
-      if (persistent) {
-        FS.mount(FS.filesystems.IDBFS, {}, folder);
+      if (program === 'joinform') {
         Module.addRunDependency('storage');
-        FS.syncfs(true, () => Module.removeRunDependency('storage'));
-        watchFolder(FS);
+        VantoStoredFolder.open(FS, folder, storageWait).then((opened) => {
+          storedFolder = opened;
+          storedFolder.onerror = (error) => notice(`APPLY.TXT could not be stored (${error.message}): ` +
+            '"Download APPLY.TXT" still hands it over.');
+        }, (error) => {
+          notice(`The browser's storage is unavailable (${error.message}): joinform runs, but its application ` +
+            'will not be kept after this page; "Download APPLY.TXT" still hands it over.');
+        }).then(() => Module.removeRunDependency('storage'));
       }
     }],
     onRuntimeInitialized() {
       loading.hidden = true;
       running = true;
-      canvas.focus();
+      canvas.focus({preventScroll: true});
+      ready();
+    },
+    onAbort(what) {
+      running = false;
+      failed(`${program} stopped (${what}). Reload the page to try again.`);
     },
     print: (line) => console.log(line),
     printErr: (line) => console.warn(line),
     vantoPage: {
-      present(rgba, width, height) {
-        if (canvas.width !== width || canvas.height !== height) {
-          canvas.width = width;
-          canvas.height = height;
-        }
-        context.putImageData(new ImageData(rgba, width, height), 0, 0);
+      takesPicture() {
+        if (!framePending) return true;
+        stale = true;
+        return false;
       },
+      present,
       showPointer(shown) {
         canvas.style.cursor = shown ? 'default' : 'none';
       },
+      notice,
+      placeToOpen: '',
       consoleLine(line) {
         consoleBox.hidden = false;
         consoleBox.textContent += line + '\n';
@@ -285,13 +615,48 @@
         vanto.status = status;
         endedText.textContent = program + ' ended with exit status ' + status + '.';
         ended.hidden = false;
-        if (persistent) store();
-        return new Promise((resolve) => { restartRun = resolve; });
+        const resumed = new Promise((resolve) => { restartRun = resolve; });
+        return storedFolder ? storedFolder.save().then(() => resumed) : resumed;
       },
     },
   };
 
-  const script = document.createElement('script');
-  script.src = program + '.js';
-  document.body.appendChild(script);
+  let iconSet = false;
+  const iconWatch = setInterval(() => {
+    if (iconSet || !vanto.waiting()) return;
+    iconSet = true;
+    clearInterval(iconWatch);
+    setIcon();
+  }, 250);
+
+  async function start() {
+    const names = Object.keys(files.fetched);
+    const bytes = {};
+    for (const name of names) {
+      try {
+        bytes[name] = await files.fetched[name];
+      } catch (error) {
+        clearInterval(iconWatch);
+        const other = files.programs.filter((p) => p !== program).map((p) => `?program=${p}`).join(', ');
+        failed(`${program} cannot start: ${name} could not be loaded (${error.message}). Reload the page to try ` +
+          `again; the other program (${other}) may still run.`);
+        return;
+      }
+    }
+    Module.wasmBinary = bytes[program + '.wasm'];
+    Module.getPreloadedPackage = () => bytes[program + '.data'];
+    const script = document.createElement('script');
+    script.src = URL.createObjectURL(new Blob([bytes[program + '.js']], {type: 'text/javascript'}));
+    document.body.appendChild(script);
+  }
+
+  layout();
+  if (window.matchMedia('(any-pointer: coarse)').matches) showKeyBar();
+  if (!known) {
+    clearInterval(iconWatch);
+    failed(`There is no program "${program}" here: the page runs ${files.programs.join(' and ')} ` +
+      `(${files.programs.map((p) => `?program=${p}`).join(', ')}).`);
+  } else {
+    start();
+  }
 })();

@@ -17,7 +17,7 @@ set(WEB_LINK_OPTIONS
   -O2 -fexceptions
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=131072
   -sALLOW_MEMORY_GROWTH -sENVIRONMENT=web
-  -sEXPORTED_RUNTIME_METHODS=FS,ENV,addRunDependency,removeRunDependency -lidbfs.js)
+  -sEXPORTED_RUNTIME_METHODS=FS,ENV,addRunDependency,removeRunDependency)
 
 add_executable(ansiview web/ansiview_page.cpp)
 target_link_libraries(ansiview PRIVATE ansiview_core platform_web)
@@ -28,9 +28,15 @@ add_executable(joinform web/joinform_page.cpp)
 target_link_libraries(joinform PRIVATE joinform_core platform_web)
 target_link_options(joinform PRIVATE ${WEB_LINK_OPTIONS})
 
-# The page itself: copied as it is.
-set(PAGE_FILES index.html page.css page.js)
-set(PAGE_OUTPUTS)
+# The page itself: its scripts copied as they are, its style put into the
+# HTML.
+set(PAGE_FILES page.js stored_folder.js key_bar.js)
+set(PAGE_OUTPUTS ${SITE_DIR}/index.html)
+add_custom_command(OUTPUT ${SITE_DIR}/index.html
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}/web -DOUTPUT=${SITE_DIR}/index.html
+    -P ${CMAKE_SOURCE_DIR}/web/inline_style.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.css ${CMAKE_SOURCE_DIR}/web/inline_style.cmake
+  VERBATIM)
 foreach(file ${PAGE_FILES})
   add_custom_command(OUTPUT ${SITE_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${file} ${SITE_DIR}/${file}
@@ -38,3 +44,12 @@ foreach(file ${PAGE_FILES})
   list(APPEND PAGE_OUTPUTS ${SITE_DIR}/${file})
 endforeach()
 add_custom_target(page ALL DEPENDS ${PAGE_OUTPUTS})
+
+# Precompressed copies beside the site's files (.gz, and .br when Debian's
+# brotli is there), for servers that send them as they are; made again
+# only for a file newer than its copy.
+find_program(BROTLI brotli)
+add_custom_target(compressed ALL
+  COMMAND ${CMAKE_COMMAND} -DSITE_DIR=${SITE_DIR} -DBROTLI=${BROTLI} -P ${CMAKE_SOURCE_DIR}/web/compress.cmake
+  VERBATIM)
+add_dependencies(compressed ansiview joinform page)

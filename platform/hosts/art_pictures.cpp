@@ -188,7 +188,7 @@ int exportPicture(const ProgramDescription& program, const ArtViewer& viewer, co
 int makeSheet(const ProgramDescription& program, const ArtViewer& viewer, const PictureRequest& request) {
     std::string error;
     // The workers are not there yet: the pack is decoded on their cores.
-    auto place = ResolveStartPlace(*request.operand, PlaceKinds::ArtPlaces, error, AvailableCores());
+    auto place = ResolveStartPlace(*request.operand, PlaceKinds::ArtPlaces, error, nullptr, AvailableCores());
     if (!place) {
         std::cerr << program.name << ": " << error << std::endl;
         return 2;

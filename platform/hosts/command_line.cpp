@@ -68,7 +68,8 @@ std::string EnvironmentHelp() {
 
 std::string SharedStatusHelp() {
     return "  2    a wrong command line, place, environment variable or input script\n"
-           "  3    no window could be opened (no display, or none answering within 2 s)\n"
+           "  3    no window could be opened (no display, or none answering within 2 s),\n"
+           "       or a helper library of the kit could not be loaded\n"
            "  124  headless: the script ended while the program waited for input\n"
            "  128+N  ended by signal N (130 Ctrl+C, 143 SIGTERM, 129 SIGHUP)\n";
 }
@@ -99,10 +100,11 @@ int RunCommandLine(int argc, char** argv, const ProgramDescription& program) {
     StartPlace place;
     if (operand) {
         std::string error;
-        auto resolved = ResolveStartPlace(*operand, program.places, error);
+        int status = 2;
+        auto resolved = ResolveStartPlace(*operand, program.places, error, &status);
         if (!resolved) {
             std::cerr << program.name << ": " << error << std::endl;
-            return 2;
+            return status;
         }
         place = std::move(*resolved);
         for (const ArtPack::LeftOut& missing : place.leftOut)

@@ -20,6 +20,10 @@ uint64_t steadyMicros() {
             .count());
 }
 
+// The time from `since` to `now`; 0 when the program's thread set `since`
+// after the watch took `now`.
+uint64_t elapsed(uint64_t now, uint64_t since) { return now > since ? now - since : 0; }
+
 }  // namespace
 
 DisplayWatch::DisplayWatch(std::string title) : title_(std::move(title)), openSince_(steadyMicros()) {
@@ -69,10 +73,10 @@ void DisplayWatch::look(uint64_t now) {
     if (opening_.load()) {
         if (signal) ::_exit(128 + signal);
         std::string why;
-        if (connecting_.load() && now - connectSince_.load() >= kConnectMicros) {
+        if (connecting_.load() && elapsed(now, connectSince_.load()) >= kConnectMicros) {
             const std::lock_guard<std::mutex> lock(whereMutex_);
             why = where_ + " does not answer (nothing within " + std::to_string(kConnectMicros / 1000000) + " s)";
-        } else if (now - openSince_ >= kOpenMicros) {
+        } else if (elapsed(now, openSince_) >= kOpenMicros) {
             why = "the display does not answer (no window within " + std::to_string(kOpenMicros / 1000000) + " s)";
         }
         if (why.empty()) return;
@@ -85,12 +89,12 @@ void DisplayWatch::look(uint64_t now) {
         return;
     }
     if (closing_.load()) {
-        if (now - since >= kClosingMicros) ::_exit(status_.load());
+        if (elapsed(now, since) >= kClosingMicros) ::_exit(status_.load());
         return;
     }
     if (!signal) return;
     if (!signalSeen_) signalSeen_ = now;
-    if (now - std::max(since, signalSeen_) >= kStuckMicros) ::_exit(128 + signal);
+    if (elapsed(now, std::max(since, signalSeen_)) >= kStuckMicros) ::_exit(128 + signal);
 }
 
 }  // namespace platform

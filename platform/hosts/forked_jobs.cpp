@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <vector>
 
 #include "platform/devices/stop_signals.h"
@@ -85,11 +86,20 @@ bool start(Worker& worker, std::vector<Worker>& all, const std::function<void(si
         for (Worker& other : all) closeEnds(other);
         ::close(commands[1]);
         ::close(answers[0]);
+        // The parent's SIGTERM (stop(worker, true)) ends a worker at once,
+        // whatever handler it inherited.
+        std::signal(SIGTERM, SIG_DFL);
         size_t index = 0;
         const uint8_t done = 1;
-        while (readAll(commands[0], &index, sizeof index)) {
-            job(index, worker.slot);
-            if (!writeAll(answers[1], &done, 1)) break;
+        // A job that throws must not unwind into the parent's code, which
+        // this process holds a copy of (its files half made, its exit).
+        try {
+            while (readAll(commands[0], &index, sizeof index)) {
+                job(index, worker.slot);
+                if (!writeAll(answers[1], &done, 1)) break;
+            }
+        } catch (...) {
+            _exit(1);
         }
         _exit(0);
     }

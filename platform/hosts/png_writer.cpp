@@ -119,34 +119,66 @@ bool EncodePng(const Frame& frame, std::vector<uint8_t>& out) {
     return EncodePng(frame, palette.make(frame) ? &palette : nullptr, out);
 }
 
-bool WritePng(const std::string& file, const Frame& frame, std::string* error, bool exclusive) {
-    auto fail = [&](const char* why) {
-        if (error) *error = why;
-        return false;
-    };
-    std::vector<uint8_t> bytes;
-    if (frame.width <= 0 || frame.height <= 0 || !EncodePng(frame, bytes)) return fail("the picture cannot be encoded");
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | (exclusive ? O_EXCL : O_TRUNC);
-    const int fd = ::open(file.c_str(), flags, 0644);
-    if (fd < 0) return fail(std::strerror(errno));
-    struct stat info {};
-    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+namespace {
+
+// Writes all of `bytes` to `fd`; 0, or the errno of the failure.
+int WriteAll(int fd, const std::vector<uint8_t>& bytes) {
     size_t done = 0;
-    int failure = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            failure = n < 0 ? errno : ENOSPC;
-            break;
-        }
+        if (n <= 0) return n < 0 ? errno : ENOSPC;
         done += static_cast<size_t>(n);
     }
+    return 0;
+}
+
+// A picture put in place of the regular file `file`: written whole beside
+// it and renamed over it, so that a failed write leaves the old picture.
+// False, with `failure` 0, when no file can be made beside it.
+bool ReplaceWhole(const std::string& file, const struct stat& old, const std::vector<uint8_t>& bytes, int& failure) {
+    const size_t slash = file.rfind('/');
+    std::string temp = (slash == std::string::npos ? std::string() : file.substr(0, slash + 1)) + "." +
+                       file.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    failure = 0;
+    if (fd < 0) return false;
+    ::fchmod(fd, old.st_mode & 07777);
+    failure = WriteAll(fd, bytes);
+    if (::close(fd) != 0 && failure == 0) failure = errno;
+    if (failure == 0 && ::rename(temp.c_str(), file.c_str()) != 0) failure = errno;
+    if (failure != 0) ::unlink(temp.c_str());
+    return true;
+}
+
+}  // namespace
+
+bool WritePng(const std::string& file, const Frame& frame, std::string* error, bool exclusive) {
+    auto fail = [&](int why) {
+        if (error) *error = std::strerror(why);
+        return false;
+    };
+    std::vector<uint8_t> bytes;
+    if (frame.width <= 0 || frame.height <= 0 || !EncodePng(frame, bytes)) {
+        if (error) *error = "the picture cannot be encoded";
+        return false;
+    }
+    struct stat old {};
+    int failure = 0;
+    if (!exclusive && ::lstat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
+        ReplaceWhole(file, old, bytes, failure))
+        return failure == 0 || fail(failure);
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | (exclusive ? O_EXCL : O_TRUNC);
+    const int fd = ::open(file.c_str(), flags, 0644);
+    if (fd < 0) return fail(errno);
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    failure = WriteAll(fd, bytes);
     if (::close(fd) != 0 && failure == 0) failure = errno;
     if (failure != 0) {
         // No empty or cut picture is left behind (a device stays, of course).
         if (regular) ::unlink(file.c_str());
-        return fail(std::strerror(failure));
+        return fail(failure);
     }
     return true;
 }

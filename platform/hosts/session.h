@@ -104,6 +104,9 @@ std::unique_ptr<Host> MakeHeadlessHost();
 std::unique_ptr<Host> MakeWindowHost(const std::string& title);
 // The browser page's host (only in the browser build).
 std::unique_ptr<Host> MakeWebHost(const std::string& title);
+// Ends the program the page's host runs at its next poll or delay, as a
+// closed window does (the browser build only).
+void EndWebRun();
 struct WindowUnavailable : std::runtime_error {
     using std::runtime_error::runtime_error;
 };

@@ -71,7 +71,8 @@ void highlightByDosName(StartPlace& place) {
 }  // namespace
 
 std::optional<StartPlace> ResolveStartPlace(const std::string& operand, PlaceKinds kinds, std::string& error,
-                                            int packThreads) {
+                                            int* failureStatus, int packThreads) {
+    if (failureStatus) *failureStatus = 2;
     StartPlace place;
     struct stat info {};
     if (operand.empty() || stat(operand.c_str(), &info) != 0) {
@@ -105,6 +106,9 @@ std::optional<StartPlace> ResolveStartPlace(const std::string& operand, PlaceKin
             place.directory.label = operand.substr(operand.rfind('/') + 1);
             place.leftOut = std::move(pack.leftOut);
             return place;
+        case ArtPack::Outcome::NoReader:
+            if (failureStatus) *failureStatus = kNoPackReaderStatus;
+            [[fallthrough]];
         case ArtPack::Outcome::Refused:
             error = cannot(operand, pack.error);
             return std::nullopt;

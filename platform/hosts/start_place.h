@@ -26,9 +26,15 @@ enum class PlaceKinds {
 };
 
 // `operand` checked and opened; on failure nullopt and `error` says, in one
-// line, which place and why (the place's control bytes escaped). A pack's
-// members are decoded on up to `packThreads` threads.
+// line, which place and why (the place's control bytes escaped), and
+// `failureStatus` (when given) the exit status for it: 2, or
+// kNoPackReaderStatus. A pack's members are decoded on up to `packThreads`
+// threads.
 std::optional<StartPlace> ResolveStartPlace(const std::string& operand, PlaceKinds kinds, std::string& error,
-                                            int packThreads = 1);
+                                            int* failureStatus = nullptr, int packThreads = 1);
+
+// The status of a run whose pack could not be opened for want of the kit's
+// pack library, as for a window that cannot be opened.
+constexpr int kNoPackReaderStatus = 3;
 
 }  // namespace platform

@@ -28,6 +28,9 @@ EM_JS(void, PagePresent, (const uint8_t* rgba, int width, int height), {
     Module.vantoPage.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
 });
 EM_JS(void, PageShowPointer, (int shown), { Module.vantoPage.showPointer(!!shown); });
+// Whether the page takes a picture now: it shows at most one per display
+// frame, and asks for the newest (vanto_present) once it can show it.
+EM_JS(int, PageTakesPicture, (), { return Module.vantoPage.takesPicture() ? 1 : 0; });
 // Back to the browser for a moment: a message to ourselves comes back
 // after the events and rendering already due, without a timer's delay.
 EM_ASYNC_JS(void, PageYield, (), {
@@ -55,8 +58,15 @@ namespace platform {
 namespace {
 
 constexpr uint64_t kBusyYield = 6000;         // microseconds a busy program runs between yields
-constexpr uint64_t kFrameInterval = 16000;    // about 60 pictures a second
-constexpr int kIdleWaitMs = 50;
+// A program standing waiting for input waits for the page's events; it
+// looks again now and then all the same.
+constexpr int kIdleWaitMs = 250;
+// A delay shorter than this is not waited: a browser's timer hardly waits
+// so little, and every wait is a trip of the program's stack out to the
+// page and back, which costs far more. The art's pacing asks again, for
+// the time up to its deadline, and so keeps its rate; the programs' own
+// delays are no shorter (5 ms and more).
+constexpr uint64_t kShortestWait = 5000;
 constexpr uint64_t kOverrunLifetime = 20000;
 constexpr uint64_t kMaxOverrun = 100000;
 
@@ -78,10 +88,13 @@ public:
 
     // From the page, while the program is suspended.
     void queue(const PageEvent& event) { events_.push_back(event); }
+    void end() { ending_ = true; }
     // The program stands waiting for input, and nothing is on its way to it.
     bool waiting() const { return suspendedInPoll_ && events_.empty() && Pc().clock.standing(); }
-    // The display as it is now, on the page.
-    void presentNow() { present(Pc()); }
+    // The display as it is now, on the page, unless the page has it already.
+    void presentNow() {
+        if (!presented_ || Pc().drawSerial() != shownSerial_) present(Pc());
+    }
     // When the program began to stand waiting, on the page's clock
     // (performance.now), or -1 while it does not.
     double standingSince() const { return waiting() ? standingSince_ : -1; }
@@ -90,12 +103,17 @@ public:
 
 private:
     void deliver(InputSink& input);
+    // The end the page asked for, at a poll or delay.
+    void endIfAsked() const {
+        if (ending_) throw ProgramExit{0};
+    }
     void yieldToPage(DisplaySource& display, InputSink& input);
-    void presentIfDue(DisplaySource& display, bool evenIfRecent);
+    void presentIfDue(DisplaySource& display);
     void present(DisplaySource& display);
 
     double start_ = emscripten_get_now();
     std::deque<PageEvent> events_;
+    bool ending_ = false;
     bool suspendedInPoll_ = false;
     bool wasStanding_ = false;
     double standingSince_ = 0;
@@ -111,7 +129,6 @@ private:
     // What the page shows.
     bool presented_ = false;
     uint64_t shownSerial_ = 0;
-    uint64_t lastPresent_ = 0;
     int pointerShown_ = -1;
     std::vector<uint8_t> rgba_;
 };
@@ -131,6 +148,7 @@ void WebHost::poll(bool idle, DisplaySource& display, InputSink& input) {
         wasStanding_ = !wasStanding_;
         if (wasStanding_) standingSince_ = emscripten_get_now();
     }
+    endIfAsked();
     const bool clockDue = idlePolls_.clockDue(idle);
     if (!events_.empty()) deliver(input);
     if (!clockDue) return;
@@ -141,38 +159,42 @@ void WebHost::poll(bool idle, DisplaySource& display, InputSink& input) {
     }
     // Standing: show what changed, then give the page its thread until it
     // has something for the PC.
-    presentIfDue(display, true);
+    presentIfDue(display);
     suspendedInPoll_ = true;
     PageWaitForEvent(kIdleWaitMs);
     suspendedInPoll_ = false;
     lastYield_ = now();
     deliver(input);
+    endIfAsked();
 }
 
 void WebHost::sleep(uint64_t micros, DisplaySource& display, InputSink& input) {
+    endIfAsked();
+    deliver(input);
+    presentIfDue(display);
+    if (micros < kShortestWait) return;
     const uint64_t start = now();
     if (start - lastSleepEnd_ > kOverrunLifetime) overrun_ = 0;
     const uint64_t credit = std::min(overrun_, micros);
     overrun_ -= credit;
     const uint64_t deadline = start + micros - credit;
-    deliver(input);
-    presentIfDue(display, false);
-    for (uint64_t t = now(); t < deadline; t = now()) {
-        const uint64_t left = deadline - t;
-        if (left >= 1000) PageSleep(static_cast<int>(left / 1000));
-        else PageYield();
+    // Whole milliseconds, the timers' unit; less than one left is let go.
+    for (uint64_t t = now(); t + 1000 <= deadline; t = now()) {
+        PageSleep(static_cast<int>((deadline - t) / 1000));
+        endIfAsked();
         lastYield_ = now();
         deliver(input);
     }
     lastSleepEnd_ = now();
-    overrun_ = std::min(overrun_ + (lastSleepEnd_ - deadline), kMaxOverrun);
+    if (lastSleepEnd_ > deadline) overrun_ = std::min(overrun_ + (lastSleepEnd_ - deadline), kMaxOverrun);
 }
 
 void WebHost::yieldToPage(DisplaySource& display, InputSink& input) {
-    presentIfDue(display, false);
+    presentIfDue(display);
     suspendedInPoll_ = true;
     PageYield();
     suspendedInPoll_ = false;
+    endIfAsked();
     lastYield_ = now();
     deliver(input);
 }
@@ -196,17 +218,15 @@ void WebHost::deliver(InputSink& input) {
     }
 }
 
-void WebHost::presentIfDue(DisplaySource& display, bool evenIfRecent) {
+void WebHost::presentIfDue(DisplaySource& display) {
     const int pointer = display.pointerVisible() ? 1 : 0;
     if (pointer != pointerShown_) {
         pointerShown_ = pointer;
         PageShowPointer(pointer);
     }
-    const uint64_t t = now();
     if (presented_ && display.drawSerial() == shownSerial_) return;
-    if (presented_ && !evenIfRecent && t - lastPresent_ < kFrameInterval) return;
+    if (!PageTakesPicture()) return;
     present(display);
-    lastPresent_ = t;
 }
 
 void WebHost::present(DisplaySource& display) {
@@ -230,6 +250,10 @@ void WebHost::present(DisplaySource& display) {
 }  // namespace
 
 std::unique_ptr<Host> MakeWebHost(const std::string&) { return std::make_unique<WebHost>(); }
+
+void EndWebRun() {
+    if (WebHost::current) WebHost::current->end();
+}
 
 // The page has no PNG encoder of its own: its shots are the canvas's.
 bool WritePng(const std::string&, const Frame&, std::string* error, bool) {

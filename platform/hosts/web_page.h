@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/hosts/start_place.h"
+
 namespace platform {
 
 // Runs `program` on a fresh PC shown by the web host, again and again: when
@@ -12,6 +14,13 @@ namespace platform {
 // and starts it anew when the person asks. VANTO_MOUSE and VANTO_CPS (set by
 // the page from its address) apply as on the desktop; pacing defaults to
 // `defaultCps`. Never returns.
-[[noreturn]] void RunInPage(const std::string& title, uint32_t defaultCps, const std::function<void()>& program);
+//
+// With `openPlace` (a file's name, of the current folder, as the place;
+// on failure nullopt and the error's line), the page may give the program
+// another place, a pack (vanto_open_place): the program then ends at once
+// and starts again there. A program without one links no pack readers.
+using PlaceOpener = std::function<std::optional<StartPlace>(const std::string& name, std::string& error)>;
+[[noreturn]] void RunInPage(const std::string& title, uint32_t defaultCps, const std::function<void()>& program,
+                            const PlaceOpener& openPlace = {});
 
 }  // namespace platform

@@ -31,6 +31,7 @@
 #include "platform/hosts/screenshot_file.h"
 #include "platform/hosts/session.h"
 #include "platform/hosts/valid_utf8.h"
+#include "platform/hosts/window_library.h"
 #include "platform/hosts/x11_window.h"
 
 namespace platform {
@@ -131,6 +132,27 @@ struct SdlVideo {
 bool addressSpaceLimited() {
     struct rlimit limit {};
     return ::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+}
+
+// Whether `renderer` draws through an OpenGL that rasterizes on the
+// processor (Mesa's llvmpipe and softpipe: Xvfb, a desktop without a GPU
+// driver). Its scaling of each frame to the window's size then costs
+// several times what SDL's own renderer costs, drawing into the desktop's
+// shared memory: half a core against a tenth for a paced viewing.
+bool drawsWithSoftwareGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+    const std::string name = info.name;
+    if (name != "opengl" && name != "opengles2" && name != "opengles") return false;
+    constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* raw = getString ? getString(kGlRenderer) : nullptr;
+    if (!raw) return false;
+    const std::string gl = lower(reinterpret_cast<const char*>(raw));
+    for (const char* software : {"llvmpipe", "softpipe", "software rasterizer", "swrast"})
+        if (gl.find(software) != std::string::npos) return true;
+    return false;
 }
 
 // The window's icon: the display scaled down into a square, each dot the
@@ -253,8 +275,13 @@ WindowHost::WindowHost(const std::string& program)
     CatchX11Errors(window_.get());
     shownTitle_ = baseTitle_;
     SDL_SetWindowMaximumSize(window_.get(), kMaxOutputSide, kMaxOutputSide);
-    // An accelerated renderer that cannot be made gives way to SDL's own.
+    // An accelerated renderer that cannot be made gives way to SDL's own;
+    // so does one that only runs on the processor.
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+    if (renderer_ && !nonEmptyEnv("SDL_RENDER_DRIVER") && drawsWithSoftwareGl(renderer_.get())) {
+        renderer_.reset();
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    }
     if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!renderer_) throw sdlError("renderer");
 
@@ -602,6 +629,15 @@ void WindowHost::present(DisplaySource& display) {
 
 }  // namespace
 
-std::unique_ptr<Host> MakeWindowHost(const std::string& program) { return std::make_unique<WindowHost>(program); }
-
 }  // namespace platform
+
+extern "C" void vanto_make_window_host(const std::string& program, platform::WindowHostMade& made) {
+    try {
+        made.host = std::make_unique<platform::WindowHost>(program);
+    } catch (const platform::WindowUnavailable& e) {
+        made.unavailable = true;
+        made.why = e.what();
+    } catch (const std::exception& e) {
+        made.why = e.what();
+    }
+}

@@ -1,12 +1,11 @@
 #include "platform/services/arj_archive.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "platform/services/arj_decode.h"
+#include "platform/services/crc32.h"
 #include "platform/services/art_pack_listing.h"
 #include "platform/services/member_name_text.h"
 
@@ -38,7 +37,7 @@ struct Header {
 uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t crc32Of(const uint8_t* p, size_t n) {
-    return static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), p, static_cast<uInt>(n)));
+    return Crc32(std::string_view(reinterpret_cast<const char*>(p), n));
 }
 
 enum class Read { Header, End, Damaged };

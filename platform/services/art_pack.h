@@ -40,6 +40,7 @@ public:
         Opened,      // `pack` is set; `leftOut` names what was not taken
         NotArchive,  // no archive format recognised it: a plain file
         Refused,     // recognised but corrupt, unreadable or over a bound: `error` says why
+        NoReader,    // the kit's pack library could not be loaded: `error` says why
     };
     struct Result {
         Outcome outcome = Outcome::NotArchive;
@@ -53,10 +54,12 @@ public:
     // archive's order, folders counted) is to be decoded.
     using DecodeFilter = std::function<bool(size_t index)>;
     // Reads the regular file `path`. A path that names something else, or
-    // that cannot be opened, is Refused with the system's reason. With
-    // `decodes`, a member it does not name is listed all the same, with no
-    // bytes and unchecked: whether it could be decoded is not known (a hard
-    // link takes what its target has; an ARJ pack is decoded whole).
+    // that cannot be opened, is Refused with the system's reason. Any
+    // archive but ARJ is read by the kit's pack library (libarchive), loaded
+    // at the first such call. With `decodes`, a member it does not name is
+    // listed all the same, with no bytes and unchecked: whether it could be
+    // decoded is not known (a hard link takes what its target has; an ARJ
+    // pack, and any the page opens, is decoded whole).
     static Result Open(const std::string& path, const DecodeFilter& decodes = nullptr);
 
     ArtPack() = default;
@@ -69,7 +72,8 @@ public:
     const Member* find(const std::string& name) const;
 
 private:
-    friend class ArtPackListing;  // fills the members
+    friend class ArtPackListing;      // fill the members
+    friend struct ArchivePackReader;
     std::vector<Member> members_;
 };
 

@@ -6,14 +6,11 @@ namespace platform {
 
 namespace {
 
-// A member's path cut into its folders and name. Both slashes separate
-// (archives made on DOS use the backslash); empty and "." parts fall away.
-struct MemberPath {
-    std::vector<std::string> parts;
-    const char* unsafe = nullptr;  // why the path may not be taken
-};
+std::string megabytes(size_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
 
-MemberPath splitPath(const std::string& path) {
+}  // namespace
+
+MemberPath SplitMemberPath(const std::string& path) {
     MemberPath result;
     const bool drive = path.size() >= 2 && path[1] == ':' &&
                        ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
@@ -41,17 +38,13 @@ MemberPath splitPath(const std::string& path) {
     return result;
 }
 
-std::string megabytes(size_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
-
-}  // namespace
-
 std::optional<ArtPackListing::Wanted> ArtPackListing::admit(const std::string& path, bool folder) {
     if (refused()) return std::nullopt;
     if (++entries_ > ArtPack::kMaxMembers) {
         refuse("holds more than " + std::to_string(ArtPack::kMaxMembers) + " members, more than an art pack may");
         return std::nullopt;
     }
-    MemberPath memberPath = splitPath(path);
+    MemberPath memberPath = SplitMemberPath(path);
     if (memberPath.unsafe) {
         if (!folder) missing_.push_back({{}, {PrintableBytes(path), memberPath.unsafe}, true});
         return std::nullopt;

@@ -18,6 +18,14 @@
 
 namespace platform {
 
+// A member's path cut into its folders and name. Both slashes separate
+// (archives made on DOS use the backslash); empty and "." parts fall away.
+struct MemberPath {
+    std::vector<std::string> parts;
+    const char* unsafe = nullptr;  // why the path may not be taken
+};
+MemberPath SplitMemberPath(const std::string& path);
+
 class ArtPackListing {
 public:
     // An entry that is not a folder, one or two folders deep, with a safe

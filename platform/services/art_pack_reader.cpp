@@ -1,36 +1,20 @@
-// Opening an art pack: the archive read through libarchive, its members
-// checked and decoded into memory; ZIP members of the methods libarchive
-// lacks decoded by our own decoders. Desktop builds only.
-#include "platform/services/art_pack.h"
-#include "platform/services/arj_archive.h"
-
-#include <archive.h>
-#include <archive_entry.h>
+// Opening an art pack: the file opened once, an ARJ read by our own reader,
+// anything else handed to the kit's pack library. Desktop builds only.
 #include <fcntl.h>
-#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <map>
-#include <set>
 
-#include "platform/services/member_name_text.h"
-#include "platform/services/zip_directory.h"
-#include "platform/services/zip_legacy_member.h"
+#include "platform/services/archive_pack_reader.h"
+#include "platform/services/arj_archive.h"
+#include "platform/services/art_pack.h"
+#include "platform/services/kit_library.h"
 
 namespace platform {
 
 namespace {
-
-struct ArchiveFree {
-    void operator()(archive* a) const { archive_read_free(a); }
-};
-using ArchivePtr = std::unique_ptr<archive, ArchiveFree>;
 
 struct FdClose {
     int fd;
@@ -39,176 +23,11 @@ struct FdClose {
     }
 };
 
-// libarchive reading one archive from the start of an open file; opened
-// again to read past a member whose data stopped it for good.
-class ArchiveSession {
-public:
-    explicit ArchiveSession(int fd) : fd_(fd) {}
-
-    // libarchive's status of opening the file from its start.
-    int open() {
-        ::lseek(fd_, 0, SEEK_SET);
-        a_.reset(archive_read_new());
-        if (!a_) return ARCHIVE_FATAL;
-        for (auto support : {archive_read_support_format_zip, archive_read_support_format_7zip,
-                             archive_read_support_format_rar, archive_read_support_format_rar5,
-                             archive_read_support_format_lha, archive_read_support_format_tar,
-                             archive_read_support_format_cab})
-            support(a_.get());
-        for (auto filter : {archive_read_support_filter_gzip, archive_read_support_filter_bzip2,
-                            archive_read_support_filter_xz, archive_read_support_filter_lzma,
-                            archive_read_support_filter_zstd, archive_read_support_filter_compress})
-            filter(a_.get());
-        return archive_read_open_fd(a_.get(), fd_, 64 * 1024);
-    }
-
-    // Opens again and reads past the first `count` headers without their data.
-    bool reopenPast(size_t count) {
-        if (open() != ARCHIVE_OK) return false;
-        for (size_t i = 0; i < count; ++i) {
-            archive_entry* entry = nullptr;
-            const int r = archive_read_next_header(a_.get(), &entry);
-            if (r != ARCHIVE_OK && r != ARCHIVE_WARN && r != ARCHIVE_FAILED) return false;
-        }
-        return true;
-    }
-
-    archive* get() const { return a_.get(); }
-    const char* error(const char* otherwise) const {
-        const char* why = a_ ? archive_error_string(a_.get()) : nullptr;
-        return why ? why : otherwise;
-    }
-
-private:
-    int fd_;
-    ArchivePtr a_;
-};
-
-// libarchive turns each member's DOS time into a time_t with mktime(), and
-// glibc, while TZ is unset, looks at /etc/localtime again at every call.
-// Naming that same file in TZ while a pack opens has it read once.
-class LocalTimeZoneHeld {
-public:
-    LocalTimeZoneHeld() : set_(std::getenv("TZ") == nullptr) {
-        if (set_) setenv("TZ", ":/etc/localtime", 1);
-    }
-    ~LocalTimeZoneHeld() {
-        if (set_) unsetenv("TZ");
-    }
-    LocalTimeZoneHeld(const LocalTimeZoneHeld&) = delete;
-    LocalTimeZoneHeld& operator=(const LocalTimeZoneHeld&) = delete;
-
-private:
-    bool set_;
-};
-
-// libarchive gives the names it knows in Unicode (7z's, a ZIP's flagged
-// UTF-8) in the thread's character set, and none at all in the C locale:
-// while a pack opens, this thread's is UTF-8.
-class Utf8CharactersHeld {
-public:
-    Utf8CharactersHeld() : utf8_(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0))) {
-        if (utf8_) before_ = uselocale(utf8_);
-    }
-    ~Utf8CharactersHeld() {
-        if (!utf8_) return;
-        uselocale(before_);
-        freelocale(utf8_);
-    }
-    Utf8CharactersHeld(const Utf8CharactersHeld&) = delete;
-    Utf8CharactersHeld& operator=(const Utf8CharactersHeld&) = delete;
-
-private:
-    locale_t utf8_;
-    locale_t before_ = static_cast<locale_t>(0);
-};
-
-// Members whose data stopped libarchive for good, past which the archive is
-// opened again (each time read from the start): a bound on that work.
-constexpr size_t kMaxReopenings = 64;
-
-// What a legacy method may make of a member's size at worst (Implode's
-// literals of up to 17 bits, Shrink's codes of 13), with room for its trees.
-constexpr uint64_t kMaxLegacyExpansion = 3;
-constexpr uint64_t kLegacyOverhead = 64 * 1024;
-
-}  // namespace
-
-
-namespace {
-
-// A member's path cut into its folders and name. Both slashes separate
-// (archives made on DOS use the backslash); empty and "." parts fall away.
-struct MemberPath {
-    std::vector<std::string> parts;
-    const char* unsafe = nullptr;  // why the path may not be taken
-};
-
-MemberPath splitPath(const std::string& path) {
-    MemberPath result;
-    const bool drive = path.size() >= 2 && path[1] == ':' &&
-                       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-    if (path.empty()) result.unsafe = "it has no name";
-    else if (path[0] == '/' || path[0] == '\\' || drive) result.unsafe = "its path is absolute";
-    std::string part;
-    auto finish = [&] {
-        if (part == "..") {
-            if (!result.unsafe) result.unsafe = "its path leads out of the archive";
-        } else if (!part.empty() && part != ".") {
-            result.parts.push_back(part);
-        }
-        part.clear();
-    };
-    for (const unsigned char c : path) {
-        if (c == '/' || c == '\\') {
-            finish();
-            continue;
-        }
-        if ((c < 0x20 || c == 0x7F) && !result.unsafe) result.unsafe = "its name holds control characters";
-        part += static_cast<char>(c);
-    }
-    finish();
-    if (result.parts.empty() && !result.unsafe) result.unsafe = "it has no name";
-    return result;
-}
-
-// libarchive's error number when no format recognises the data.
-constexpr int kUnrecognisedFormat = EILSEQ;
-
-std::string megabytes(size_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
-
-ArtPack::Result refused(std::string why) {
+ArtPack::Result failed(ArtPack::Outcome outcome, std::string why) {
     ArtPack::Result r;
-    r.outcome = ArtPack::Outcome::Refused;
+    r.outcome = outcome;
     r.error = std::move(why);
     return r;
-}
-
-}  // namespace
-
-namespace {
-
-// The name libarchive gives a member, as UTF-8.
-std::string libarchiveName(archive_entry* entry) {
-    if (const char* name = archive_entry_pathname(entry)) return NameAsUtf8(name);
-    if (const char* name = archive_entry_pathname_utf8(entry)) return NameAsUtf8(name);
-    return {};
-}
-
-// Whether `zip`, the directory's record at libarchive's place, is the
-// member libarchive is at: the same size, and the same name where
-// libarchive can give one.
-bool sameMember(const ZipDirectoryEntry& zip, archive_entry* entry) {
-    if (archive_entry_size_is_set(entry) && static_cast<uint64_t>(archive_entry_size(entry)) != zip.size) return false;
-    if (const char* raw = archive_entry_pathname(entry)) return zip.rawName == raw;
-    const char* utf8 = archive_entry_pathname_utf8(entry);
-    return !utf8 || zip.name == utf8;
-}
-
-std::string joined(const std::vector<std::string>& parts) {
-    std::string path;
-    for (const std::string& part : parts) path += (path.empty() ? "" : "/") + part;
-    return path;
 }
 
 }  // namespace
@@ -216,207 +35,20 @@ std::string joined(const std::vector<std::string>& parts) {
 ArtPack::Result ArtPack::Open(const std::string& path, const DecodeFilter& decodes) {
     // Opened once, without waiting on a named pipe put in the file's place.
     FdClose file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-    if (file.fd < 0) return refused(std::strerror(errno));
+    if (file.fd < 0) return failed(Outcome::Refused, std::strerror(errno));
     struct stat info {};
-    if (fstat(file.fd, &info) != 0) return refused(std::strerror(errno));
-    if (!S_ISREG(info.st_mode)) return refused("not a regular file");
+    if (fstat(file.fd, &info) != 0) return failed(Outcome::Refused, std::strerror(errno));
+    if (!S_ISREG(info.st_mode)) return failed(Outcome::Refused, "not a regular file");
     const uint64_t fileSize = static_cast<uint64_t>(info.st_size);
-    const LocalTimeZoneHeld timeZone;
-    const Utf8CharactersHeld characters;  // outlives the session
     // ARJ, which libarchive does not read, has a reader of its own.
-    FileBytes whole(file.fd, static_cast<uint64_t>(info.st_size));
+    FileBytes whole(file.fd, fileSize);
     if (StartsLikeArj(whole)) return OpenArjPack(whole);
 
-    ArchiveSession session(file.fd);
-    if (session.open() != ARCHIVE_OK) {
-        // No format recognised it: a plain file.
-        if (session.get() && archive_errno(session.get()) == kUnrecognisedFormat) return Result{};
-        return refused(session.error("cannot be read"));
-    }
-
-    struct Candidate {
-        std::vector<std::string> folders;
-        Member member;
-    };
-    std::vector<Candidate> candidates;  // ordinary members one or two folders deep
-    std::map<std::string, size_t> candidateAt;  // their paths, for hard links to them
-    // Left-out members with the folders they lie in; an unsafe path is
-    // reported wherever it lies.
-    struct Missing {
-        std::vector<std::string> folders;
-        LeftOut what;
-        bool anywhere = false;
-    };
-    std::vector<Missing> missing;
-    std::set<std::string> topNames;       // first parts of every path
-    bool topHasNonFolder = false;         // something at the top that is not a folder
-    size_t entries = 0, kept = 0, reopenings = 0;
-    std::string chunk(64 * 1024, '\0');
-    // A ZIP's own directory, in libarchive's order, read at its first member.
-    std::vector<ZipDirectoryEntry> zipDirectory;
-    bool zipDirectoryRead = false;
-
-    for (;;) {
-        archive* a = session.get();
-        archive_entry* entry = nullptr;
-        const int r = archive_read_next_header(a, &entry);
-        if (r == ARCHIVE_EOF) break;
-        if (r == ARCHIVE_FATAL || r == ARCHIVE_RETRY) {
-            const char* why = archive_error_string(a);
-            if (entries == 0 && archive_errno(a) == kUnrecognisedFormat && archive_format(a) == 0)
-                return Result{};
-            return refused(std::string("corrupt archive: ") + (why ? why : "unreadable header"));
-        }
-        if (++entries > kMaxMembers)
-            return refused("holds more than " + std::to_string(kMaxMembers) + " members, more than an art pack may");
-        if (!zipDirectoryRead && (archive_format(a) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP) {
-            zipDirectory = ReadZipDirectory(file.fd, fileSize);
-            zipDirectoryRead = true;
-        }
-        const ZipDirectoryEntry* zip = nullptr;
-        if (entries <= zipDirectory.size() && sameMember(zipDirectory[entries - 1], entry))
-            zip = &zipDirectory[entries - 1];
-        // A ZIP names its members in its own way (code page 437 unless
-        // flagged UTF-8), which its directory tells.
-        const std::string raw = zip ? zip->name : libarchiveName(entry);
-        const MemberPath memberPath = splitPath(raw);
-        const mode_t type = archive_entry_filetype(entry);
-        if (memberPath.unsafe) {
-            if (type != AE_IFDIR) missing.push_back({{}, {PrintableBytes(raw), memberPath.unsafe}, true});
-            continue;
-        }
-        const auto& parts = memberPath.parts;
-        topNames.insert(parts[0]);
-        if (type == AE_IFDIR) continue;
-        if (parts.size() == 1) topHasNonFolder = true;
-        if (parts.size() > 2) continue;
-        const std::string shown = PrintableBytes(raw);
-        std::vector<std::string> folders(parts.begin(), parts.end() - 1);
-        auto leaveOut = [&](std::string why) { missing.push_back({folders, {shown, std::move(why)}}); };
-        // The bounds a member of `bytes` would pass.
-        enum class Over { Nothing, MemberBound, TotalBound };
-        const auto over = [&](uint64_t bytes) {
-            if (bytes > kMaxMemberBytes) return Over::MemberBound;
-            return kept + bytes > kMaxTotalBytes ? Over::TotalBound : Over::Nothing;
-        };
-        const auto refusedOver = [&](Over bound) {
-            if (bound == Over::MemberBound)
-                return refused("member " + shown + " is larger than " + megabytes(kMaxMemberBytes) +
-                               ", more than an art pack may hold");
-            return refused("its members hold more than " + megabytes(kMaxTotalBytes) + ", more than an art pack may");
-        };
-
-        // A hard link of a tar holds no data: it is its target's.
-        if (const char* target = archive_entry_hardlink(entry)) {
-            const MemberPath targetPath = splitPath(NameAsUtf8(target));
-            const auto found = targetPath.unsafe ? candidateAt.end() : candidateAt.find(joined(targetPath.parts));
-            if (found == candidateAt.end()) {
-                leaveOut("it is a hard link to a member that is not read");
-                continue;
-            }
-            Member member{parts.back(), candidates[found->second].member.bytes};
-            if (const Over bound = over(member.bytes.size()); bound != Over::Nothing) return refusedOver(bound);
-            kept += member.bytes.size();
-            candidateAt[joined(parts)] = candidates.size();
-            candidates.push_back({std::move(folders), std::move(member)});
-            continue;
-        }
-        if (type == AE_IFLNK) {
-            leaveOut("it is a symbolic link");
-            continue;
-        }
-        if (type != AE_IFREG) {
-            leaveOut("it is not a regular file");
-            continue;
-        }
-        if (r == ARCHIVE_FAILED) {
-            leaveOut(session.error("it cannot be read"));
-            continue;
-        }
-        if (archive_entry_is_encrypted(entry) || (zip && zip->encrypted())) {
-            leaveOut("it is encrypted");
-            continue;
-        }
-        if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > static_cast<la_int64_t>(kMaxMemberBytes))
-            return refusedOver(Over::MemberBound);
-        if (decodes && !decodes(entries - 1)) {
-            candidateAt[joined(parts)] = candidates.size();
-            candidates.push_back({std::move(folders), Member{parts.back(), {}}});
-            continue;
-        }
-        Member member{parts.back(), {}};
-
-        if (zip && IsLegacyZipMethod(zip->method)) {
-            if (const Over bound = over(zip->size); bound != Over::Nothing) return refusedOver(bound);
-            std::string compressed, why;
-            if (zip->compressedSize > zip->size * kMaxLegacyExpansion + kLegacyOverhead) {
-                leaveOut("its compressed data is larger than its method can make it");
-                continue;
-            }
-            if (!ReadZipMemberData(file.fd, fileSize, *zip, compressed, why)) {
-                leaveOut(why);
-                continue;
-            }
-            ZipDecoded decoded = DecodeLegacyZipMember(*zip, compressed);
-            if (!decoded.ok()) {
-                leaveOut(decoded.error);
-                continue;
-            }
-            member.bytes = std::move(decoded.bytes);
-        } else {
-            if (archive_entry_size_is_set(entry))
-                member.bytes.reserve(static_cast<size_t>(
-                    std::min<uint64_t>(static_cast<uint64_t>(archive_entry_size(entry)), kMaxTotalBytes - kept)));
-            const char* failure = nullptr;
-            bool stopped = false;  // libarchive cannot go on from here
-            for (;;) {
-                const la_ssize_t n = archive_read_data(a, chunk.data(), chunk.size());
-                if (n == 0) break;
-                if (n < 0) {
-                    failure = session.error("it cannot be decoded");
-                    stopped = n == ARCHIVE_FATAL;
-                    break;
-                }
-                if (const Over bound = over(member.bytes.size() + static_cast<size_t>(n)); bound != Over::Nothing)
-                    return refusedOver(bound);
-                member.bytes.append(chunk.data(), static_cast<size_t>(n));
-            }
-            if (failure) {
-                leaveOut(failure);
-                if (stopped) {
-                    // The other members may well be sound: read on past this one.
-                    if (++reopenings > kMaxReopenings)
-                        return refused("corrupt archive: more than " + std::to_string(kMaxReopenings) +
-                                       " of its members are damaged");
-                    if (!session.reopenPast(entries))
-                        return refused("corrupt archive: member " + shown + ": " + missing.back().what.reason);
-                }
-                continue;
-            }
-        }
-        kept += member.bytes.size();
-        candidateAt[joined(parts)] = candidates.size();
-        candidates.push_back({std::move(folders), std::move(member)});
-    }
-    // The top folder, or the one folder that is all there is at the top.
-    std::vector<std::string> listed;
-    if (topNames.size() == 1 && !topHasNonFolder) listed.push_back(*topNames.begin());
+    std::string why;
+    const auto read = reinterpret_cast<ArchivePackEntry>(KitLibraryEntry("libvanto-pack.so", kArchivePackEntry, why));
+    if (!read) return failed(Outcome::NoReader, why);
     Result result;
-    result.outcome = Outcome::Opened;
-    for (const Missing& m : missing)
-        if (m.anywhere || m.folders == listed) result.leftOut.push_back(m.what);
-    auto pack = std::make_shared<ArtPack>();
-    std::set<std::string> names;
-    for (Candidate& c : candidates) {
-        if (c.folders != listed) continue;
-        if (!names.insert(c.member.name).second) {
-            result.leftOut.push_back({PrintableBytes(c.member.name), "a member of the same name comes before it"});
-            continue;
-        }
-        pack->members_.push_back(std::move(c.member));
-    }
-    result.pack = std::move(pack);
-    result.decodedBytes = kept;
+    read(file.fd, fileSize, decodes ? &decodes : nullptr, &result);
     return result;
 }
 

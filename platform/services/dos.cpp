@@ -70,10 +70,6 @@ std::optional<DosNames> ReadDosNames(const CurrentDirectory& directory) {
     return DosNames(std::move(names));
 }
 
-namespace {
-
-}  // namespace
-
 void Intr(uint8_t interrupt, Registers& regs) {
     if (interrupt != 0x33) return;
     MouseRegisters m{regs.ax, regs.bx, regs.cx, regs.dx};

@@ -14,6 +14,12 @@ std::string Cp437ToUtf8(std::string_view bytes);
 
 bool IsValidUtf8(std::string_view bytes);
 
+// The length of the well-formed UTF-8 sequence at `at` in `text`, or 0 when
+// it is ill-formed there (a stray byte, a truncated, overlong or surrogate
+// sequence, a code point beyond U+10FFFF); `bad` then gets how many bytes
+// the maximal ill-formed part covers, at least 1.
+size_t WellFormedUtf8At(std::string_view text, size_t at, size_t& bad);
+
 // Valid UTF-8 as it is, anything else read as code page 437.
 std::string NameAsUtf8(std::string_view bytes);
 

@@ -32,6 +32,9 @@ public:
         window_ >>= count;
         held_ -= count;
     }
+    // Drops the bits left of the byte being read (Deflate's stored blocks
+    // begin on a whole byte).
+    void align() { skip(held_ % 8); }
     bool overrun() const { return missing_ > 0 && held_ < missing_; }
 
 private:

@@ -6,11 +6,11 @@
 #include "platform/services/zip_directory.h"
 
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <string_view>
 
+#include "platform/services/crc32.h"
 #include "platform/services/member_name_text.h"
 
 namespace platform {
@@ -59,9 +59,7 @@ void readExtraFields(std::string_view extra, ZipDirectoryEntry& e, bool wideSize
         } else if (id == kUnicodePathField && field.size() > 5 && field[0] == 1) {
             // Taken only while it still belongs to the name beside it.
             const std::string_view utf8 = field.substr(5);
-            const uint32_t crc = static_cast<uint32_t>(
-                crc32(0, reinterpret_cast<const Bytef*>(e.rawName.data()), static_cast<uInt>(e.rawName.size())));
-            if (crc == le32(field, 1) && IsValidUtf8(utf8)) e.name = std::string(utf8);
+            if (Crc32(e.rawName) == le32(field, 1) && IsValidUtf8(utf8)) e.name = std::string(utf8);
         }
         at += 4 + length;
     }
@@ -69,34 +67,35 @@ void readExtraFields(std::string_view extra, ZipDirectoryEntry& e, bool wideSize
 
 }  // namespace
 
-std::vector<ZipDirectoryEntry> ReadZipDirectory(int fd, uint64_t fileSize) {
-    if (fileSize < kEndRecordSize) return {};
+std::optional<std::vector<ZipDirectoryEntry>> ReadZipDirectory(int fd, uint64_t fileSize) {
+    if (fileSize < kEndRecordSize) return std::nullopt;
     const uint64_t tailSize = std::min<uint64_t>(fileSize, kEndRecordSize + 0xFFFF);
     std::string tail;
-    if (!readAt(fd, fileSize - tailSize, static_cast<size_t>(tailSize), tail)) return {};
+    if (!readAt(fd, fileSize - tailSize, static_cast<size_t>(tailSize), tail)) return std::nullopt;
     size_t end = std::string::npos;
     for (size_t at = tail.size() - kEndRecordSize + 1; at-- > 0;)
         if (le32(tail, at) == kEndRecord) {
             end = at;
             break;
         }
-    if (end == std::string::npos) return {};
+    if (end == std::string::npos) return std::nullopt;
     const uint16_t count = le16(tail, end + 10);
     const uint32_t directorySize = le32(tail, end + 12), statedStart = le32(tail, end + 16);
     const uint64_t endAt = fileSize - tailSize + end;
-    if (directorySize > endAt) return {};
+    if (directorySize > endAt) return std::nullopt;
     // Data put before the archive (a self-extractor) moves every offset.
     const uint64_t start = endAt - directorySize;
-    if (statedStart > start) return {};
+    if (statedStart > start) return std::nullopt;
     const uint64_t shift = start - statedStart;
 
     std::string directory;
-    if (!readAt(fd, start, directorySize, directory)) return {};
+    if (!readAt(fd, start, directorySize, directory)) return std::nullopt;
     std::vector<ZipDirectoryEntry> entries;
     size_t at = 0;
     for (uint32_t i = 0; i < count; ++i) {
-        if (at + kDirectoryRecordSize > directory.size() || le32(directory, at) != kDirectoryRecord) return {};
+        if (at + kDirectoryRecordSize > directory.size() || le32(directory, at) != kDirectoryRecord) return std::nullopt;
         ZipDirectoryEntry e;
+        e.madeOn = static_cast<uint8_t>(directory[at + 5]);
         e.flags = le16(directory, at + 8);
         e.method = le16(directory, at + 10);
         e.crc = le32(directory, at + 16);
@@ -104,14 +103,14 @@ std::vector<ZipDirectoryEntry> ReadZipDirectory(int fd, uint64_t fileSize) {
         e.size = le32(directory, at + 24);
         const uint16_t nameLength = le16(directory, at + 28), extraLength = le16(directory, at + 30),
                        commentLength = le16(directory, at + 32);
+        e.externalAttributes = le32(directory, at + 38);
         e.localHeader = le32(directory, at + 42);
         const size_t next = at + kDirectoryRecordSize + nameLength + extraLength + commentLength;
-        if (next > directory.size()) return {};
+        if (next > directory.size()) return std::nullopt;
         e.rawName = directory.substr(at + kDirectoryRecordSize, nameLength);
         // Unflagged names are in the maker's character set: code page 437 from
         // DOS, OS/2 and Windows, the system's own (UTF-8 today) elsewhere.
-        const uint8_t madeOn = static_cast<uint8_t>(directory[at + 5]);
-        const bool dosNames = madeOn == 0 || madeOn == 6 || madeOn == 11 || madeOn == 14;
+        const bool dosNames = e.madeOn == 0 || e.madeOn == 6 || e.madeOn == 11 || e.madeOn == 14;
         e.name = (e.flags & kUtf8Names) || !dosNames ? NameAsUtf8(e.rawName) : Cp437ToUtf8(e.rawName);
         readExtraFields(std::string_view(directory).substr(at + kDirectoryRecordSize + nameLength, extraLength), e,
                         e.size == 0xFFFFFFFF, e.compressedSize == 0xFFFFFFFF, e.localHeader == 0xFFFFFFFF);
@@ -119,9 +118,12 @@ std::vector<ZipDirectoryEntry> ReadZipDirectory(int fd, uint64_t fileSize) {
         entries.push_back(std::move(e));
         at = next;
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const ZipDirectoryEntry& a, const ZipDirectoryEntry& b) {
+    // In the order of their data; most archives list them so already.
+    const auto byData = [](const ZipDirectoryEntry& a, const ZipDirectoryEntry& b) {
         return a.localHeader < b.localHeader;
-    });
+    };
+    if (!std::is_sorted(entries.begin(), entries.end(), byData))
+        std::stable_sort(entries.begin(), entries.end(), byData);
     return entries;
 }
 

@@ -1,9 +1,11 @@
-// A ZIP archive's central directory, read without libarchive: for the
-// members whose method libarchive cannot decode, and for the members' names
-// in their own character set.
+// A ZIP archive's central directory, read without libarchive: the whole of
+// the page's ZIP reader (zip_pack.h); on the desktop, for the members whose
+// method libarchive cannot decode, and for the members' names in their own
+// character set.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,9 @@ struct ZipDirectoryEntry {
     std::string rawName;  // the bytes of the central directory
     std::string name;     // as UTF-8: the Unicode path field, else as flagged (bit 11), else
                           // code page 437 when made on DOS, OS/2 or Windows
+    uint8_t madeOn = 0;   // the host system of "version made by" (3: Unix)
     uint16_t flags = 0, method = 0;
+    uint32_t externalAttributes = 0;  // on Unix, the file's mode in the upper half
     uint32_t crc = 0;
     uint64_t compressedSize = 0, size = 0;
     uint64_t localHeader = 0;  // where the member's local header starts in the file
@@ -23,8 +27,8 @@ struct ZipDirectoryEntry {
 
 // The central directory of the ZIP archive open as `fd` (`fileSize` bytes),
 // in the order of the local headers (the order libarchive reads them in).
-// Empty when there is none or it is damaged.
-std::vector<ZipDirectoryEntry> ReadZipDirectory(int fd, uint64_t fileSize);
+// Nullopt when there is none or it is damaged.
+std::optional<std::vector<ZipDirectoryEntry>> ReadZipDirectory(int fd, uint64_t fileSize);
 
 // The compressed bytes of `entry`. False, with why, when its local header
 // is damaged or the data does not lie within the file.

@@ -1,9 +1,6 @@
 #include "platform/services/zip_legacy_member.h"
 
-#include <zlib.h>
-
-#include <algorithm>
-
+#include "platform/services/crc32.h"
 #include "platform/services/zip_explode.h"
 #include "platform/services/zip_unreduce.h"
 #include "platform/services/zip_unshrink.h"
@@ -20,15 +17,7 @@ ZipDecoded DecodeLegacyZipMember(const ZipDirectoryEntry& entry, std::string_vie
     else if (IsLegacyZipMethod(entry.method)) decoded = Unreduce(compressed, size, entry.method - 1);
     else return ZipDecodeFailure("its compression method is not a legacy one");
     if (!decoded.ok()) return decoded;
-    uLong crc = crc32(0, nullptr, 0);
-    // zlib takes at most 4 GB at a time; members are far smaller, but the
-    // loop keeps that true whatever the bound.
-    for (size_t at = 0; at < decoded.bytes.size();) {
-        const size_t n = std::min<size_t>(decoded.bytes.size() - at, 1u << 30);
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(decoded.bytes.data() + at), static_cast<uInt>(n));
-        at += n;
-    }
-    if (crc != entry.crc) return ZipDecodeFailure("its CRC-32 does not match: the data is damaged");
+    if (Crc32(decoded.bytes) != entry.crc) return ZipDecodeFailure("its CRC-32 does not match: the data is damaged");
     return decoded;
 }
 

@@ -12,6 +12,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 expected="bin/ansiview
 bin/joinform
+lib/vanto-kit/libvanto-pack.so
+lib/vanto-kit/libvanto-window.so
 share/applications/ansiview.desktop
 share/applications/joinform.desktop
 share/doc/vanto-kit/copyright

@@ -15,7 +15,8 @@ async function rendererSeconds(session) {
 }
 
 for (const program of ['ansiview', 'joinform']) {
-  test(`${program}'s idle menu costs under 3% of a core`, async () => {
+  // The renderer's CPU time comes from Chromium's own protocol.
+  test(`${program}'s idle menu costs under 3% of a core`, {skip: t.firefox && 'Chromium only'}, async () => {
     const page = await t.openProgram(run.browser, run.server.url, program);
     const session = await run.browser.target().createCDPSession();
     const cpuBefore = await rendererSeconds(session);

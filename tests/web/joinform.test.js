@@ -15,42 +15,18 @@ const run = t.siteAndBrowser();
 // Each test in a context of its own: storage of its own.
 async function openJoinform() {
   const context = await run.browser.createBrowserContext();
-  const page = await context.newPage();
-  await page.setViewport({width: 1100, height: 900});
-  page.errors = [];
-  page.on('pageerror', (error) => page.errors.push(error));
-  await page.goto(run.server.url + '?program=joinform');
-  await t.settled(page);
-  return {context, page};
-}
-
-// An application for the artist position: the answers typed into each field
-// of the general page (14 fields), the artist page (7) and the paragraph
-// page (10 lines), each page ended on CONTINUE (where the engine polls the
-// mouse between reading the key and acting on it: two empty waits let it
-// act), then DONE on the closing screen.
-function application() {
-  const page = (answers) =>
-    answers.map((answer) => (answer ? `type ${answer}\n` : '') + 'key Enter\n').join('') +
-    'key Enter\nwait 0\nwait 0\n';
-  const general = ['Tovrek', 'Real Name', '19', '555-0100', 'Street 1', 'Town/State', 'Country', '4', 'Board One',
-    'Board Two', 'Board Three', 'VaNtO HQ', '', 'ANSI Land'];
-  const artist = ['ANSI and VGA', 'Since 1992', 'TheDraw', 'None', '4', 'A day', '8'];
-  const paragraph = ['I draw ANSI since 1992.', 'Lines with odd characters: <>&"\'{}', '', '~ ^ | \\ `', '', '', '',
-    '', '', 'The end'];
-  return 'key Space\n' + 'key Down\n'.repeat(6) + 'key Enter\n' + page(general) + page(artist) + page(paragraph) +
-    'key Enter\n';
+  return {context, page: await t.openProgram(run.browser, run.server.url, 'joinform', '', {context})};
 }
 
 describe('joinform in the page', () => {
   test('clicks tick menu items, keys move and tick, as headless; the page keeps its keys to itself', async () => {
-    const script = 'click 300 228\nclick 300 268\nshot clicked\nkey Down Down\nkey Space\nkey Tab\nshot moved\n';
+    const script = 'click 300 228\nclick 300 268\nshot clicked\nkey Down Down\nkey Space\nshot moved\n';
     const headless = t.runHeadless('joinform', script);
     const {context, page} = await openJoinform();
     const shots = await t.play(page, script);
     for (const name of ['clicked', 'moved'])
       assert.equal(await t.comparePngs(page, shots[name], headless.shots[name]), null, name);
-    // Space and Tab went to the program: the page neither scrolled nor moved the focus.
+    // Space went to the program: the page neither scrolled nor moved the focus.
     assert.deepEqual(await page.evaluate(() => [window.scrollY, document.activeElement.id]), [0, 'screen']);
     assert.deepEqual(page.errors, []);
     await context.close();
@@ -75,7 +51,7 @@ describe('joinform in the page', () => {
   });
 
   test('a whole application gives the headless APPLY.TXT, kept over a reload and downloaded', async () => {
-    const script = application();
+    const script = t.application();
     const headless = t.runHeadless('joinform', script);
     const expected = headless.files['APPLY.TXT'];
     assert.ok(expected && expected.length > 200, 'the headless run wrote its application');
@@ -92,16 +68,20 @@ describe('joinform in the page', () => {
     const kept = Buffer.from(await page.evaluate(() => Array.from(vanto.readFile('APPLY.TXT') || [])));
     assert.ok(kept.equals(expected), 'APPLY.TXT after the reload');
 
-    const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'vanto-download-'));
-    try {
-      const session = await page.createCDPSession();
-      await session.send('Page.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
-      await page.click('#download');
-      const file = path.join(downloads, 'APPLY.TXT');
-      for (let i = 0; i < 100 && !fs.existsSync(file); ++i) await new Promise((r) => setTimeout(r, 50));
-      assert.ok(fs.readFileSync(file).equals(expected), 'the downloaded APPLY.TXT');
-    } finally {
-      fs.rmSync(downloads, {recursive: true, force: true});
+    if (t.firefox) {
+      assert.ok((await t.download(page, '#download')).bytes.equals(expected), 'the downloaded APPLY.TXT');
+    } else {
+      const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'vanto-download-'));
+      try {
+        const session = await page.createCDPSession();
+        await session.send('Page.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+        await page.click('#download');
+        const file = path.join(downloads, 'APPLY.TXT');
+        for (let i = 0; i < 100 && !fs.existsSync(file); ++i) await new Promise((r) => setTimeout(r, 50));
+        assert.ok(fs.readFileSync(file).equals(expected), 'the downloaded APPLY.TXT');
+      } finally {
+        fs.rmSync(downloads, {recursive: true, force: true});
+      }
     }
     assert.deepEqual(page.errors, []);
     await context.close();

@@ -1,5 +1,6 @@
 // What the page's tests share: the site served on 127.0.0.1, Debian's
-// chromium driven by puppeteer-core, the headless programs of the native
+// chromium (or firefox-esr, with VANTO_BROWSER=firefox) driven by
+// puppeteer-core, the headless programs of the native
 // build for the screens and files to compare with, and a driver that types
 // and clicks in the page as the headless input script would.
 'use strict';
@@ -22,21 +23,49 @@ const types = {
   '.wasm': 'application/wasm', '.data': 'application/octet-stream',
 };
 
-// A static server of the site on 127.0.0.1, on a free port.
+// A static server of the site on 127.0.0.1, on a free port. Tests may add
+// names to `missing` (answered 404), `delays` (name: ms before the answer)
+// and `added` (a path such as '/PACK.ZIP': bytes served as a file of the
+// site); `notFound` collects what was asked for and not there.
 async function serveSite() {
-  const server = http.createServer((request, response) => {
+  const missing = new Set();
+  const delays = {};
+  const added = {};
+  const notFound = [];
+  const server = http.createServer(async (request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    if (added[name]) {
+      response.writeHead(200, {'Content-Type': 'application/octet-stream', 'Content-Length': added[name].length});
+      response.end(added[name]);
+      return;
+    }
     const file = path.join(site, name === '/' ? 'index.html' : path.normalize(name));
-    if (!file.startsWith(site) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      response.writeHead(404);
+    if (delays[path.basename(file)]) await new Promise((r) => setTimeout(r, delays[path.basename(file)]));
+    if (!file.startsWith(site) || !fs.existsSync(file) || fs.statSync(file).isDirectory() ||
+      missing.has(path.basename(file))) {
+      notFound.push(name);
+      response.writeHead(404, 'Not Found');
       response.end();
       return;
     }
-    response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
-    fs.createReadStream(file).pipe(response);
+    // The build's precompressed copies, as a server set up as the README
+    // says sends them.
+    const accepted = String(request.headers['accept-encoding'] || '');
+    const headers = {'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Vary': 'Accept-Encoding'};
+    let sent = file;
+    for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+      if (new RegExp(`\\b${encoding}\\b`).test(accepted) && fs.existsSync(file + suffix)) {
+        headers['Content-Encoding'] = encoding;
+        sent = file + suffix;
+        break;
+      }
+    }
+    headers['Content-Length'] = fs.statSync(sent).size;
+    response.writeHead(200, headers);
+    fs.createReadStream(sent).pipe(response);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return {url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => {
+  return {url: `http://127.0.0.1:${server.address().port}/`, missing, delays, added, notFound, close: () => new Promise((r) => {
     server.closeAllConnections();
     server.close(r);
   })};
@@ -47,7 +76,25 @@ function chromiumPath() {
   return childProcess.execSync('command -v chromium', {shell: '/bin/sh'}).toString().trim();
 }
 
+// Which browser the tests run in: chromium unless VANTO_BROWSER=firefox.
+const firefox = process.env.VANTO_BROWSER === 'firefox';
+
 async function launchBrowser() {
+  if (firefox) {
+    // Firefox keeps its profile under a writable home.
+    const home = fs.mkdtempSync(path.join(os.tmpdir(), 'vanto-firefox-'));
+    const browser = await puppeteer.launch({
+      browser: 'firefox', executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr', headless: true,
+      env: {...process.env, HOME: home},
+      extraPrefsFirefox: {'dom.min_background_timeout_value': 4, 'dom.timeout.enable_budget_timer_throttling': false},
+    });
+    const close = browser.close.bind(browser);
+    browser.close = async () => {
+      await close();
+      fs.rmSync(home, {recursive: true, force: true});
+    };
+    return browser;
+  }
   const args = ['--disable-gpu', '--no-first-run', '--mute-audio', '--window-size=1100,900',
     // A container's small /dev/shm must not crash the renderer.
     '--disable-dev-shm-usage',
@@ -73,15 +120,22 @@ function siteAndBrowser() {
 }
 
 // The page of `program` (extra query parameters in `query`), once its
-// program stands waiting for input.
-async function openProgram(browser, base, program, query = '') {
-  const page = await browser.newPage();
-  await page.setViewport({width: 1100, height: 900});
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error));
-  page.errors = errors;
+// program stands waiting for input. Options: `context`, a browser context
+// to open it in (the default one otherwise); `viewport`; `before`, a
+// function run in the page ahead of its own scripts; `settle: false` not to
+// wait for the program. The page's errors are collected in `page.errors`,
+// its console's lines in `page.console`.
+async function openProgram(browser, base, program, query = '',
+  {context = null, viewport = {width: 1100, height: 900}, before = null, settle = true} = {}) {
+  const page = await (context || browser).newPage();
+  await page.setViewport(viewport);
+  page.errors = [];
+  page.console = [];
+  page.on('pageerror', (error) => page.errors.push(error));
+  page.on('console', (message) => page.console.push(`${message.type()}: ${message.text()}`));
+  if (before) await page.evaluateOnNewDocument(before);
   await page.goto(`${base}?program=${program}${query}`);
-  await settled(page);
+  if (settle) await settled(page);
   return page;
 }
 
@@ -94,7 +148,7 @@ async function settled(page, timeout = 20000) {
   while (seen < 2) {
     if (Date.now() > end) throw new Error('the program never stood waiting for input');
     seen = (await page.evaluate(() => window.vanto && window.vanto.waiting())) ? seen + 1 : 0;
-    await new Promise((r) => setTimeout(r, 25));
+    await new Promise((r) => setTimeout(r, 10));
   }
 }
 
@@ -104,9 +158,10 @@ async function canvasPoint(page, x, y) {
   return {x: box.x + (x + 0.5) * box.width / 640, y: box.y + (y + 0.5) * box.height / 480};
 }
 
-// Puppeteer's names of the script's keys.
+// Puppeteer's names of the script's keys (Space by its character, the name
+// both of puppeteer's drivers know).
 const keyNames = {
-  Enter: 'Enter', Esc: 'Escape', Backspace: 'Backspace', Tab: 'Tab', Space: 'Space', Up: 'ArrowUp',
+  Enter: 'Enter', Esc: 'Escape', Backspace: 'Backspace', Tab: 'Tab', Space: ' ', Up: 'ArrowUp',
   Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight', Home: 'Home', End: 'End', Delete: 'Delete',
 };
 
@@ -148,9 +203,10 @@ async function play(page, script) {
 }
 
 // Runs a program headless in a fresh folder holding `files` (name: bytes,
-// or null for a folder) with `script`; every `shot NAME` becomes a PNG data URL under NAME, and
-// `files` the folder's files afterwards.
-function runHeadless(program, script, files = {}) {
+// or null for a folder) with `script` and the command line's `args`; every
+// `shot NAME` becomes a PNG data URL under NAME, and `files` the folder's
+// files afterwards.
+function runHeadless(program, script, files = {}, args = []) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vanto-web-'));
   try {
     for (const [name, bytes] of Object.entries(files)) {
@@ -165,7 +221,7 @@ function runHeadless(program, script, files = {}) {
       return `shot ${path.join(folder, match[1] + '.png')}`;
     });
     fs.writeFileSync(path.join(folder, 'script.txt'), lines.join('\n') + '\n');
-    const run = childProcess.spawnSync(path.join(bin, program), [], {
+    const run = childProcess.spawnSync(path.join(bin, program), args, {
       cwd: folder, timeout: 60000,
       env: {...process.env, VANTO_HOST: 'headless', VANTO_SCRIPT: path.join(folder, 'script.txt')},
     });
@@ -193,9 +249,11 @@ function sampleArt() {
 }
 
 // Decodes two PNG data URLs in the page and compares their dots: null when
-// equal, else what differs.
-async function comparePngs(page, a, b) {
-  return page.evaluate(async (first, second) => {
+// equal, else what differs. With `scale` (and `inset`), `a` is a screenshot
+// in device pixels that shows, from `inset` on, each dot of `b` as a
+// scale x scale square of its colour.
+async function comparePngs(page, a, b, {scale = 1, inset = null} = {}) {
+  return page.evaluate(async (first, second, k, from) => {
     async function dots(url) {
       const image = await createImageBitmap(await (await fetch(url)).blob());
       const canvas = new OffscreenCanvas(image.width, image.height);
@@ -205,20 +263,78 @@ async function comparePngs(page, a, b) {
       return {width: image.width, height: image.height, data};
     }
     const [x, y] = [await dots(first), await dots(second)];
-    if (x.width !== y.width || x.height !== y.height) return `${x.width}x${x.height} against ${y.width}x${y.height}`;
-    let differing = 0, firstAt = -1;
-    for (let i = 0; i < x.data.length; ++i)
-      if (x.data[i] !== y.data[i]) {
-        if (firstAt < 0) firstAt = i;
-        ++differing;
+    const at = from || {x: 0, y: 0};
+    const fits = from ? x.width >= at.x + y.width * k && x.height >= at.y + y.height * k
+      : x.width === y.width * k && x.height === y.height * k;
+    if (!fits) return `${x.width}x${x.height} against ${y.width}x${y.height}` + (k === 1 ? '' : ` at ${k}`);
+    let differing = 0, firstAt = null;
+    for (let row = 0; row < y.height * k; ++row)
+      for (let column = 0; column < y.width * k; ++column) {
+        const i = ((row + at.y) * x.width + column + at.x) * 4;
+        const j = (Math.floor(row / k) * y.width + Math.floor(column / k)) * 4;
+        for (let c = 0; c < 4; ++c)
+          if (x.data[i + c] !== y.data[j + c]) {
+            if (!firstAt) firstAt = [column, row];
+            ++differing;
+          }
       }
     if (!differing) return null;
-    const dot = firstAt >> 2;
-    return `${differing} components differ, the first at (${dot % x.width}, ${Math.floor(dot / x.width)})`;
-  }, a, b);
+    return `${differing} components differ, the first at (${firstAt[0]}, ${firstAt[1]})`;
+  }, a, b, scale, inset);
+}
+
+// An application for the artist position: the answers typed into each field
+// of the general page (14 fields), the artist page (7) and the paragraph
+// page (10 lines), each page ended on CONTINUE (where the engine polls the
+// mouse between reading the key and acting on it: two empty waits let it
+// act), then DONE on the closing screen. `handle` is the first answer.
+function application(handle = 'Tovrek') {
+  const page = (answers) =>
+    answers.map((answer) => (answer ? `type ${answer}\n` : '') + 'key Enter\n').join('') +
+    'key Enter\nwait 0\nwait 0\n';
+  const general = [handle, 'Real Name', '19', '555-0100', 'Street 1', 'Town/State', 'Country', '4', 'Board One',
+    'Board Two', 'Board Three', 'VaNtO HQ', '', 'ANSI Land'];
+  const artist = ['ANSI and VGA', 'Since 1992', 'TheDraw', 'None', '4', 'A day', '8'];
+  const paragraph = ['I draw ANSI since 1992.', 'Lines with odd characters: <>&"\'{}', '', '~ ^ | \\ `', '', '', '',
+    '', '', 'The end'];
+  return 'key Space\n' + 'key Down\n'.repeat(6) + 'key Enter\n' + page(general) + page(artist) + page(paragraph) +
+    'key Enter\n';
+}
+
+// Clicks `selector` (or calls `activate`, a function) and returns what the
+// page hands over as a download: {name, bytes (a Buffer)}. The page's links are caught before the browser
+// saves anything, the same in every browser.
+async function download(page, activate) {
+  await page.evaluate(() => {
+    window.vantoDownloads = [];
+    if (window.vantoDownloadsCaught) return;
+    window.vantoDownloadsCaught = true;
+    const click = HTMLAnchorElement.prototype.click;
+    HTMLAnchorElement.prototype.click = function () {
+      if (!this.download) return click.call(this);
+      const name = this.download;
+      window.vantoDownloads.push(fetch(this.href).then((r) => r.arrayBuffer())
+        .then((bytes) => ({name, bytes: Array.from(new Uint8Array(bytes))})));
+    };
+  });
+  if (typeof activate === 'function') await activate();
+  else await page.click(activate);
+  await page.waitForFunction(() => window.vantoDownloads.length > 0, {timeout: 10000, polling: 50});
+  const {name, bytes} = await page.evaluate(() => window.vantoDownloads[0]);
+  return {name, bytes: Buffer.from(bytes)};
+}
+
+// The bytes of a file in the page's PC folder, or null.
+async function pageFile(page, name) {
+  const bytes = await page.evaluate((n) => {
+    const file = vanto.readFile(n);
+    return file ? Array.from(file) : null;
+  }, name);
+  return bytes && Buffer.from(bytes);
 }
 
 module.exports = {
+  firefox, application, download, pageFile,
   art, bin, site, serveSite, launchBrowser, siteAndBrowser, openProgram, settled, canvasPoint, play, runHeadless, sampleArt,
   comparePngs,
 };

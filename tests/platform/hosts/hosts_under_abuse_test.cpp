@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -229,11 +230,22 @@ TEST(Shot, APictureThatCannotBeWrittenLeavesNoFileAndIsReported) {
     small.rlim_cur = 100;
     setrlimit(RLIMIT_FSIZE, &small);
     const bool written = WritePng("cut.png", frame, &error);
+    // A picture written over an earlier one that does not fit: the earlier
+    // one stays as it was, and nothing is left beside it.
+    dir.write("earlier.png", "earlier");
+    const bool rewritten = WritePng("earlier.png", frame, &error);
     setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, previous);
     EXPECT_FALSE(written);
     EXPECT_EQ(error, "File too large");
     EXPECT_FALSE(Exists("cut.png"));
+    EXPECT_FALSE(rewritten);
+    EXPECT_EQ(dir.read("earlier.png"), "earlier");
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_NE(entry.path().filename().string().rfind(".earlier.png", 0), 0u) << "a cut picture left beside it";
+    // With room, the picture takes the earlier one's place.
+    EXPECT_TRUE(WritePng("earlier.png", frame, &error)) << error;
+    EXPECT_EQ(dir.read("earlier.png").substr(1, 3), "PNG");
     // A device is written to, never removed.
     EXPECT_FALSE(WritePng("/dev/full", frame, &error));
     EXPECT_EQ(error, "No space left on device");

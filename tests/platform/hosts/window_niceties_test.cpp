@@ -10,6 +10,7 @@
 #include "platform/hosts/screenshot_file.h"
 #include "platform/hosts/session.h"
 #include "platform/hosts/valid_utf8.h"
+#include "platform/services/member_name_text.h"
 #include "platform/services/dos.h"
 #include "platform/services/joinform_io.h"
 #include "support/test_support.h"
@@ -153,7 +154,11 @@ TEST(Title, IsWellFormedUtf8WhateverBytesANameHas) {
         {"\xE2\x80X", bad + "X"},                                     // cut short before ASCII
         {"\xF0\x9F\x8E\xC3\xA9", bad + "\xC3\xA9"},              // cut short before a character
     };
-    for (const auto& c : cases) EXPECT_EQ(ValidUtf8(c.name), c.shown) << testing::PrintToString(c.name);
+    for (const auto& c : cases) {
+        EXPECT_EQ(ValidUtf8(c.name), c.shown) << testing::PrintToString(c.name);
+        // The names of packs are checked by the same reading.
+        EXPECT_EQ(IsValidUtf8(c.name), c.shown == c.name) << testing::PrintToString(c.name);
+    }
 }
 
 TEST(SavedPictures, AreNumberedWithoutReplacingAnyInThePicturesFolder) {

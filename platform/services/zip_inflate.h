@@ -1,0 +1,16 @@
+// Deflate (ZIP's method 8), as RFC 1951 describes it: a decoder of our own,
+// so that every build reads deflated members the same way, the page's too.
+#pragma once
+
+#include <string_view>
+
+#include "platform/services/zip_decoded.h"
+
+namespace platform {
+
+// The `size` bytes that the raw deflate data `compressed` makes. Data that
+// ends early, makes more or fewer bytes, or refers before its start is
+// damaged; nothing is read or written outside the buffers.
+ZipDecoded Inflate(std::string_view compressed, size_t size);
+
+}  // namespace platform

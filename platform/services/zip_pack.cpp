@@ -1,0 +1,111 @@
+#include "platform/services/zip_pack.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstring>
+
+#include "platform/services/art_pack_listing.h"
+#include "platform/services/crc32.h"
+#include "platform/services/zip_inflate.h"
+#include "platform/services/zip_legacy_member.h"
+
+namespace platform {
+
+namespace {
+
+constexpr uint16_t kStored = 0, kDeflated = 8;
+constexpr uint8_t kMadeOnUnix = 3;
+constexpr uint32_t kDosDirectory = 0x10;
+
+// What a legacy method may make of a member's size at worst (Implode's
+// literals of up to 17 bits, Shrink's codes of 13), with room for its trees.
+constexpr uint64_t kMaxLegacyExpansion = 3;
+constexpr uint64_t kLegacyOverhead = 64 * 1024;
+
+std::string methodName(uint16_t method) {
+    switch (method) {
+        case 9: return "9: deflate64";
+        case 12: return "12: bzip2";
+        case 14: return "14: lzma";
+        case 93: return "93: zstd";
+        case 95: return "95: xz";
+        case 98: return "98: ppmd";
+        default: return std::to_string(method);
+    }
+}
+
+enum class Kind { File, Folder, Link, Special };
+
+Kind kindOf(const ZipDirectoryEntry& e) {
+    if (!e.rawName.empty() && (e.rawName.back() == '/' || e.rawName.back() == '\\')) return Kind::Folder;
+    if (e.madeOn == kMadeOnUnix) {
+        const uint32_t mode = e.externalAttributes >> 16;
+        if (S_ISDIR(mode)) return Kind::Folder;
+        if (S_ISLNK(mode)) return Kind::Link;
+        if ((mode & S_IFMT) != 0 && !S_ISREG(mode)) return Kind::Special;
+    } else if (e.externalAttributes & kDosDirectory && e.size == 0) {
+        return Kind::Folder;
+    }
+    return Kind::File;
+}
+
+bool startsLikeZip(int fd) {
+    char magic[4];
+    if (::pread(fd, magic, 4, 0) != 4 || magic[0] != 'P' || magic[1] != 'K') return false;
+    return (magic[2] == 3 && magic[3] == 4) || (magic[2] == 5 && magic[3] == 6) || (magic[2] == 7 && magic[3] == 8);
+}
+
+}  // namespace
+
+ZipDecoded DecodeZipMember(int fd, uint64_t fileSize, const ZipDirectoryEntry& entry) {
+    const bool legacy = IsLegacyZipMethod(entry.method);
+    if (!legacy && entry.method != kStored && entry.method != kDeflated)
+        return ZipDecodeFailure("its compression method (" + methodName(entry.method) + ") is not read here");
+    if (legacy && entry.compressedSize > entry.size * kMaxLegacyExpansion + kLegacyOverhead)
+        return ZipDecodeFailure("its compressed data is larger than its method can make it");
+    if (entry.method == kStored && entry.compressedSize != entry.size)
+        return ZipDecodeFailure("its stored size and its size differ");
+    std::string compressed, why;
+    if (!ReadZipMemberData(fd, fileSize, entry, compressed, why)) return ZipDecodeFailure(why);
+    if (legacy) return DecodeLegacyZipMember(entry, compressed);
+    ZipDecoded decoded = entry.method == kStored ? ZipDecoded{std::move(compressed), {}}
+                                                 : Inflate(compressed, static_cast<size_t>(entry.size));
+    if (decoded.ok() && Crc32(decoded.bytes) != entry.crc)
+        return ZipDecodeFailure("its CRC-32 does not match: the data is damaged");
+    return decoded;
+}
+
+ArtPack::Result OpenZipPack(int fd, uint64_t fileSize) {
+    std::optional<std::vector<ZipDirectoryEntry>> directory = ReadZipDirectory(fd, fileSize);
+    ArtPackListing listing;
+    if (!directory) {
+        if (!startsLikeZip(fd)) return ArtPack::Result{};
+        listing.refuse("corrupt archive: its central directory is missing or damaged");
+        return listing.finish();
+    }
+    for (const ZipDirectoryEntry& e : *directory) {
+        const Kind kind = kindOf(e);
+        std::optional<ArtPackListing::Wanted> wanted = listing.admit(e.name, kind == Kind::Folder);
+        if (listing.refused()) break;
+        if (!wanted) continue;
+        if (kind == Kind::Link) {
+            listing.leaveOut(*wanted, "it is a symbolic link");
+            continue;
+        }
+        if (kind == Kind::Special) {
+            listing.leaveOut(*wanted, "it is not a regular file");
+            continue;
+        }
+        if (e.encrypted()) {
+            listing.leaveOut(*wanted, "it is encrypted");
+            continue;
+        }
+        if (!listing.fits(*wanted, e.size)) break;
+        ZipDecoded decoded = DecodeZipMember(fd, fileSize, e);
+        if (decoded.ok()) listing.keep(std::move(*wanted), std::move(decoded.bytes));
+        else listing.leaveOut(*wanted, std::move(decoded.error));
+    }
+    return listing.finish();
+}
+
+}  // namespace platform

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The kit's helper libraries are loaded only when used: a headless start to
+# the menu and out loads neither SDL2, X11 nor libarchive; a pack loads
+# libarchive and still no SDL2. A program whose helper library is missing
+# says so in one line, with status 3.
+set -euo pipefail
+bin=$1
+art=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+ok() { echo "ok: $1"; }
+fail() { echo "FAIL: $1"; failures=$((failures + 1)); }
+
+printf 'key Esc\n' >"$work/esc.txt"
+mkdir "$work/pack"
+cp "$art"/*.ANS "$work/pack/"
+(cd "$work/pack" && python3 -c '
+import sys, zipfile
+with zipfile.ZipFile("../pack.zip", "w") as z:
+    for name in sys.argv[1:]: z.write(name)
+' *.ANS)
+
+# The objects the loader brings in for one run, by their file names
+# (joinform ends with the script, 124, as it waits at its menu).
+loaded() {
+  { LD_DEBUG=files VANTO_HOST=headless VANTO_SCRIPT="$work/esc.txt" "$@" 2>&1 >/dev/null || true; } |
+    sed -n 's/.*file=\([^ ]*\).*\[0\];  needed by.*/\1/p; s/.*file=\([^ ]*\).*\[0\];  dynamically loaded by.*/\1/p' |
+    sed 's|.*/||' | sort -u
+}
+
+menu=$(loaded "$bin/ansiview" "$art")
+if grep -qE 'libSDL2|libX11|libarchive' <<<"$menu"; then
+  fail "a headless start to the menu loads $(grep -E 'libSDL2|libX11|libarchive' <<<"$menu" | tr '\n' ' ')"
+else
+  ok "a headless start to the menu loads no SDL2, X11 or libarchive"
+fi
+grep -q libpng <<<"$menu" && ok "and still loads what it links (libpng)" ||
+  fail "the loader's list is not understood: $menu"
+
+pack=$(loaded "$bin/ansiview" "$work/pack.zip")
+grep -q libarchive <<<"$pack" && ok "a pack loads libarchive" || fail "a pack does not load libarchive: $pack"
+! grep -qE 'libSDL2|libX11' <<<"$pack" && ok "and no SDL2 or X11" || fail "a headless pack loads SDL2 or X11"
+
+joinform=$(loaded "$bin/joinform" "$work")
+! grep -qE 'libSDL2|libX11|libarchive' <<<"$joinform" && ok "joinform headless loads none of them" ||
+  fail "joinform headless loads $(grep -E 'libSDL2|libX11|libarchive' <<<"$joinform" | tr '\n' ' ')"
+
+# The programs alone, without the lib/ beside their bin/.
+mkdir "$work/bin"
+cp "$bin/ansiview" "$work/bin/"
+status=0
+VANTO_HOST=headless VANTO_SCRIPT="$work/esc.txt" "$work/bin/ansiview" "$work/pack.zip" 2>"$work/err" >/dev/null ||
+  status=$?
+if [ $status = 3 ] && [ "$(wc -l <"$work/err")" = 1 ] && grep -q 'libvanto-pack.so' "$work/err"; then
+  ok "no pack library: status 3, one line"
+else
+  fail "no pack library: status $status, $(cat "$work/err")"
+fi
+status=0
+VANTO_HOST=window DISPLAY=:0 VANTO_SCRIPT="$work/esc.txt" "$work/bin/ansiview" "$art" 2>"$work/err" >/dev/null ||
+  status=$?
+if [ $status = 3 ] && [ "$(wc -l <"$work/err")" = 1 ] && grep -q 'libvanto-window.so' "$work/err"; then
+  ok "no window library: status 3, one line"
+else
+  fail "no window library: status $status, $(cat "$work/err")"
+fi
+status=0
+VANTO_HOST=headless VANTO_SCRIPT="$work/esc.txt" "$work/bin/ansiview" "$art" >/dev/null 2>&1 || status=$?
+[ $status = 0 ] && ok "and without either, the headless menu still runs" || fail "headless without them: status $status"
+
+[ $failures = 0 ]

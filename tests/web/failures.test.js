@@ -1,0 +1,132 @@
+// What goes wrong is said on the page, in a line: which file or what, why,
+// and what still works; the page takes only what its program takes; a page
+// that loads cleanly leaves nothing in the console.
+'use strict';
+
+const assert = require('node:assert/strict');
+const {describe, test} = require('node:test');
+const t = require('./support');
+
+const run = t.siteAndBrowser();
+
+// A page in a fresh context (closed with `page.context.close()`), `before`
+// run in it ahead of the page's own scripts; does not wait for the program.
+async function openPage(program, query = '', before = null) {
+  const context = await run.browser.createBrowserContext();
+  const page = await t.openProgram(run.browser, run.server.url, program, query, {context, before, settle: false});
+  page.context = context;
+  return page;
+}
+
+const noticeText = (page) => page.$eval('#notice', (box) => (box.hidden ? '' : box.textContent));
+
+async function waitForNotice(page, pattern) {
+  await page.waitForFunction((source) => new RegExp(source).test(document.getElementById('notice').textContent),
+    {timeout: 10000, polling: 50}, pattern.source).catch(() => {});
+  assert.match(await noticeText(page), pattern);
+}
+
+// A drop of {name: text} files on the page, as a person's drop.
+function drop(page, files) {
+  return page.evaluate((given) => {
+    const transfer = new DataTransfer();
+    for (const [name, text] of Object.entries(given)) transfer.items.add(new File([text], name));
+    document.querySelector('main').dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true}));
+  }, files);
+}
+
+describe('failures said on the page', () => {
+  // Storage that is not there or never answers: joinform runs all the same
+  // and its download still hands over what it wrote.
+  for (const {why, before, said} of [
+    {why: 'no IndexedDB', before: () => Object.defineProperty(window, 'indexedDB', {value: undefined}),
+      said: /storage is unavailable \(this browser gives the page no IndexedDB\).*will not be kept.*Download APPLY\.TXT/},
+    {why: 'an open that never answers', before: () => { IDBFactory.prototype.open = () => ({}); },
+      said: /storage is unavailable \(the browser's storage did not answer\).*will not be kept/},
+  ]) {
+    test(`joinform with ${why}`, async () => {
+      const page = await openPage('joinform', '', before);
+      await t.settled(page);
+      await waitForNotice(page, said);
+      await page.evaluate(() => Module.FS.writeFile('/apply/APPLY.TXT', 'written'));
+      assert.equal((await t.download(page, '#download')).bytes.toString(), 'written');
+      assert.deepEqual(page.errors, []);
+      await page.context.close();
+    });
+  }
+
+  for (const file of ['ansiview.js', 'ansiview.wasm', 'ansiview.data', 'joinform.wasm']) {
+    test(`${file} missing`, async () => {
+      const program = file.split('.')[0];
+      run.server.missing.add(file);
+      try {
+        const page = await openPage(program);
+        await waitForNotice(page, new RegExp(`${program} cannot start: ${file.replace('.', '\\.')} could not be ` +
+          'loaded \\(the server answered 404 Not Found\\)\\. Reload the page to try again; the other program'));
+        assert.equal(await page.$eval('#loading', (e) => e.hidden), true, 'no endless "Loading…"');
+        assert.deepEqual(page.errors, []);
+        await page.context.close();
+      } finally {
+        run.server.missing.delete(file);
+      }
+    });
+  }
+
+  test('files dropped while the program loads are added once it is ready', async () => {
+    run.server.delays['ansiview.wasm'] = 1500;
+    try {
+      const page = await openPage('ansiview');
+      await drop(page, {'EARLY.ANS': 'early art'});
+      assert.equal(await page.$eval('#loading', (e) => e.hidden), false, 'still loading');
+      await t.settled(page);
+      await page.waitForFunction(() => vanto.readFile('EARLY.ANS') !== null, {timeout: 5000, polling: 50});
+      assert.equal((await t.pageFile(page, 'EARLY.ANS')).toString(), 'early art');
+      assert.deepEqual(page.errors, []);
+      await page.context.close();
+    } finally {
+      delete run.server.delays['ansiview.wasm'];
+    }
+  });
+
+  // What the page takes: a table of (address, what is given) → what it says.
+  for (const {name, program, query, files, said, runs} of [
+    {name: 'an unknown program', program: 'bogus', said: /no program "bogus".*ansiview and joinform/, runs: false},
+    {name: 'pacing that is not a number', program: 'ansiview', query: '&cps=abc',
+      said: /The URL parameter cps must be a whole number.*not "abc"/, runs: true},
+    {name: 'an unknown mouse', program: 'joinform', query: '&mouse=wobbly',
+      said: /The URL parameter mouse must be present, none, dead or refusing, not "wobbly"/, runs: true},
+    {name: 'a file dropped on joinform', program: 'joinform', files: {'APPLY.TXT': 'dropped'},
+      said: /joinform takes no files/, runs: true},
+    {name: 'a file of a name already in ansiview\'s folder', program: 'ansiview',
+      files: {'LOGO.ANS': 'new logo'}, said: /LOGO\.ANS replaced the file of the same name/, runs: true},
+  ]) {
+    test(`${name} is said`, async () => {
+      const page = await openPage(program, query);
+      if (runs) await t.settled(page);
+      if (files) await drop(page, files);
+      await waitForNotice(page, said);
+      if (runs) {
+        assert.equal(await page.evaluate(() => vanto.status), null, 'the program runs');
+        if (files && files['LOGO.ANS']) assert.equal((await t.pageFile(page, 'LOGO.ANS')).toString(), 'new logo');
+        if (files && files['APPLY.TXT']) assert.equal(await t.pageFile(page, 'APPLY.TXT'), null, 'nothing taken');
+      }
+      assert.deepEqual(page.errors, []);
+      await page.context.close();
+    });
+  }
+
+  test('a clean load: nothing in the console, nothing asked for that is not there, an icon', async () => {
+    for (const program of ['ansiview', 'joinform']) {
+      const asked = run.server.notFound.length;
+      const page = await openPage(program);
+      await t.settled(page);
+      await page.waitForFunction(() => document.querySelector('link[rel=icon]').href.startsWith('data:image/png'),
+        {timeout: 5000, polling: 50});
+      await t.play(page, 'key Down\n');
+      assert.deepEqual(page.console, [], program);
+      assert.deepEqual(run.server.notFound.slice(asked), [], program);
+      assert.equal(await noticeText(page), '');
+      await page.context.close();
+    }
+  });
+});

@@ -1,0 +1,88 @@
+// Art packs in the page: a ZIP and an ARJ made at test time open as the
+// PC's place, by the file picker and by ?pack=, with the desktop's menu and
+// screens dot for dot; what the page cannot open is said and never shown
+// as art.
+'use strict';
+
+const assert = require('node:assert/strict');
+const childProcess = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const {describe, test, before, after} = require('node:test');
+const t = require('./support');
+
+const run = t.siteAndBrowser();
+
+// PACK.ZIP (BARS.ANS stored, LOGO.ANS and KIT.LIT deflated) and PACK.ARJ
+// (the same three, in a folder of their own), made by zip and arj.
+let folder = null;
+const packs = {};
+before(() => {
+  folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vanto-packs-'));
+  for (const name of ['BARS.ANS', 'LOGO.ANS', 'KIT.LIT']) fs.copyFileSync(path.join(t.art, name), path.join(folder, name));
+  fs.mkdirSync(path.join(folder, 'REL'));
+  for (const name of ['BARS.ANS', 'LOGO.ANS', 'KIT.LIT'])
+    fs.copyFileSync(path.join(t.art, name), path.join(folder, 'REL', name));
+  const sh = (command) => childProcess.execSync(command, {cwd: folder, stdio: 'ignore'});
+  sh('zip -q -0 PACK.ZIP BARS.ANS && zip -q -9 PACK.ZIP LOGO.ANS KIT.LIT');
+  sh('arj a -r -y PACK.ARJ REL');
+  for (const name of ['PACK.ZIP', 'PACK.ARJ']) packs[name] = fs.readFileSync(path.join(folder, name));
+});
+after(() => fs.rmSync(folder, {recursive: true, force: true}));
+
+// The desktop's screens of `ansiview PACK` for `script`.
+function desktop(name, script) {
+  const headless = t.runHeadless('ansiview', script + 'key Esc\n', {[name]: packs[name]}, [name]);
+  assert.equal(headless.status, 0, headless.stderr);
+  return headless.shots;
+}
+
+async function notices(page) {
+  return page.$eval('#notice', (box) => [...box.children].map((line) => line.textContent));
+}
+
+describe('art packs in the page', () => {
+  const script = 'shot menu\nclick 80 305\nshot listed\nkey Enter\nshot shown\nkey Enter\n';
+  for (const {how, name, open} of [
+    {how: 'the file picker', name: 'PACK.ZIP', open: async (page) => {
+      await t.settled(page);
+      await (await page.$('#art-files')).uploadFile(path.join(folder, 'PACK.ZIP'));
+    }},
+    {how: '?pack=', name: 'PACK.ARJ', query: '&pack=PACK.ARJ'},
+  ]) {
+    test(`${name} by ${how}: the desktop's menu, listing and screen`, async () => {
+      const reference = desktop(name, script);
+      run.server.added['/' + name] = packs[name];
+      const page = await t.openProgram(run.browser, run.server.url, 'ansiview',
+        open ? '' : `&pack=${name}`, {settle: false});
+      if (open) await open(page);
+      // Opened once the menu stands on the pack's listing.
+      await page.waitForFunction(() => vanto.waiting() && !document.querySelector('#loading:not([hidden])'));
+      const shots = await t.play(page, 'wait 300\n' + script);
+      for (const shot of ['menu', 'listed', 'shown'])
+        assert.equal(await t.comparePngs(page, shots[shot], reference[shot]), null, shot);
+      assert.equal(await page.evaluate((n) => vanto.readFile(n), name), null, 'no pack in the art folder');
+      assert.deepEqual(await notices(page), []);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+  }
+
+  test('what is no pack the page opens is said on the page, never put among the art', async () => {
+    const page = await t.openProgram(run.browser, run.server.url, 'ansiview', '&pack=http://example.invalid/X.ZIP');
+    const menu = await page.evaluate(() => vanto.shot());
+    await page.evaluate(() => vanto.addFiles([
+      {name: 'FAKE.ZIP', bytes: new TextEncoder().encode('no archive at all')},
+      {name: 'OLD.LZH', bytes: new Uint8Array([0x20, 0x00, 0x2d, 0x6c, 0x68, 0x35, 0x2d, 0, 0, 0, 0])},
+    ]));
+    const said = await notices(page);
+    assert.match(said[0], /pack must name a file of this site/);
+    assert.match(said[1], /^ansiview: cannot open 'FAKE\.ZIP': not an archive/);
+    assert.match(said[2], /^ansiview: cannot open 'OLD\.LZH': an LHA archive, which cannot be opened in the page yet/);
+    assert.equal(await page.evaluate(() => vanto.readFile('FAKE.ZIP')), null);
+    await t.settled(page);
+    assert.equal(await t.comparePngs(page, await page.evaluate(() => vanto.shot()), menu), null, 'the menu stays');
+    await page.close();
+  });
+});
