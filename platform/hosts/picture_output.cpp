@@ -12,6 +12,7 @@ namespace platform {
 
 int PictureOutput::open(const std::string& name) {
     discard();
+    unsent_ = 0;
     struct stat st {};
     if (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
         device_ = ::open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
@@ -21,7 +22,14 @@ int PictureOutput::open(const std::string& name) {
 }
 
 int PictureOutput::write(const uint8_t* data, size_t size) {
-    if (device_ < 0) return replacement_.write(reinterpret_cast<const char*>(data), size);
+    if (device_ < 0) {
+        if (const int error = replacement_.write(reinterpret_cast<const char*>(data), size)) return error;
+        if ((unsent_ += size) >= kWritebackPart) {
+            replacement_.startWriteback();
+            unsent_ = 0;
+        }
+        return 0;
+    }
     size_t done = 0;
     while (done < size) {
         const ssize_t n = ::write(device_, data + done, size - done);

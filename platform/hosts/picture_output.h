@@ -14,7 +14,9 @@ namespace platform {
 // behind. A target that is a device or a pipe (/dev/stdout, /dev/full)
 // cannot be replaced, so it is written directly. The rename does not wait
 // for the bytes to reach the disk (they are on their way): readers see the
-// picture whole or not at all, though a crash just after may lose it.
+// picture whole or not at all, though a crash just after may lose it. A
+// large picture is set on its way in parts while it is written, so that
+// little is left for the commit to send.
 //
 // Every operation answers 0 or the errno of the failure; after a failure
 // the output is discarded.
@@ -31,7 +33,10 @@ public:
     void discard();
 
 private:
+    // Written bytes that have not been set on their way, and how many make a part.
+    static constexpr size_t kWritebackPart = size_t{256} << 10;
     FileReplacement replacement_;
+    size_t unsent_ = 0;
     int device_ = -1;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/services/art_pack_in_parallel.h"
 
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -65,9 +67,15 @@ std::optional<ArtPack::Result> joined(const std::vector<ArtPack::Result>& shares
 ArtPack::Result OpenArtPackInParallel(const std::string& path, int threads) {
     if (threads <= 1) return ArtPack::Open(path);
     std::vector<ArtPack::Result> shares(static_cast<size_t>(threads));
+    // An entry is decoded by the thread that comes to it first: one that is
+    // behind skips what the others have taken, so that all end together
+    // however the members' sizes fall. The reader counts no more entries
+    // than the bound.
+    const auto taken = std::make_unique<std::atomic<bool>[]>(ArtPack::kMaxMembers);
     const auto share = [&](size_t k) {
-        // Every thread-th entry: neighbours in an archive are often alike in size.
-        shares[k] = ArtPack::Open(path, [k, threads](size_t index) { return index % threads == k; });
+        shares[k] = ArtPack::Open(path, [&taken](size_t index) {
+            return index < ArtPack::kMaxMembers && !taken[index].exchange(true, std::memory_order_relaxed);
+        });
     };
     std::optional<ArtPack::Result> result;
     {

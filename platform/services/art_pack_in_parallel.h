@@ -1,6 +1,7 @@
 // An art pack opened with its members decoded on several threads at once:
-// each thread reads the whole listing and decodes its share, and the shares
-// are joined. The result is the one ArtPack::Open gives.
+// each thread reads the whole listing and decodes the members no other
+// thread has taken when it comes to them, and the shares are joined. The
+// result is the one ArtPack::Open gives.
 #pragma once
 
 #include <string>

@@ -96,6 +96,12 @@ int FileReplacement::write(const char* data, size_t size) {
     return 0;
 }
 
+void FileReplacement::startWriteback() {
+#ifdef SYNC_FILE_RANGE_WRITE
+    if (fd_ >= 0) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
 int FileReplacement::commit(Flush flush) {
     if (fd_ < 0) return 0;
     if (flush == Flush::Wait && ::fsync(fd_) != 0) return fail(errno);

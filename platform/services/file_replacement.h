@@ -37,6 +37,10 @@ public:
         Start,  // on its way to the disk; a crash soon after may lose it
     };
     int commit(Flush flush = Flush::Wait);
+    // What is written so far set on its way to the disk now, without
+    // waiting, so that a commit with Flush::Start (or a rename the file
+    // system flushes for) finds little left to send.
+    void startWriteback();
     // Drops what was written; the target stays as it was.
     void discard();
     bool isOpen() const { return fd_ >= 0; }
