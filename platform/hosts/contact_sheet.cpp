@@ -204,9 +204,8 @@ private:
 
 // The bytes of each file to show, which its showing takes time in
 // proportion to; 0 for one that is not there.
-std::vector<uint64_t> fileSizes(const SheetRequest& request) {
+std::vector<uint64_t> fileSizes(const SheetRequest& request, const DosNames* names) {
     std::vector<uint64_t> sizes(request.files.size(), 0);
-    const std::optional<DosNames> names = ReadDosNames(request.directory);
     if (!names) return sizes;
     for (size_t i = 0; i < sizes.size(); ++i) {
         const std::string* real = names->realName(request.files[i]);
@@ -286,7 +285,11 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
     };
     std::vector<uint8_t> ownSlot;
     const int workers = AvailableCores();
-    const std::vector<int> order = bandOrder(layout, fileSizes(request), workers);
+    // The place listed once for every file's showing.
+    SheetRequest listed = request;
+    if (std::optional<DosNames> listing = ReadDosNames(request.directory))
+        listed.directory.listing = std::make_shared<const DosNames>(std::move(*listing));
+    const std::vector<int> order = bandOrder(layout, fileSizes(request, listed.directory.listing.get()), workers);
     auto finished = [&](size_t index, const uint8_t* slot, bool ended) {
         const int band = order[index];
         BandHeader header{};
@@ -328,7 +331,7 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
         const StopSignalScope stopSignals;
         const bool ran = RunForkedJobs(
             order.size(), workers, slotBytes,
-            [&](size_t index, uint8_t* slot) { makeBand(request, names, layout, viewer, order[index], true, slot); },
+            [&](size_t index, uint8_t* slot) { makeBand(listed, names, layout, viewer, order[index], true, slot); },
             finished);
         if (const int status = StopSignalStatus()) return status;
         if (!ran) {

@@ -140,6 +140,7 @@ int Session::run(const std::function<void()>& program) {
     }
     machine_ = std::make_unique<Machine>(*host_, config_.mouse);
     machine_->dos.directory = config_.directory;
+    if (config_.directory.listing) machine_->dos.names = *config_.directory.listing;
     ScriptPlayer player(std::move(commands), config_.host == HostKind::Headless);
     if (config_.hasScript || config_.host == HostKind::Headless) machine_->clock.attachScript(&player);
     machine_->clock.setCharactersPerSecond(config_.charactersPerSecond);
