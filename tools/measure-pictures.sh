@@ -8,7 +8,14 @@
 #   and on 1 (taskset), and 200 single --export runs one after another.
 #
 #   tools/measure-pictures.sh [BIN_DIR]     (default: build/bin)
+#
+# ONE_CORE and FOUR_CORES name the cores (default 0 and 0-3); each sheet is
+# made RUNS times (default 5), the 1-core and 4-core runs taking turns, each
+# into a fresh file, and the median is shown.
 set -euo pipefail
+one_core=${ONE_CORE:-0}
+four_cores=${FOUR_CORES:-0-3}
+runs=${RUNS:-5}
 here=$(cd "$(dirname "$0")/.." && pwd)
 bin=${1:-$here/build/bin}
 work=$(mktemp -d /tmp/vanto-measure-XXXXXX)
@@ -73,6 +80,8 @@ elapsed() {
     echo "$(date +%s.%N) - $start" | bc
 }
 
+median() { printf '%s\n' "$@" | sort -g | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
+
 for pack in SMALL.ZIP LARGE.ZIP SMALL; do
     if [ -d "$pack" ]; then
         echo "A sheet of a 200-file folder, $pack ($(du -sk "$pack" | cut -f1) KB):"
@@ -81,15 +90,21 @@ for pack in SMALL.ZIP LARGE.ZIP SMALL; do
         echo "A sheet of a 200-file pack, $pack ($(du -k "$pack" | cut -f1) KB packed):"
         member() { echo "$pack:ART$1.ANS"; }
     fi
-    one=$(elapsed taskset -c 0 "$bin/ansiview" --sheet one-core.png "$pack")
-    four=$(elapsed taskset -c 0-3 "$bin/ansiview" --sheet four-cores.png "$pack")
+    ones=() fours=()
+    for run in $(seq "$runs"); do
+        ones+=("$(elapsed taskset -c "$one_core" "$bin/ansiview" --sheet "one-core-$run.png" "$pack")")
+        fours+=("$(elapsed taskset -c "$four_cores" "$bin/ansiview" --sheet "four-cores-$run.png" "$pack")")
+    done
+    one=$(median "${ones[@]}")
+    four=$(median "${fours[@]}")
     start=$(date +%s.%N)
     for i in $(seq -f "%03g" 0 199); do
-        taskset -c 0 "$bin/ansiview" --export single.png "$(member "$i")"
+        taskset -c "$one_core" "$bin/ansiview" --export single.png "$(member "$i")"
     done
     singles=$(echo "$(date +%s.%N) - $start" | bc)
-    cmp -s one-core.png four-cores.png && same="the same picture" || same="DIFFERENT pictures"
-    echo "  1 core               $one s"
+    cmp -s one-core-1.png four-cores-1.png && same="the same picture" || same="DIFFERENT pictures"
+    rm -f one-core-*.png four-cores-*.png
+    echo "  1 core               $one s   (median of $runs)"
     echo "  4 cores              $four s   ($same; speed-up $(echo "scale=2; $one / $four" | bc))"
     echo "  200 exports, 1 core  $singles s   (/4 = $(echo "scale=2; $singles / 4" | bc) s;" \
          "the 4-core sheet takes $(echo "scale=2; $four * 4 / $singles" | bc) of that)"
