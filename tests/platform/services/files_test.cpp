@@ -16,6 +16,7 @@
 
 using namespace platform;
 using testing_support::RunHeadless;
+using testing_support::RunOptions;
 using testing_support::ScratchDirectory;
 
 namespace {
@@ -69,6 +70,29 @@ TEST(DirectorySearch, OtherCharactersMatchOnlyThemselves) {
     EXPECT_EQ(Search("*.a_z"), (std::vector<std::string>{"WEIRD~1.A_Z"}));
     EXPECT_TRUE(Search("*.../..").empty());
     EXPECT_TRUE(Search(std::string("*.a\0z", 5)).empty());
+}
+
+TEST(ArtFileReading, AListingGivenWithThePlaceIsTheOneNamesAreFirstLookedUpIn) {
+    ScratchDirectory dir;
+    dir.write("longname2.ans", "2");
+    auto listing = ReadDosNames({});
+    ASSERT_TRUE(listing);
+    // Listed now, longname1.ans would be LONGNA~1 and push longname2.ans to ~2.
+    dir.write("longname1.ans", "1");
+    dir.write("later.ans", "L");
+    RunOptions options;
+    options.directory.listing = std::make_shared<const DosNames>(std::move(*listing));
+    std::string read;
+    RunHeadless(
+        [&] {
+            for (const char* name : {"LONGNA~1.ANS", "LATER.ANS"}) {
+                TextFile f;
+                f.reset(name, 100);
+                read += static_cast<char>(f.read());
+            }
+        },
+        "", options);
+    EXPECT_EQ(read, "2L") << "the given listing's names, and a name it lacks looked for in the folder";
 }
 
 TEST(ArtFileReading, SubAndThePhysicalEndEndTheFile) {
