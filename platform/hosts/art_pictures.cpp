@@ -75,12 +75,15 @@ std::string extensionOf(const std::string& name) {
 // The names the menu would list for `ext` in `directory`; `title` (when
 // given) gets the directory's name as the window's title shows it.
 std::vector<std::string> listedFiles(const ArtViewer& viewer, const CurrentDirectory& directory, const std::string& ext,
-                                     std::string* title = nullptr) {
+                                     std::string* title = nullptr,
+                                     std::shared_ptr<const DosNames>* listing = nullptr) {
     std::vector<std::string> names;
     HeadlessRun run;
     run.directory = directory;
-    run.after = [title](Machine& pc) {
+    run.after = [title, listing](Machine& pc) {
         if (title) *title = pc.subject();
+        // The listing the names came from, for the runs that show them.
+        if (listing) *listing = std::make_shared<const DosNames>(pc.dos.names);
     };
     RunHeadless([&] { names = viewer.listFiles(ext); }, std::move(run));
     return names;
@@ -206,7 +209,7 @@ int makeSheet(const ProgramDescription& program, const ArtViewer& viewer, const 
     sheet.columns = request.columns.value_or(4);
     sheet.directory = place->directory;
     sheet.ext = request.ext.value_or("ANS");
-    sheet.files = listedFiles(viewer, place->directory, sheet.ext, &sheet.title);
+    sheet.files = listedFiles(viewer, place->directory, sheet.ext, &sheet.title, &sheet.directory.listing);
     // A member the pack could not decode is a file of the sheet too, shown
     // as one that cannot be read (one of a name already listed is not).
     for (const ArtPack::LeftOut& missing : place->leftOut) {

@@ -287,8 +287,9 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
     const int workers = AvailableCores();
     // The place listed once for every file's showing.
     SheetRequest listed = request;
-    if (std::optional<DosNames> listing = ReadDosNames(request.directory))
-        listed.directory.listing = std::make_shared<const DosNames>(std::move(*listing));
+    if (!listed.directory.listing)
+        if (std::optional<DosNames> listing = ReadDosNames(request.directory))
+            listed.directory.listing = std::make_shared<const DosNames>(std::move(*listing));
     const std::vector<int> order = bandOrder(layout, fileSizes(request, listed.directory.listing.get()), workers);
     auto finished = [&](size_t index, const uint8_t* slot, bool ended) {
         const int band = order[index];
