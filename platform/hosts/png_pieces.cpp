@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace platform {
 
@@ -121,15 +122,16 @@ size_t DeflatedRowsBound(size_t rowBytes, int count) {
 
 size_t DeflateRows(const uint8_t* rows, size_t rowBytes, int count, uint8_t* out, uint32_t& adler, uint64_t& length) {
     z_stream z{};
-    // Raw deflate at its fastest: pictures of art are runs of a few colours
-    // and glyph lines that come again and again, which the fastest deflate
-    // of unfiltered rows packs within a third of the slowest, in a fraction
-    // of its time (a tall picture is tens of megabytes of dots).
-    if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return 0;
+    // Deflate at its fastest: pictures of art are runs of a few colours and
+    // glyph lines that come again and again, which the fastest deflate of
+    // unfiltered rows packs within a third of the slowest, in a fraction of
+    // its time (a tall picture is tens of megabytes of dots). In zlib's own
+    // wrapper, so that deflate sums the rows for the check as it takes them
+    // in; the wrapper's two bytes of header are dropped at the end.
+    if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return 0;
     const size_t capacity = DeflatedRowsBound(rowBytes, count);
     z.next_out = out;
     z.avail_out = static_cast<uInt>(capacity);
-    adler = 1;
     length = 0;
     static constexpr uint8_t kNoFilter = 0;
     for (int row = 0; row < count; ++row) {
@@ -140,14 +142,16 @@ size_t DeflateRows(const uint8_t* rows, size_t rowBytes, int count, uint8_t* out
         z.next_in = const_cast<Bytef*>(bytes);
         z.avail_in = static_cast<uInt>(rowBytes);
         deflate(&z, Z_NO_FLUSH);
-        adler = static_cast<uint32_t>(adler32(adler32(adler, &kNoFilter, 1), bytes, static_cast<uInt>(rowBytes)));
         length += rowBytes + 1;
     }
     // Ends on a byte boundary with no last block: the next piece follows.
     z.next_in = nullptr;
     z.avail_in = 0;
     deflate(&z, Z_SYNC_FLUSH);
-    const size_t size = capacity - z.avail_out;
+    adler = static_cast<uint32_t>(z.adler);
+    constexpr size_t kHeader = 2;
+    const size_t size = capacity - z.avail_out - kHeader;
+    std::memmove(out, out + kHeader, size);
     deflateEnd(&z);
     return size;
 }
