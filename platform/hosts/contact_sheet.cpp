@@ -77,6 +77,8 @@ class Lines {
 public:
     Lines(const SheetLayout& layout, int count)
         : rowBytes_(layout.rowBytes()), count_(count), bytes_(rowBytes_ * static_cast<size_t>(count)) {
+        // Black paper is the zeroed bytes already.
+        if (kPaper == Colour{0, 0, 0}) return;
         for (size_t i = 0; i < bytes_.size(); i += 3) std::memcpy(&bytes_[i], kPaper.data(), 3);
     }
     uint8_t* line(int y) { return &bytes_[rowBytes_ * static_cast<size_t>(y)]; }
