@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/devices/dac.h"
-#include "platform/hosts/host.h"
+#include "platform/devices/host.h"
 
 namespace platform {
 

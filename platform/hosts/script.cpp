@@ -183,8 +183,8 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, S
     return commands;
 }
 
-ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands, bool endRunWhenDone)
-    : commands_(std::move(commands)), endRunWhenDone_(endRunWhenDone) {}
+ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands, bool endRunWhenDone, Machine& pc)
+    : pc_(pc), commands_(std::move(commands)), endRunWhenDone_(endRunWhenDone) {}
 
 void ScriptPlayer::step(Machine& pc, bool standing) {
     const uint64_t now = pc.clock.now();

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "platform/devices/mouse_driver.h"
-#include "platform/hosts/host.h"
+#include "platform/devices/host.h"
 #include "platform/services/current_directory.h"
+#include "platform/services/error_line.h"
 
 namespace platform {
 
 class Machine;
+struct ServiceState;
 
 enum class HostKind { Window, Headless, Web };
 
@@ -54,7 +56,9 @@ public:
     // does not parse gives 2 before the program starts, a window that cannot
     // be opened kNoWindowStatus, a stop signal 128 + its number.
     int run(const std::function<void()>& program);
+    // The machine and the services' state of the latest run.
     Machine& machine();
+    ServiceState& services();
     const SessionConfig& config() const { return config_; }
 
 private:
@@ -63,6 +67,7 @@ private:
     SessionConfig config_;
     std::unique_ptr<Host> host_;
     std::unique_ptr<Machine> machine_;
+    std::unique_ptr<ServiceState> services_;
 };
 
 // A run of a program on a fresh headless PC in this process: what tests,
@@ -91,9 +96,6 @@ int RunHeadless(const std::function<void()>& program, HeadlessRun run);
 // the process's working directory).
 int RunMain(const std::string& title, uint32_t windowDefaultCps, const std::function<void()>& program,
             const CurrentDirectory& directory = {});
-
-// Standard error of the running session.
-void ErrorLine(const std::string& line);
 
 // The headless host: a virtual clock that moves only by delays, pauses and
 // 10 microseconds at every input poll.

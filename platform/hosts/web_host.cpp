@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/devices/pc.h"
+#include "platform/services/running_pc.h"
 #include "platform/hosts/idle_polls.h"
 #include "platform/hosts/key_map.h"
 #include "platform/hosts/session.h"

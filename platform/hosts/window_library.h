@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/hosts/host.h"
+#include "platform/devices/host.h"
 
 namespace platform {
 

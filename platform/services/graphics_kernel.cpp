@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "platform/devices/glyphs.h"
-#include "platform/devices/pc.h"
 #include "platform/services/stroked_fonts.h"
 
 namespace platform {
@@ -22,7 +21,7 @@ const BgiImage GothicFontProc{"Gothic", true, 4};
 
 namespace {
 
-GraphState& state() { return Pc().graph; }
+GraphState& state() { return Services().graph; }
 
 bool fontUsable(const BgiImage& image) {
     if (image.number == 1) return StrokedTextWidth(StrokedFont::Triplex, "A", 1.0) > 0;

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/devices/pc.h"
+#include "platform/services/running_pc.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 // is not taken by the screen that follows; and a held button costs nothing.
 #include <gtest/gtest.h>
 
-#include "platform/devices/pc.h"
+#include "platform/services/running_pc.h"
 #include "tests/joinform/forms_support.h"
 
 using namespace forms_testing;

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/devices/pc.h"
+#include "platform/services/running_pc.h"
 #include "platform/hosts/session.h"
 
 namespace testing_support {

@@ -8,7 +8,7 @@
 
 #include "platform/devices/dac.h"
 #include "platform/devices/mouse_driver.h"
-#include "platform/hosts/host.h"
+#include "platform/devices/host.h"
 #include "platform/services/current_directory.h"
 
 namespace platform {

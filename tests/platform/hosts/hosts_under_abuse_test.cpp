@@ -12,7 +12,7 @@
 #include <iostream>
 #include <string>
 
-#include "platform/devices/pc.h"
+#include "platform/services/running_pc.h"
 #include "platform/hosts/script.h"
 #include "platform/hosts/session.h"
 #include "platform/services/joinform_io.h"

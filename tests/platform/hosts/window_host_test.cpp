@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/devices/pc.h"
-#include "platform/hosts/host.h"
+#include "platform/devices/host.h"
 #include "platform/hosts/session.h"
 #include "support/test_support.h"
 
