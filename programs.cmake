@@ -18,9 +18,3 @@ file(GLOB JOINFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/joinform/*.cpp)
 list(FILTER JOINFORM_SOURCES EXCLUDE REGEX "/main\\.cpp$")
 add_library(joinform_core STATIC ${JOINFORM_LIB_SOURCES} ${JOINFORM_SOURCES})
 target_link_libraries(joinform_core PUBLIC platform_services PRIVATE joinform_upload_settings)
-# The same without the application run, for the menu's tests, which put a
-# spy in its place.
-set(JOINFORM_SHELL_SOURCES ${JOINFORM_LIB_SOURCES} ${JOINFORM_SOURCES})
-list(FILTER JOINFORM_SHELL_SOURCES EXCLUDE REGEX "/application_run\\.cpp$")
-add_library(joinform_shell STATIC EXCLUDE_FROM_ALL ${JOINFORM_SHELL_SOURCES})
-target_link_libraries(joinform_shell PUBLIC platform_services PRIVATE joinform_upload_settings)

@@ -53,14 +53,6 @@ public:
     // Wait until a key code is in the buffer.
     void waitForKey();
 
-    // Where the script's `shot FILE` goes.
-    std::function<void(const std::string& file, Machine& pc)> shotHandler;
-    void takeShot(const std::string& file) {
-        if (shotHandler) shotHandler(file, *this);
-    }
-    // Called after every line joinform's file channel takes: lets a test act
-    // in the middle of a section.
-    std::function<void(Machine& pc)> lineObserver;
     // The status a closed window ends the program with: 0, or that of a
     // failure report waiting for its key, so that the failure is not lost.
     int closeStatus = 0;

@@ -50,11 +50,6 @@ public:
     // compose() shows them.
     void textRowDots(int row, int cellHeight, uint8_t* dots) const;
 
-    // Whether the card answers the graphics kernel's detection as a VGA; a
-    // machine whose card does not (an adapter gone bad) fails InitGraph with
-    // grNotDetected.
-    bool answersAsVga = true;
-
     // Attribute controller palette: attribute -> DAC register.
     std::array<uint8_t, 16> palette{};
     // The palette registers as the BIOS loads them for the 16-colour modes:

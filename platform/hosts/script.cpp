@@ -183,8 +183,9 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, S
     return commands;
 }
 
-ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands, bool endRunWhenDone, Machine& pc)
-    : pc_(pc), commands_(std::move(commands)), endRunWhenDone_(endRunWhenDone) {}
+ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands, bool endRunWhenDone, Machine& pc,
+                           std::function<void(const std::string& file)> shot)
+    : pc_(pc), shot_(std::move(shot)), commands_(std::move(commands)), endRunWhenDone_(endRunWhenDone) {}
 
 void ScriptPlayer::step(Machine& pc, bool standing) {
     const uint64_t now = pc.clock.now();
@@ -267,7 +268,7 @@ void ScriptPlayer::execute(Machine& pc, const ScriptCommand& command) {
             pressedAt_ = pc.clock.now();
             break;
         case ScriptCommand::Kind::Shot:
-            pc.takeShot(command.file);
+            shot_(command.file);
             break;
         case ScriptCommand::Kind::Type:
         case ScriptCommand::Kind::Wait:

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,8 +66,10 @@ std::optional<KeyStroke> KeyByName(const std::string& name);
 
 class ScriptPlayer final : public PollListener {
 public:
-    // Plays `commands` on `pc`, once the machine's clock listens to it.
-    ScriptPlayer(std::vector<ScriptCommand> commands, bool endRunWhenDone, Machine& pc);
+    // Plays `commands` on `pc`, once the machine's clock listens to it; a
+    // `shot FILE` goes to `shot`.
+    ScriptPlayer(std::vector<ScriptCommand> commands, bool endRunWhenDone, Machine& pc,
+                 std::function<void(const std::string& file)> shot);
 
     // Called at every input poll, before the program looks at its input.
     // `standing`: the program waits for input and drew nothing since its
@@ -94,6 +97,7 @@ private:
     }
 
     Machine& pc_;
+    std::function<void(const std::string& file)> shot_;
     std::vector<ScriptCommand> commands_;
     size_t next_ = 0;
     size_t typed_ = 0;  // keys of a Type command typed so far

@@ -32,6 +32,7 @@ int RunHeadless(const std::function<void()>& program, HeadlessRun run) {
     config.directory = std::move(run.directory);
     config.onShot = std::move(run.onShot);
     config.onStderr = std::move(run.onStderr);
+    config.observer = run.observer;
     Session session(std::move(config), run.host ? std::move(run.host) : MakeHeadlessHost());
     const int status = session.run(program);
     if (run.after) {
@@ -112,6 +113,14 @@ std::unique_ptr<Host> Session::makeShownHost() const {
     return config_.makeShownHost(config_.title);
 }
 
+void Session::shot(const std::string& file) {
+    Machine& pc = *machine_;
+    if (config_.observer && config_.observer->shotTaken(file, pc)) return;
+    if (config_.onShot) return config_.onShot(file, pc);
+    std::string why;
+    if (!WritePng(file, pc.frame(), &why)) ErrorLine(config_.title + ": cannot write " + Escaped(file) + ": " + why);
+}
+
 int Session::run(const std::function<void()>& program) {
     const ErrorLineScope errors(config_.onStderr);
     const StopSignalScope stopSignals;
@@ -138,15 +147,12 @@ int Session::run(const std::function<void()>& program) {
     machine_ = std::make_unique<Machine>(*host_, config_.mouse);
     services_ = std::make_unique<ServiceState>();
     services_->dos.directory = config_.directory;
+    services_->observer = config_.observer;
     machine_->titleSubject = [services = services_.get()] { return services->subject(); };
-    ScriptPlayer player(std::move(commands), config_.host == HostKind::Headless, *machine_);
+    ScriptPlayer player(std::move(commands), config_.host == HostKind::Headless, *machine_,
+                        [this](const std::string& file) { shot(file); });
     if (config_.hasScript || config_.host == HostKind::Headless) machine_->clock.listen(&player);
     machine_->clock.setCharactersPerSecond(config_.charactersPerSecond);
-    machine_->shotHandler = config_.onShot ? config_.onShot : [this](const std::string& file, Machine& pc) {
-        std::string why;
-        if (!WritePng(file, pc.frame(), &why))
-            ErrorLine(config_.title + ": cannot write " + Escaped(file) + ": " + why);
-    };
     const RunningPcScope running(*machine_, *services_);
     int status = 0;
     try {

@@ -13,6 +13,7 @@
 #include "platform/devices/host.h"
 #include "platform/services/current_directory.h"
 #include "platform/services/error_line.h"
+#include "platform/services/run_observer.h"
 
 namespace platform {
 
@@ -38,6 +39,8 @@ struct SessionConfig {
     // Makes the host that shows the PC when `host` is not Headless: the
     // program's entry hands over the host it links (the window, the page).
     std::function<std::unique_ptr<Host>(const std::string& title)> makeShownHost;
+    // An onlooker of the run (a test's), or null; it outlives the run.
+    RunObserver* observer = nullptr;
 };
 
 // The configuration from VANTO_HOST, VANTO_SCRIPT, VANTO_MOUSE and VANTO_CPS.
@@ -63,6 +66,8 @@ public:
 
 private:
     std::unique_ptr<Host> makeShownHost() const;
+    // A script's `shot FILE`.
+    void shot(const std::string& file);
 
     SessionConfig config_;
     std::unique_ptr<Host> host_;
@@ -87,6 +92,8 @@ struct HeadlessRun {
     std::function<void(Machine& pc)> after;
     // A host of the caller's making instead of the headless one.
     std::unique_ptr<Host> host;
+    // An onlooker of the run, or null.
+    RunObserver* observer = nullptr;
 };
 // Runs `program` as `run` says; returns its exit status.
 int RunHeadless(const std::function<void()>& program, HeadlessRun run);

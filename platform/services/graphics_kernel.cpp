@@ -86,7 +86,7 @@ std::string GraphErrorMsg(int code) {
 
 void InitGraph(int16_t driver, int16_t mode, std::string_view) {
     GraphState& g = state();
-    if (!Pc().video.answersAsVga) {
+    if (RunObserver* observer = Services().observer; observer && !observer->videoAnswersAsVga(Pc())) {
         g.result = grNotDetected;
         return;
     }

@@ -115,7 +115,7 @@ void WriteLine(const std::string& text) {
     Machine& pc = Pc();
     const std::string line = text + "\r\n";
     if (const int error = Services().dos.channel.write(line.data(), line.size())) fileError(error, kWriteOffset);
-    if (pc.lineObserver) pc.lineObserver(pc);
+    if (RunObserver* observer = Services().observer) observer->lineWritten(pc);
 }
 
 void CloseFile() {

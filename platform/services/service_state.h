@@ -11,6 +11,7 @@
 #include "platform/services/current_directory.h"
 #include "platform/services/dos_names.h"
 #include "platform/services/file_replacement.h"
+#include "platform/services/run_observer.h"
 
 namespace platform {
 
@@ -53,6 +54,8 @@ struct ServiceState {
 
     // Called when the program ends, whatever the way: closes open files.
     std::function<void()> onExit;
+    // The session's onlooker, or null.
+    RunObserver* observer = nullptr;
 
     // What the title names: the art file open for reading (set by its
     // opening and closing), else the current folder once the program has

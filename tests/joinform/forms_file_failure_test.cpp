@@ -237,7 +237,7 @@ TEST(ApplicationFileFailure, ASignalInTheMiddleOfASectionLeavesWholeSectionsOnly
             dir.write("APPLY.TXT", kEarlier);
             RunOptions options;
             options.before = [signal, line](platform::Machine& pc) {
-                pc.lineObserver = [signal, line, written = size_t{0}](platform::Machine&) mutable {
+                testing_support::Observer(pc).onLine = [signal, line, written = size_t{0}](platform::Machine&) mutable {
                     if (++written == line) raise(signal);
                 };
             };

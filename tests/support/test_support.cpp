@@ -97,7 +97,9 @@ const bool kShotsListened = [] {
 
 std::function<void(platform::Machine&)>& DelayObserver(platform::Machine&) { return runningHost->observer; }
 
-void FailGraphicsDetection(platform::Machine& pc) { pc.video.answersAsVga = false; }
+TestObserver& Observer(platform::Machine&) { return static_cast<TestObserver&>(*platform::Services().observer); }
+
+void FailGraphicsDetection(platform::Machine& pc) { Observer(pc).answersAsVga = false; }
 
 RunResult RunHeadless(const std::function<void()>& program, const std::string& script, const RunOptions& options) {
     RunResult result;
@@ -115,6 +117,8 @@ RunResult RunHeadless(const std::function<void()>& program, const std::string& s
     };
     run.onStderr = [&result](const std::string& line) { result.stderrText += line + "\n"; };
     run.after = options.after;
+    TestObserver observer;
+    run.observer = &observer;
     auto host = std::make_unique<WatchedHost>();
     WatchedHost* previousHost = runningHost;
     runningHost = host.get();
