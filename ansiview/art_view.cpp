@@ -270,12 +270,4 @@ void ViewArt() {
     file.close();
 }
 
-void PutTextChar() {
-    LoopCursor c;
-    c.load();
-    putTextChar(c);
-}
-
-void PaintCell() { paintCell(S.CursorX, S.CursorY, S.LastChar); }
-
 }  // namespace ansiview

@@ -19,7 +19,7 @@ template <typename Body>
 void OnScreen(Body body) {
     platform::HeadlessRun run;
     run.title = "stroke_text_bench";
-    platform::RunHeadless(
+    platform::RunOnHeadlessPc(
         [&] {
             joinform::ResetStrokeState();
             platform::EnterGraphicsMode();

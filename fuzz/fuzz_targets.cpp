@@ -16,7 +16,7 @@
 #include "ansiview/viewer_state.h"
 #include "ansiview/viewing.h"
 #include "joinform/lib/stroke_interpreter.h"
-#include "platform/devices/pc.h"
+#include "platform/devices/machine.h"
 #include "platform/hosts/script.h"
 #include "platform/hosts/session.h"
 #include "platform/services/archive_bytes.h"
@@ -62,7 +62,7 @@ void writeArt(const uint8_t* data, size_t size) {
 void onFreshPc(const std::function<void()>& body) {
     platform::HeadlessRun run;
     run.title = "fuzz";
-    platform::RunHeadless(body, std::move(run));
+    platform::RunOnHeadlessPc(body, std::move(run));
 }
 
 // The ZIP decoders take their stated size (up to 64 KB, so that
@@ -155,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             platform::HeadlessRun run;
             run.title = "fuzz";
             run.directory.pack = opened.pack;
-            platform::RunHeadless([] {
+            platform::RunOnHeadlessPc([] {
                 platform::SearchRec record;
                 platform::FindFirst("*.*", platform::Archive, record);
                 while (platform::DosError() == 0) {

@@ -1,4 +1,4 @@
-#include "platform/devices/pc.h"
+#include "platform/devices/machine.h"
 
 #include "platform/devices/pointer_arrow.h"
 

@@ -8,9 +8,10 @@
 #include <iostream>
 #include <optional>
 
-#include "platform/devices/pc.h"
+#include "platform/devices/machine.h"
 #include "platform/hosts/contact_sheet.h"
 #include "platform/hosts/picture_output.h"
+#include "platform/hosts/png_writer.h"
 #include "platform/hosts/session.h"
 #include "platform/hosts/start_place.h"
 #include "platform/hosts/tall_picture.h"
@@ -81,7 +82,7 @@ std::vector<std::string> listedFiles(const ArtViewer& viewer, const CurrentDirec
     run.after = [title](Machine& pc) {
         if (title) *title = pc.subject();
     };
-    RunHeadless([&] { names = viewer.listFiles(ext); }, std::move(run));
+    RunOnHeadlessPc([&] { names = viewer.listFiles(ext); }, std::move(run));
     return names;
 }
 
@@ -236,7 +237,7 @@ ArtShowing ShowArtToEnd(const ArtViewer& viewer, const CurrentDirectory& directo
     };
     // `after` runs before the status is handed back: it is taken from the
     // exit itself.
-    status = RunHeadless(
+    status = RunOnHeadlessPc(
         [&] {
             try {
                 if (tall) Pc().video.setTallText(VideoCard::kMaxTallRows);

@@ -9,8 +9,9 @@
 #include <charconv>
 #include <sstream>
 
-#include "platform/devices/pc.h"
+#include "platform/devices/machine.h"
 #include "platform/hosts/session.h"
+#include "platform/services/error_line.h"
 
 namespace platform {
 

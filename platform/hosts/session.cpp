@@ -4,9 +4,12 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "platform/devices/pc.h"
+#include "platform/devices/machine.h"
 #include "platform/devices/stop_signals.h"
+#include "platform/hosts/host_factories.h"
+#include "platform/hosts/png_writer.h"
 #include "platform/hosts/script.h"
+#include "platform/services/error_line.h"
 #include "platform/services/running_pc.h"
 
 namespace platform {
@@ -20,7 +23,7 @@ const char* env(const char* name) {
 
 }  // namespace
 
-int RunHeadless(const std::function<void()>& program, HeadlessRun run) {
+int RunOnHeadlessPc(const std::function<void()>& program, HeadlessRun run) {
     SessionConfig config;
     config.title = std::move(run.title);
     config.host = HostKind::Headless;

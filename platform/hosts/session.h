@@ -5,14 +5,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
-#include <vector>
 
-#include "platform/devices/mouse_driver.h"
 #include "platform/devices/host.h"
+#include "platform/devices/mouse_driver.h"
 #include "platform/services/current_directory.h"
-#include "platform/services/error_line.h"
 #include "platform/services/run_observer.h"
 
 namespace platform {
@@ -96,39 +93,12 @@ struct HeadlessRun {
     RunObserver* observer = nullptr;
 };
 // Runs `program` as `run` says; returns its exit status.
-int RunHeadless(const std::function<void()>& program, HeadlessRun run);
+int RunOnHeadlessPc(const std::function<void()>& program, HeadlessRun run);
 
 // A desktop program's main() (in platform_desktop, with the window host):
 // configuration from the environment, then run in `directory` (by default
 // the process's working directory).
 int RunMain(const std::string& title, uint32_t windowDefaultCps, const std::function<void()>& program,
             const CurrentDirectory& directory = {});
-
-// The headless host: a virtual clock that moves only by delays, pauses and
-// 10 microseconds at every input poll.
-std::unique_ptr<Host> MakeHeadlessHost();
-// The SDL2 window host. Throws WindowUnavailable when no window can be
-// opened (no display, a display that refuses, no video driver), and other
-// exceptions for the failures after that.
-std::unique_ptr<Host> MakeWindowHost(const std::string& title);
-// The browser page's host (only in the browser build).
-std::unique_ptr<Host> MakeWebHost(const std::string& title);
-// Ends the program the page's host runs at its next poll or delay, as a
-// closed window does (the browser build only).
-void EndWebRun();
-struct WindowUnavailable : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-// The status of a run whose window could not be opened.
-constexpr int kNoWindowStatus = 3;
-// The one line on standard error for a window that could not be opened.
-std::string NoWindowLine(const std::string& title, const std::string& why);
-
-// PNG of a frame: a palette image when it has at most 256 colours, else
-// 8-bit RGB. On failure no file is left and `error` (when given) says why;
-// `exclusive` refuses to replace an existing file.
-bool WritePng(const std::string& file, const Frame& frame, std::string* error = nullptr, bool exclusive = false);
-// The bytes WritePng writes for `frame`; false when it cannot be encoded.
-bool EncodePng(const Frame& frame, std::vector<uint8_t>& out);
 
 }  // namespace platform

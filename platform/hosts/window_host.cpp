@@ -26,6 +26,7 @@
 
 #include "platform/devices/stop_signals.h"
 #include "platform/hosts/display_watch.h"
+#include "platform/hosts/host_factories.h"
 #include "platform/hosts/idle_polls.h"
 #include "platform/hosts/key_map.h"
 #include "platform/hosts/screenshot_file.h"
@@ -33,6 +34,7 @@
 #include "platform/hosts/valid_utf8.h"
 #include "platform/hosts/window_library.h"
 #include "platform/hosts/x11_window.h"
+#include "platform/services/error_line.h"
 
 namespace platform {
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/devices/host.h"
+#include "platform/hosts/host_factories.h"
 
 namespace platform {
 

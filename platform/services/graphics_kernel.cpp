@@ -142,11 +142,6 @@ void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 
 void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) { line(x1, y1, x2, y2, state().colour); }
 
-int GetPixel(int16_t x, int16_t y) {
-    if (x < 0 || y < 0 || x > 639 || y > 479) return 0;
-    return Pc().video.dot(x, y);
-}
-
 void SetTextStyle(int font, int, int charSize) {
     GraphState& g = state();
     g.font = font;

@@ -1,6 +1,6 @@
 #include "platform/services/halt.h"
 
-#include "platform/devices/pc.h"
+#include "platform/devices/machine.h"
 
 namespace platform {
 

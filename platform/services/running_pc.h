@@ -3,7 +3,7 @@
 // them for every character.
 #pragma once
 
-#include "platform/devices/pc.h"
+#include "platform/devices/machine.h"
 #include "platform/services/service_state.h"
 
 namespace platform {

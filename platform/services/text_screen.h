@@ -79,7 +79,6 @@ inline void SetCloseStatus(int status) { Pc().closeStatus = status; }
 void SetVideoMode(uint8_t mode);  // 3 text, 0x13 320x200x256
 // The display window at A000:0000 in the 320x200 mode.
 inline void PokeVideo(uint16_t offset, uint8_t value) { Pc().video.setWindowByte(offset, value); }
-inline uint8_t PeekVideo(uint16_t offset) { return Pc().video.windowByte(offset); }
 // The window's dots for a viewer that draws them itself: the dot at (x, y)
 // on the 320x200 screen, and `count` of them in a row from it (null when
 // they cannot be written in one go: VideoCard::linearRun). Valid until the

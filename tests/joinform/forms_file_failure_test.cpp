@@ -11,7 +11,7 @@
 #include <fstream>
 #include <set>
 
-#include "platform/devices/pc.h"
+#include "platform/devices/machine.h"
 #include "platform/services/joinform_io.h"
 #include "tests/joinform/forms_support.h"
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "joinform/joinform.h"
-#include "platform/devices/pc.h"
+#include "platform/devices/machine.h"
 #include "support/test_support.h"
 
 namespace forms_testing {

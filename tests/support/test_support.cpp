@@ -1,3 +1,6 @@
+#include "platform/hosts/png_writer.h"
+#include "platform/hosts/session.h"
+#include "platform/services/running_pc.h"
 #include "support/test_support.h"
 
 #include <fcntl.h>
@@ -14,8 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/services/running_pc.h"
-#include "platform/hosts/session.h"
 
 namespace testing_support {
 
@@ -123,7 +124,7 @@ RunResult RunHeadless(const std::function<void()>& program, const std::string& s
     WatchedHost* previousHost = runningHost;
     runningHost = host.get();
     run.host = std::move(host);
-    result.status = platform::RunHeadless(
+    result.status = platform::RunOnHeadlessPc(
         [&] {
             if (options.before) options.before(platform::Pc());
             program();

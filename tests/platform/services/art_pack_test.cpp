@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/devices/pc.h"
+#include "platform/devices/machine.h"
 #include "platform/services/art_pack.h"
 #include "platform/services/dos.h"
 #include "platform/services/joinform_io.h"
