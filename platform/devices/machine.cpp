@@ -7,9 +7,13 @@ namespace platform {
 Machine::Machine(Host& host, DriverState mouseState)
     : mouse(mouseState), clock(host, *this, Clock::Watched{video, dac, keyboard, mouse}) {
     // The PC starts in the 80x25 colour text mode.
-    video.setMode(VideoMode::Text80x25);
-    dac.loadStandard64();
+    setBiosMode(VideoMode::Text80x25);
+}
+
+void Machine::setBiosMode(VideoMode mode) {
+    video.setMode(mode);
     video.palette = VideoCard::kBiosPalette;
+    dac.loadStandard64();
 }
 
 Machine::~Machine() = default;

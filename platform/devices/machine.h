@@ -52,6 +52,10 @@ public:
     }
     // Wait until a key code is in the buffer.
     void waitForKey();
+    // The BIOS's video mode set (interrupt 0x10, function 0): the card in
+    // `mode`, its palette registers and the colour registers as the BIOS
+    // loads them.
+    void setBiosMode(VideoMode mode);
 
     // The status a closed window ends the program with: 0, or that of a
     // failure report waiting for its key, so that the failure is not lost.

@@ -45,12 +45,7 @@ void line(int x1, int y1, int x2, int y2, int colour) {
     Pc().video.drawLine(x1, y1, x2, y2, static_cast<uint8_t>(colour));
 }
 
-void enterTextMode(VideoMode mode) {
-    Machine& pc = Pc();
-    pc.video.setMode(mode);
-    pc.video.palette = VideoCard::kBiosPalette;
-    pc.dac.loadStandard64();
-}
+void enterTextMode(VideoMode mode) { Pc().setBiosMode(mode); }
 
 }  // namespace
 
@@ -100,9 +95,7 @@ void InitGraph(int16_t driver, int16_t mode, std::string_view) {
     }
     Machine& pc = Pc();
     if (!g.active) g.modeBefore = pc.video.mode() == VideoMode::Text80x50 ? VideoMode::Text80x50 : VideoMode::Text80x25;
-    pc.video.setMode(VideoMode::Planar640x480);
-    pc.video.palette = VideoCard::kBiosPalette;
-    pc.dac.loadStandard64();
+    pc.setBiosMode(VideoMode::Planar640x480);
     const int result = g.result;
     const VideoMode before = g.modeBefore;
     g = GraphState{};

@@ -28,9 +28,7 @@ bool inTextMode() {
 
 void TextMode(int mode) {
     Machine& pc = Pc();
-    pc.video.setMode((mode & Font8x8) ? VideoMode::Text80x50 : VideoMode::Text80x25);
-    pc.video.palette = VideoCard::kBiosPalette;
-    pc.dac.loadStandard64();
+    pc.setBiosMode((mode & Font8x8) ? VideoMode::Text80x50 : VideoMode::Text80x25);
     CrtState& c = Services().crt;
     c = CrtState{};
     pc.video.fillText(' ', c.textAttr());
@@ -110,10 +108,8 @@ void ConsoleLine(std::string_view text) {
 }
 
 void SetVideoMode(uint8_t mode) {
-    Machine& pc = Pc();
     if (mode == 0x13) {
-        pc.video.setMode(VideoMode::Linear320x200);
-        pc.dac.loadStandard64();
+        Pc().setBiosMode(VideoMode::Linear320x200);
     } else {
         TextMode(CO80);
     }
