@@ -33,13 +33,10 @@
 
 namespace {
 
-// The one list of targets: fuzz/CMakeLists.txt builds fuzz_<name in lower
-// case> for each, and tools/fuzz.sh runs every one it finds built.
-#define VANTO_FUZZ_TARGETS(T) \
-    T(ViewText25) T(ViewText50) T(ViewVga640) T(ViewOverview) T(Escape) T(Strokes) T(Script) T(ArtPack) \
-    T(Unshrink) T(Unreduce) T(Explode) T(Inflate) T(Arj)
-#define VANTO_FUZZ_ENUMERATOR(name) name,
-enum class Target { VANTO_FUZZ_TARGETS(VANTO_FUZZ_ENUMERATOR) };
+// The targets, as fuzz/CMakeLists.txt lists them (VANTO_FUZZ_TARGET_LIST):
+// it builds fuzz_<name in lower case> for each, with FUZZ_TARGET its name,
+// and tools/fuzz.sh runs every one it finds built.
+enum class Target { VANTO_FUZZ_TARGET_LIST };
 constexpr Target kTarget = Target::FUZZ_TARGET;
 
 const std::string& artFile() {
