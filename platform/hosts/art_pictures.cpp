@@ -15,6 +15,7 @@
 #include "platform/hosts/session.h"
 #include "platform/hosts/start_place.h"
 #include "platform/hosts/tall_picture.h"
+#include "platform/services/ascii_case.h"
 #include "platform/services/dos.h"
 
 namespace platform {
@@ -59,13 +60,6 @@ bool isPictureOption(const std::string& name) {
 // The option's name without an "=VALUE".
 std::string optionName(const std::string& arg) { return arg.substr(0, arg.find('=')); }
 
-std::string upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return text;
-}
-
-bool sameCaseBlind(const std::string& a, const std::string& b) { return upper(a) == upper(b); }
 
 std::string extensionOf(const std::string& name) {
     const size_t dot = name.rfind('.');
@@ -94,7 +88,7 @@ std::string baseName(const std::string& path) { return path.substr(path.rfind('/
 void reportLeftOut(const ProgramDescription& program, const std::string& place, const StartPlace& start,
                    const std::string& name = "") {
     for (const ArtPack::LeftOut& missing : start.leftOut)
-        if (name.empty() || sameCaseBlind(baseName(missing.name), name))
+        if (name.empty() || SameIgnoringAsciiCase(baseName(missing.name), name))
             std::cerr << program.name << ": " << PrintableBytes(place) << ": left out " << missing.name << ": "
                       << missing.reason << std::endl;
 }
@@ -137,7 +131,7 @@ std::optional<ArtFile> resolveArtFile(const ProgramDescription& program, const A
     ArtFile file{std::move(*place), wanted};
     bool listed = false;
     for (const std::string& name : listedFiles(viewer, file.place.directory, extensionOf(wanted)))
-        if (sameCaseBlind(name, wanted)) {
+        if (SameIgnoringAsciiCase(name, wanted)) {
             file.name = name;
             listed = true;
             break;
@@ -211,7 +205,7 @@ int makeSheet(const ProgramDescription& program, const ArtViewer& viewer, const 
     for (const ArtPack::LeftOut& missing : place->leftOut) {
         const std::string name = baseName(missing.name);
         bool listed = false;
-        for (const std::string& file : sheet.files) listed = listed || sameCaseBlind(file, name);
+        for (const std::string& file : sheet.files) listed = listed || SameIgnoringAsciiCase(file, name);
         if (!listed && MatchesSearchExtension(sheet.ext, name)) sheet.unreadable.push_back(name);
     }
     return MakeContactSheet(sheet, viewer);

@@ -62,11 +62,11 @@ uint8_t ExtendedScanCode(int key, bool numLock) {
 
 std::optional<KeyStroke> PcKeyOfPress(int position, int modifiers, uint32_t text) {
     const uint8_t scan = PositionScanCode(position);
-    if (position == Enter || position == KeypadEnter) return KeyStroke{13, 0x1C};
+    if (position == Enter || position == KeypadEnter) return control_key::Enter;
     switch (position) {
-        case Escape: return KeyStroke{27, 0x01};
-        case Backspace: return KeyStroke{8, 0x0E};
-        case Tab: return KeyStroke{9, 0x0F};
+        case Escape: return control_key::Esc;
+        case Backspace: return control_key::Backspace;
+        case Tab: return control_key::Tab;
         default: break;
     }
     if (const uint8_t extended = ExtendedScanCode(position, (modifiers & key_modifier::NumLock) != 0))

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "platform/services/ascii_case.h"
+
 namespace platform {
 
 std::string PrintableBytes(const std::string& raw) {
@@ -20,26 +22,11 @@ std::string PrintableBytes(const std::string& raw) {
     return out;
 }
 
-namespace {
-
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 const ArtPack::Member* ArtPack::find(const std::string& name) const {
     for (const Member& m : members_)
         if (m.name == name) return &m;
     for (const Member& m : members_)
-        if (sameIgnoringCase(m.name, name)) return &m;
+        if (SameIgnoringAsciiCase(m.name, name)) return &m;
     return nullptr;
 }
 

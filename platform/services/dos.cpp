@@ -11,6 +11,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/services/ascii_case.h"
 #include "platform/services/error_line.h"
 #include "platform/services/halt.h"
 #include "platform/services/running_pc.h"
@@ -24,8 +25,6 @@ constexpr uint16_t kCodeSegment = 0x0001;
 constexpr uint16_t kOpenOffset = 0x0F3A;
 constexpr uint16_t kReadOffset = 0x1F07;
 
-unsigned char fold(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
-
 // DOS wildcard match of one name part: "*" any rest, "?" any one character.
 bool matchPart(const std::string& pattern, const std::string& text) {
     size_t i = 0;
@@ -33,7 +32,7 @@ bool matchPart(const std::string& pattern, const std::string& text) {
         const unsigned char p = static_cast<unsigned char>(pattern[i]);
         if (p == '*') return true;
         if (i >= text.size()) return false;
-        if (p != '?' && fold(p) != fold(static_cast<unsigned char>(text[i]))) return false;
+        if (p != '?' && AsciiUpper(static_cast<char>(p)) != AsciiUpper(text[i])) return false;
     }
     return i == text.size();
 }
