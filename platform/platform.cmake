@@ -98,7 +98,7 @@ endfunction()
 # The pack library holds its own copies of what it uses of the services
 # (all of it pure), hidden, and needs nothing of the program.
 platform_files(pack_sources services ${PLATFORM_PACK_SERVICES} zip_directory zip_legacy_member zip_pack crc32 zip_inflate zip_unshrink
-               zip_unreduce zip_explode member_name_text art_pack art_pack_listing)
+               zip_unreduce zip_explode member_name_text art_pack art_pack_listing escaped)
 kit_library(vanto_pack vanto-pack ${pack_sources})
 set_target_properties(vanto_pack PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 target_link_libraries(vanto_pack PRIVATE PkgConfig::LIBARCHIVE)

@@ -32,23 +32,6 @@ std::vector<std::string> words(const std::string& text) {
 
 }  // namespace
 
-std::string Escaped(const std::string& bytes) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (const unsigned char c : bytes) {
-        if (c == '\\') {
-            out += "\\\\";
-        } else if (c >= 32 && c <= 126) {
-            out += static_cast<char>(c);
-        } else {
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
-
 bool ReadScriptFile(const std::string& name, std::string& text, std::string& error) {
     auto fail = [&](const std::string& what) {
         error = "VANTO_SCRIPT names " + what + ": " + Escaped(name);

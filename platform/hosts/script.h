@@ -24,6 +24,7 @@
 
 #include "platform/devices/clock.h"
 #include "platform/devices/keyboard.h"
+#include "platform/services/escaped.h"
 
 namespace platform {
 
@@ -54,10 +55,6 @@ constexpr size_t kMaxScriptLine = 64u << 10;
 // file) when it is not a regular file of a sane size or cannot be read. Never
 // blocks on a named pipe or a device.
 bool ReadScriptFile(const std::string& name, std::string& text, std::string& error);
-
-// Text for a message: printable ASCII as it is, a backslash doubled, every
-// other byte as \xNN.
-std::string Escaped(const std::string& bytes);
 
 // Parses a whole script; nullopt and `error` when a line does not parse.
 std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, ScriptError& error);
