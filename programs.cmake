@@ -4,7 +4,7 @@
 file(GLOB ANSIVIEW_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ansiview/*.cpp)
 list(FILTER ANSIVIEW_SOURCES EXCLUDE REGEX "/main\\.cpp$")
 add_library(ansiview_core STATIC ${ANSIVIEW_SOURCES})
-target_link_libraries(ansiview_core PUBLIC platform)
+target_link_libraries(ansiview_core PUBLIC platform_services)
 
 # The closing screen's build-time settings.
 add_library(joinform_upload_settings INTERFACE)
@@ -17,10 +17,4 @@ file(GLOB JOINFORM_LIB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/joinform/li
 file(GLOB JOINFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/joinform/*.cpp)
 list(FILTER JOINFORM_SOURCES EXCLUDE REGEX "/main\\.cpp$")
 add_library(joinform_core STATIC ${JOINFORM_LIB_SOURCES} ${JOINFORM_SOURCES})
-target_link_libraries(joinform_core PUBLIC platform PRIVATE joinform_upload_settings)
-# The same without the application run, for the menu's tests, which put a
-# spy in its place.
-set(JOINFORM_SHELL_SOURCES ${JOINFORM_LIB_SOURCES} ${JOINFORM_SOURCES})
-list(FILTER JOINFORM_SHELL_SOURCES EXCLUDE REGEX "/application_run\\.cpp$")
-add_library(joinform_shell STATIC EXCLUDE_FROM_ALL ${JOINFORM_SHELL_SOURCES})
-target_link_libraries(joinform_shell PUBLIC platform PRIVATE joinform_upload_settings)
+target_link_libraries(joinform_core PUBLIC platform_services PRIVATE joinform_upload_settings)

@@ -57,7 +57,7 @@ constexpr uint8_t CellPattern2x3[kLastCellCode - kFirstCellCode + 1] = {
 
 void graphicsError(int result) {
     ConsoleLine("Graphics Error:" + GraphErrorMsg(result));
-    platform::Pc().closeStatus = 1;  // a closed window keeps the failure
+    platform::SetCloseStatus(1);  // a closed window keeps the failure
     ReadLine();
     Halt(1);
 }
@@ -269,13 +269,5 @@ void ViewArt() {
     fadeOut();
     file.close();
 }
-
-void PutTextChar() {
-    LoopCursor c;
-    c.load();
-    putTextChar(c);
-}
-
-void PaintCell() { paintCell(S.CursorX, S.CursorY, S.LastChar); }
 
 }  // namespace ansiview

@@ -31,7 +31,7 @@ void loadOverviewPalette(int first) {
 // Rows 2..199 of the strip move to rows 0..197; the two rows left at the
 // bottom become colour 0. In constant time: the card keeps the strip in a
 // taller buffer while it scrolls.
-void scrollStrip() { Pc().video.scrollColumnsUp(kStripLeft, kStripRight - kStripLeft + 1, 2); }
+void scrollStrip() { ScrollWindowColumnsUp(kStripLeft, kStripRight - kStripLeft + 1, 2); }
 
 int shadeColumn(uint8_t code, uint8_t background) {
     switch (code) {
@@ -46,9 +46,8 @@ int shadeColumn(uint8_t code, uint8_t background) {
 // off the side) is not drawn, so nothing lands beyond the screen's bytes.
 void plot(int x, int y, uint8_t entry) {
     if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return;
-    VideoCard& video = Pc().video;
-    *video.linearDot(x, y) = entry;
-    video.touch();
+    *WindowDot(x, y) = entry;
+    WindowDrawn();
 }
 
 // The two dots of `character` at cursor (cursorX, cursorY) in the current
@@ -104,12 +103,11 @@ void drawRun(TextFile& file, LoopCursor& c, QuietPolls& polls, RunColours& colou
     const std::string_view here = file.lastAndBuffered().substr(0, 1 + more);
     const size_t length = byte_words::PrintedRunLength(here, 1);
     const int left = 119 + c.x, y = 2 * c.y, count = static_cast<int>(length);
-    VideoCard& video = Pc().video;
     uint8_t* upper = nullptr;
     uint8_t* lower = nullptr;
     if (left >= 0 && left + count <= kScreenWidth && y >= 0 && y + 1 < kScreenHeight) {
-        upper = video.linearRun(left, y, count);
-        lower = video.linearRun(left, y + 1, count);
+        upper = WindowDots(left, y, count);
+        lower = WindowDots(left, y + 1, count);
     }
     if (upper && lower) {
         colours.use(S.Foreground, S.Background);
@@ -118,7 +116,7 @@ void drawRun(TextFile& file, LoopCursor& c, QuietPolls& polls, RunColours& colou
             upper[i] = colours.upper(character);
             lower[i] = colours.lower(character);
         }
-        video.touch();
+        WindowDrawn();
     } else {
         for (size_t i = 0; i < length; ++i) drawCell(c.x + static_cast<int>(i), c.y, static_cast<uint8_t>(here[i]));
     }

@@ -3,6 +3,7 @@
 // as if the person had typed the extension and moved to it.
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
+#include "platform/services/ascii_case.h"
 #include "platform/services/graphics_kernel.h"
 
 namespace ansiview {
@@ -14,10 +15,7 @@ namespace {
 // A DOS name's extension has at most three characters; so has the field.
 std::string upperExtension(const std::string& name) {
     const size_t dot = name.rfind('.');
-    std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1, 3);
-    for (char& c : ext)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return ext;
+    return platform::AsciiUpper(dot == std::string::npos ? std::string() : name.substr(dot + 1, 3));
 }
 
 }  // namespace

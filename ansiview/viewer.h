@@ -9,7 +9,7 @@
 namespace ansiview {
 
 // Start-up, menu cycle and the shared drawing pieces (viewer_main.cpp,
-// menu_screen.cpp, gradient_box.cpp, dac.cpp).
+// menu_screen.cpp, gradient_box.cpp).
 void AnsiviewMain();
 void RegisterDriversAndFonts();
 [[noreturn]] void MainScreen();
@@ -41,8 +41,6 @@ void ApplyAttributes(std::string_view text);
 // Viewing in the text and 640x480 modes (art_view.cpp).
 void PrepareView(const std::string& name);
 void ViewArt();
-void PutTextChar();
-void PaintCell();
 
 // Overview in the 320x200 mode (overview.cpp).
 void ViewOverview(const std::string& name);

@@ -8,7 +8,7 @@
 
 #include "joinform/lib/stroke_font.h"
 #include "joinform/lib/stroke_interpreter.h"
-#include "platform/devices/pc.h"
+#include "platform/services/running_pc.h"
 #include "platform/hosts/session.h"
 #include "platform/services/joinform_io.h"
 
@@ -19,7 +19,7 @@ template <typename Body>
 void OnScreen(Body body) {
     platform::HeadlessRun run;
     run.title = "stroke_text_bench";
-    platform::RunHeadless(
+    platform::RunOnHeadlessPc(
         [&] {
             joinform::ResetStrokeState();
             platform::EnterGraphicsMode();

@@ -34,7 +34,7 @@
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
 #include "ansiview/viewing.h"
-#include "platform/devices/pc.h"
+#include "platform/devices/machine.h"
 #include "platform/hosts/session.h"
 #include "platform/services/dos.h"
 #include "platform/services/graphics_kernel.h"
@@ -106,7 +106,7 @@ double TimedRun(Body body, int& status) {
     platform::HeadlessRun run;
     run.title = "view_bench";
     std::chrono::steady_clock::time_point start;
-    status = platform::RunHeadless([&] { body([&] { start = std::chrono::steady_clock::now(); }); }, std::move(run));
+    status = platform::RunOnHeadlessPc([&] { body([&] { start = std::chrono::steady_clock::now(); }); }, std::move(run));
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 

@@ -16,7 +16,7 @@
 #include "ansiview/viewer_state.h"
 #include "ansiview/viewing.h"
 #include "joinform/lib/stroke_interpreter.h"
-#include "platform/devices/pc.h"
+#include "platform/devices/machine.h"
 #include "platform/hosts/script.h"
 #include "platform/hosts/session.h"
 #include "platform/services/archive_bytes.h"
@@ -33,13 +33,10 @@
 
 namespace {
 
-// The one list of targets: fuzz/CMakeLists.txt builds fuzz_<name in lower
-// case> for each, and tools/fuzz.sh runs every one it finds built.
-#define VANTO_FUZZ_TARGETS(T) \
-    T(ViewText25) T(ViewText50) T(ViewVga640) T(ViewOverview) T(Escape) T(Strokes) T(Script) T(ArtPack) \
-    T(Unshrink) T(Unreduce) T(Explode) T(Inflate) T(Arj)
-#define VANTO_FUZZ_ENUMERATOR(name) name,
-enum class Target { VANTO_FUZZ_TARGETS(VANTO_FUZZ_ENUMERATOR) };
+// The targets, as fuzz/CMakeLists.txt lists them (VANTO_FUZZ_TARGET_LIST):
+// it builds fuzz_<name in lower case> for each, with FUZZ_TARGET its name,
+// and tools/fuzz.sh runs every one it finds built.
+enum class Target { VANTO_FUZZ_TARGET_LIST };
 constexpr Target kTarget = Target::FUZZ_TARGET;
 
 const std::string& artFile() {
@@ -62,7 +59,7 @@ void writeArt(const uint8_t* data, size_t size) {
 void onFreshPc(const std::function<void()>& body) {
     platform::HeadlessRun run;
     run.title = "fuzz";
-    platform::RunHeadless(body, std::move(run));
+    platform::RunOnHeadlessPc(body, std::move(run));
 }
 
 // The ZIP decoders take their stated size (up to 64 KB, so that
@@ -155,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             platform::HeadlessRun run;
             run.title = "fuzz";
             run.directory.pack = opened.pack;
-            platform::RunHeadless([] {
+            platform::RunOnHeadlessPc([] {
                 platform::SearchRec record;
                 platform::FindFirst("*.*", platform::Archive, record);
                 while (platform::DosError() == 0) {

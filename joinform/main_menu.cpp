@@ -6,7 +6,6 @@
 #include "joinform/lib/mouse.h"
 #include "joinform/lib/stroke_font.h"
 #include "joinform/screen_mouse.h"
-#include "platform/devices/pc.h"
 #include "platform/services/joinform_io.h"
 
 namespace joinform {

@@ -2,7 +2,6 @@
 #include "joinform/joinform.h"
 #include "joinform/lib/mouse.h"
 #include "joinform/lib/stroke_font.h"
-#include "platform/devices/pc.h"
 #include "platform/services/joinform_io.h"
 
 namespace joinform {
@@ -31,7 +30,7 @@ constexpr RevealStep kReveal[] = {{5, 23, 0, 0, true}, {1, 33, 0, 0, true},  {13
 constexpr int16_t kHiddenAttributes[] = {13, 5, 6, 1, 9, 15};
 
 // A short visible pause between two layers, for the eye only.
-void revealPause() { platform::Pc().clock.pause(150); }
+void revealPause() { platform::PauseForTheEye(150); }
 
 }  // namespace
 

@@ -9,9 +9,10 @@
 # lib/vanto-kit/ beside bin/: libvanto-window.so (the window host, SDL2 and
 # X11) and libvanto-pack.so (the pack reader, libarchive).
 #
-# The tiers call each other both ways (a service reaches the machine, the
-# machine's clock lets the host's script act at a poll), so the three static
-# libraries name each other: the linker takes them as often as needed.
+# The tiers are in a strict order, each linking only those below it:
+# devices (the machine, and the host interface it is shown through) ->
+# services (what the programs are written against) -> hosts (what shows the
+# PC, and the session that runs a program on it).
 
 set(PLATFORM_DIR ${CMAKE_SOURCE_DIR}/platform)
 set(PLATFORM_DESKTOP_HOSTS window_library screenshot_file command_line desktop_main
@@ -55,9 +56,8 @@ foreach(tier devices services hosts)
   target_include_directories(platform_${tier} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(platform_${tier} PUBLIC glyph_data)
 endforeach()
-target_link_libraries(platform_devices PUBLIC platform_hosts platform_services)
-target_link_libraries(platform_services PUBLIC platform_devices platform_hosts)
-target_link_libraries(platform_hosts PUBLIC platform_devices platform_services)
+target_link_libraries(platform_services PUBLIC platform_devices)
+target_link_libraries(platform_hosts PUBLIC platform_services)
 
 add_library(platform INTERFACE)
 target_link_libraries(platform INTERFACE platform_devices platform_services platform_hosts)
@@ -98,7 +98,7 @@ endfunction()
 # The pack library holds its own copies of what it uses of the services
 # (all of it pure), hidden, and needs nothing of the program.
 platform_files(pack_sources services ${PLATFORM_PACK_SERVICES} zip_directory zip_legacy_member zip_pack crc32 zip_inflate zip_unshrink
-               zip_unreduce zip_explode member_name_text art_pack art_pack_listing)
+               zip_unreduce zip_explode member_name_text art_pack art_pack_listing escaped)
 kit_library(vanto_pack vanto-pack ${pack_sources})
 set_target_properties(vanto_pack PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 target_link_libraries(vanto_pack PRIVATE PkgConfig::LIBARCHIVE)

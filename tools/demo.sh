@@ -5,9 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=${1:-ansiview}
-bash tools/apt-install.sh build-essential cmake pkg-config python3 \
-  libsdl2-dev libx11-dev libpng-dev zlib1g-dev libarchive-dev \
-  console-data console-setup-linux hershey-fonts-data
+source tools/packages.sh
+bash tools/apt-install.sh "${program_packages[@]}"
 # A folder of its own: the test build's settings stay as they are.
 cmake -S . -B build-demo -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTO_TESTS=OFF -DVANTO_BENCHMARKS=OFF >/dev/null
 cmake --build build-demo -j"$(nproc 2>/dev/null || echo 2)" --target ansiview joinform

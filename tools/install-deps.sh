@@ -2,17 +2,8 @@
 # Installs the Debian packages that the build and the tests need, when missing.
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config python3
-  libsdl2-dev libx11-dev libpng-dev zlib1g-dev libarchive-dev
-  zip unzip p7zip-full jlha-utils desktop-file-utils man-db
-  libgtest-dev libbenchmark-dev
-  console-data console-setup-linux hershey-fonts-data
-  arj
-  xvfb xauth xdotool
-  clang libclang-rt-14-dev
-  emscripten brotli chromium firefox-esr
-  ansilove bc time
-)
+here=$(dirname "$0")
+source "$here/packages.sh"
 
-bash "$(dirname "$0")/apt-install.sh" "${packages[@]}"
+bash "$here/apt-install.sh" "${program_packages[@]}" "${test_packages[@]}" "${page_build_packages[@]}" \
+  "${browser_packages[@]}"

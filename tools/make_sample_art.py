@@ -16,6 +16,8 @@ The sequences are written as this viewer reads them: one foreground and one
 background per sequence, a "0" first to end bold.
 
 Usage: tools/make_sample_art.py [folder]   (default: art/ beside tools/)
+       tools/make_sample_art.py --check [folder]   each file of the folder
+           that is not what this script writes is named; status 1 then
 """
 
 import os
@@ -227,12 +229,26 @@ FILES = {
 
 
 def main():
-    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "art")
+    args = sys.argv[1:]
+    check = bool(args) and args[0] == "--check"
+    if check:
+        args = args[1:]
+    folder = args[0] if args else os.path.join(os.path.dirname(__file__), "..", "art")
+    if check:
+        stale = []
+        for name, make in FILES.items():
+            path = os.path.join(folder, name)
+            if not os.path.exists(path) or open(path, "rb").read() != make():
+                stale.append(name)
+        for name in stale:
+            print(f"{os.path.join(folder, name)}: not what tools/make_sample_art.py writes")
+        return 1 if stale else 0
     os.makedirs(folder, exist_ok=True)
     for name, make in FILES.items():
         with open(os.path.join(folder, name), "wb") as f:
             f.write(make())
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

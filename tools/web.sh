@@ -20,11 +20,12 @@ export NODE_PATH=/usr/share/nodejs
 # for serving and testing also Debian's chromium and firefox-esr and the
 # tests' node modules (puppeteer-core, pinned).
 install_missing() {
+  source tools/packages.sh
   local missing=()
-  command -v emcc >/dev/null || missing+=(emscripten)
-  command -v brotli >/dev/null || missing+=(brotli)
-  if [ "$command" != build ]; then command -v chromium >/dev/null || missing+=(chromium); fi
-  if [ "$command" = test ]; then command -v firefox-esr >/dev/null || missing+=(firefox-esr); fi
+  command -v emcc >/dev/null || missing+=("${page_build_packages[0]}")
+  command -v brotli >/dev/null || missing+=("${page_build_packages[1]}")
+  if [ "$command" != build ]; then command -v chromium >/dev/null || missing+=("${browser_packages[0]}"); fi
+  if [ "$command" = test ]; then command -v firefox-esr >/dev/null || missing+=("${browser_packages[1]}"); fi
   [ ${#missing[@]} -eq 0 ] || bash tools/apt-install.sh "${missing[@]}"
   if [ "$command" != build ] && [ ! -d tests/web/node_modules/puppeteer-core ]; then
     (cd tests/web && npm ci --no-audit --no-fund)

@@ -1,7 +1,6 @@
 #include "platform/devices/clock.h"
 
-#include "platform/devices/pc.h"
-#include "platform/hosts/script.h"
+#include "platform/devices/machine.h"
 
 namespace platform {
 
@@ -25,9 +24,9 @@ bool Clock::runOnTo(uint64_t moment) {
     return true;
 }
 
-void Clock::attachScript(ScriptPlayer* script) {
-    script_ = script;
-    scriptDueAt_ = script ? 0 : ~uint64_t{0};
+void Clock::listen(PollListener* listener) {
+    listener_ = listener;
+    listenerDueAt_ = listener ? 0 : ~uint64_t{0};
 }
 
 uint32_t Clock::quietPollsAhead(uint32_t wanted) const {
@@ -35,9 +34,9 @@ uint32_t Clock::quietPollsAhead(uint32_t wanted) const {
     // signal is acted on at the next poll.
     if (!watched_.keyboard.empty() || cps_ != 0 || PendingStopSignal() != 0) return 0;
     if (!virtual_) return wanted;  // the window's keys arrive only at a poll
-    if (virtualNow_ >= scriptDueAt_) return 0;
+    if (virtualNow_ >= listenerDueAt_) return 0;
     // Polls at now, now + kPollMicros, ... that come before the script is due.
-    const uint64_t fit = (scriptDueAt_ - virtualNow_ - 1) / kPollMicros + 1;
+    const uint64_t fit = (listenerDueAt_ - virtualNow_ - 1) / kPollMicros + 1;
     return fit < wanted ? static_cast<uint32_t>(fit) : wanted;
 }
 
@@ -55,8 +54,8 @@ void Clock::fullPoll(bool blocking) {
     quietPolls_ = worked ? 0 : quietPolls_ + 1;
     const bool keyWaiting = !watched_.keyboard.empty();
     standing_ = blocking || (!keyWaiting && quietPolls_ >= kQuietPolls);
-    if (script_ && (standing_ || now() >= script_->busyActAt())) script_->step(machine_, standing_);
-    scriptDueAt_ = script_ ? script_->busyActAt() : ~uint64_t{0};
+    if (listener_ && (standing_ || now() >= listener_->actsAt())) listener_->atPoll(standing_);
+    listenerDueAt_ = listener_ ? listener_->actsAt() : ~uint64_t{0};
     if (virtual_) virtualNow_ += kPollMicros;
     host_.poll(standing_ && watched_.keyboard.empty(), machine_, machine_);
 }

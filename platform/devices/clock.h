@@ -6,7 +6,8 @@
 // its time; a host without one (headless) leaves the clock to keep a virtual
 // time that moves only by delays and by kPollMicros at every input poll, so
 // a run is the same on every machine and takes no real time. The clock also
-// decides when the script may act, and whether the program stands waiting.
+// decides when its poll listener (the input script) may act, and whether the
+// program stands waiting.
 //
 // A busy program (a viewer reading art) may pass over the polls that would
 // find no key and leave the script nothing to do, in a QuietPolls batch: the
@@ -22,12 +23,25 @@
 #include "platform/devices/mouse_driver.h"
 #include "platform/devices/stop_signals.h"
 #include "platform/devices/video_card.h"
-#include "platform/hosts/host.h"
+#include "platform/devices/host.h"
 
 namespace platform {
 
 class Machine;
-class ScriptPlayer;
+
+// What acts on the PC at the clock's input polls (the input script). The
+// clock knows it only through this.
+class PollListener {
+public:
+    virtual ~PollListener() = default;
+    // Called at a full poll once the program stands waiting (`standing`) or
+    // the clock has reached actsAt(), before the program looks at its input.
+    virtual void atPoll(bool standing) = 0;
+    // The earliest time at which atPoll() could act on a busy program; until
+    // then the clock may pass over the busy program's polls. Changes only in
+    // atPoll().
+    virtual uint64_t actsAt() const = 0;
+};
 
 class Clock {
 public:
@@ -74,8 +88,8 @@ public:
         if (cps_ != 0 && (pacedCount_ += count) >= paceBatch_) pace();
     }
 
-    // The script the clock lets act at polls (null for none).
-    void attachScript(ScriptPlayer* script);
+    // What the clock lets act at polls (null for nothing).
+    void listen(PollListener* listener);
     // Whether the program has stood waiting at its latest poll.
     bool standing() const { return standing_; }
 
@@ -87,7 +101,7 @@ private:
     bool passQuietly(bool blocking) {
         if (!virtual_ || blocking || PendingStopSignal() != 0) return false;
         const uint64_t done = activity();
-        if (done == activityAtLastPoll_ || virtualNow_ >= scriptDueAt_) return false;
+        if (done == activityAtLastPoll_ || virtualNow_ >= listenerDueAt_) return false;
         activityAtLastPoll_ = done;
         standing_ = false;
         quietPolls_ = 0;
@@ -121,10 +135,10 @@ private:
     const bool virtual_;
     uint64_t virtualNow_ = 0;
     uint64_t polls_ = 0;
-    ScriptPlayer* script_ = nullptr;
-    // When the script could next act on a busy program (refreshed at every
-    // full poll, the only place where the script changes).
-    uint64_t scriptDueAt_ = ~uint64_t{0};
+    PollListener* listener_ = nullptr;
+    // When the listener could next act on a busy program (refreshed at every
+    // full poll, the only place where it changes).
+    uint64_t listenerDueAt_ = ~uint64_t{0};
     uint64_t activityAtLastPoll_ = ~0ull;
     bool standing_ = false;
     int quietPolls_ = 0;

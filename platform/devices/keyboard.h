@@ -13,6 +13,12 @@ struct KeyStroke {
     uint8_t scanCode = 0;
 };
 
+// The keys that type a control code, as the keyboard's BIOS hands them over:
+// whatever reports a key (a host, the script) takes them from here.
+namespace control_key {
+inline constexpr KeyStroke Enter{13, 0x1C}, Esc{27, 0x01}, Backspace{8, 0x0E}, Tab{9, 0x0F};
+}  // namespace control_key
+
 class Keyboard {
 public:
     void push(KeyStroke key) {

@@ -1,21 +1,19 @@
-#include "platform/devices/pc.h"
-
-#include <unistd.h>
-
-#include <cstdlib>
+#include "platform/devices/machine.h"
 
 #include "platform/devices/pointer_arrow.h"
 
 namespace platform {
 
-void Halt(int status) { throw ProgramExit{status}; }
-
 Machine::Machine(Host& host, DriverState mouseState)
     : mouse(mouseState), clock(host, *this, Clock::Watched{video, dac, keyboard, mouse}) {
     // The PC starts in the 80x25 colour text mode.
-    video.setMode(VideoMode::Text80x25);
-    dac.loadStandard64();
+    setBiosMode(VideoMode::Text80x25);
+}
+
+void Machine::setBiosMode(VideoMode mode) {
+    video.setMode(mode);
     video.palette = VideoCard::kBiosPalette;
+    dac.loadStandard64();
 }
 
 Machine::~Machine() = default;
@@ -51,19 +49,7 @@ const Frame& Machine::shownFrame() {
     return shown_;
 }
 
-std::string Machine::subject() const {
-    if (!openArtFile.empty()) return openArtFile;
-    if (!searchedFolder) return "";
-    const CurrentDirectory& current = dos.directory;
-    if (current.pack) return current.label;
-    char* real = ::realpath(current.folder.empty() ? "." : current.folder.c_str(), nullptr);
-    if (!real) return current.folder;
-    const std::string folder = real;
-    std::free(real);
-    const size_t slash = folder.find_last_of('/');
-    const std::string name = slash == std::string::npos ? folder : folder.substr(slash + 1);
-    return name.empty() ? folder : name;
-}
+std::string Machine::subject() const { return titleSubject ? titleSubject() : std::string(); }
 
 void Machine::keyTyped(uint8_t character, uint8_t scanCode) { keyboard.push(KeyStroke{character, scanCode}); }
 void Machine::pointerMoved(int x, int y) { mouse.move(x, y); }

@@ -4,7 +4,7 @@
 // colour registers like every other dot, so the arrow fades with the screen.
 #pragma once
 
-#include "platform/hosts/host.h"
+#include "platform/devices/host.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "platform/devices/glyphs.h"
-#include "platform/devices/pc.h"
+#include "platform/devices/machine.h"
 
 namespace platform {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/devices/dac.h"
-#include "platform/hosts/host.h"
+#include "platform/devices/host.h"
 
 namespace platform {
 
@@ -49,11 +49,6 @@ public:
     // cellHeight lines of 720 attributes (0..15), line after line, as
     // compose() shows them.
     void textRowDots(int row, int cellHeight, uint8_t* dots) const;
-
-    // Whether the card answers the graphics kernel's detection as a VGA; a
-    // machine whose card does not (an adapter gone bad) fails InitGraph with
-    // grNotDetected.
-    bool answersAsVga = true;
 
     // Attribute controller palette: attribute -> DAC register.
     std::array<uint8_t, 16> palette{};

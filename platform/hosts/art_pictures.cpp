@@ -8,14 +8,17 @@
 #include <iostream>
 #include <optional>
 
-#include "platform/devices/pc.h"
+#include "platform/devices/machine.h"
 #include "platform/hosts/contact_sheet.h"
 #include "platform/hosts/forked_jobs.h"
 #include "platform/hosts/picture_output.h"
+#include "platform/hosts/png_writer.h"
 #include "platform/hosts/session.h"
 #include "platform/hosts/start_place.h"
 #include "platform/hosts/tall_picture.h"
+#include "platform/services/ascii_case.h"
 #include "platform/services/dos.h"
+#include "platform/services/running_pc.h"
 
 namespace platform {
 
@@ -59,13 +62,6 @@ bool isPictureOption(const std::string& name) {
 // The option's name without an "=VALUE".
 std::string optionName(const std::string& arg) { return arg.substr(0, arg.find('=')); }
 
-std::string upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return text;
-}
-
-bool sameCaseBlind(const std::string& a, const std::string& b) { return upper(a) == upper(b); }
 
 std::string extensionOf(const std::string& name) {
     const size_t dot = name.rfind('.');
@@ -83,9 +79,9 @@ std::vector<std::string> listedFiles(const ArtViewer& viewer, const CurrentDirec
     run.after = [title, listing](Machine& pc) {
         if (title) *title = pc.subject();
         // The listing the names came from, for the runs that show them.
-        if (listing) *listing = std::make_shared<const DosNames>(pc.dos.names);
+        if (listing) *listing = std::make_shared<const DosNames>(Services().dos.names);
     };
-    RunHeadless([&] { names = viewer.listFiles(ext); }, std::move(run));
+    RunOnHeadlessPc([&] { names = viewer.listFiles(ext); }, std::move(run));
     return names;
 }
 
@@ -97,7 +93,7 @@ std::string baseName(const std::string& path) { return path.substr(path.rfind('/
 void reportLeftOut(const ProgramDescription& program, const std::string& place, const StartPlace& start,
                    const std::string& name = "") {
     for (const ArtPack::LeftOut& missing : start.leftOut)
-        if (name.empty() || sameCaseBlind(baseName(missing.name), name))
+        if (name.empty() || SameIgnoringAsciiCase(baseName(missing.name), name))
             std::cerr << program.name << ": " << PrintableBytes(place) << ": left out " << missing.name << ": "
                       << missing.reason << std::endl;
 }
@@ -140,7 +136,7 @@ std::optional<ArtFile> resolveArtFile(const ProgramDescription& program, const A
     ArtFile file{std::move(*place), wanted};
     bool listed = false;
     for (const std::string& name : listedFiles(viewer, file.place.directory, extensionOf(wanted)))
-        if (sameCaseBlind(name, wanted)) {
+        if (SameIgnoringAsciiCase(name, wanted)) {
             file.name = name;
             listed = true;
             break;
@@ -215,7 +211,7 @@ int makeSheet(const ProgramDescription& program, const ArtViewer& viewer, const 
     for (const ArtPack::LeftOut& missing : place->leftOut) {
         const std::string name = baseName(missing.name);
         bool listed = false;
-        for (const std::string& file : sheet.files) listed = listed || sameCaseBlind(file, name);
+        for (const std::string& file : sheet.files) listed = listed || SameIgnoringAsciiCase(file, name);
         if (!listed && MatchesSearchExtension(sheet.ext, name)) sheet.unreadable.push_back(name);
     }
     return MakeContactSheet(sheet, viewer);
@@ -241,7 +237,7 @@ ArtShowing ShowArtToEnd(const ArtViewer& viewer, const CurrentDirectory& directo
     };
     // `after` runs before the status is handed back: it is taken from the
     // exit itself.
-    status = RunHeadless(
+    status = RunOnHeadlessPc(
         [&] {
             try {
                 if (tall) Pc().video.setTallText(VideoCard::kMaxTallRows);

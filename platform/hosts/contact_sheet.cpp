@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "platform/devices/glyphs.h"
-#include "platform/devices/pc.h"
+#include "platform/devices/machine.h"
 #include "platform/devices/stop_signals.h"
 #include "platform/hosts/forked_jobs.h"
 #include "platform/hosts/png_pieces.h"

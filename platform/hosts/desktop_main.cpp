@@ -1,6 +1,7 @@
 // A desktop program's main(): the window host, or the headless one.
 #include <iostream>
 
+#include "platform/hosts/host_factories.h"
 #include "platform/hosts/session.h"
 
 namespace platform {

@@ -6,7 +6,9 @@
 #include <chrono>
 
 #include "platform/devices/stop_signals.h"
+#include "platform/hosts/host_factories.h"
 #include "platform/hosts/session.h"
+#include "platform/services/error_line.h"
 
 namespace platform {
 

@@ -1,6 +1,8 @@
-// The headless host: no window, and a clock of its own that moves only by
-// the program's delays and pauses and by 10 microseconds at every input poll,
-// so that a run is the same on every machine and takes no real time.
+// The headless host: no window and no real time. It lends the PC no time of
+// its own, so the machine's clock keeps a virtual one, which moves only by
+// the program's delays and by 10 microseconds at every input poll: a run is
+// the same on every machine and takes no real time.
+#include "platform/hosts/host_factories.h"
 #include "platform/hosts/session.h"
 
 namespace platform {

@@ -60,28 +60,13 @@ uint8_t ExtendedScanCode(int key, bool numLock) {
     }
 }
 
-uint32_t NextCodePoint(const char*& text) {
-    const auto lead = static_cast<unsigned char>(*text++);
-    if (lead < 0x80) return lead;
-    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-    if (extra < 0) return 0xFFFD;
-    uint32_t code = lead & (0x3F >> extra);
-    for (; extra > 0; --extra) {
-        const auto next = static_cast<unsigned char>(*text);
-        if ((next & 0xC0) != 0x80) return 0xFFFD;
-        code = (code << 6) | (next & 0x3F);
-        ++text;
-    }
-    return code;
-}
-
 std::optional<KeyStroke> PcKeyOfPress(int position, int modifiers, uint32_t text) {
     const uint8_t scan = PositionScanCode(position);
-    if (position == Enter || position == KeypadEnter) return KeyStroke{13, 0x1C};
+    if (position == Enter || position == KeypadEnter) return control_key::Enter;
     switch (position) {
-        case Escape: return KeyStroke{27, 0x01};
-        case Backspace: return KeyStroke{8, 0x0E};
-        case Tab: return KeyStroke{9, 0x0F};
+        case Escape: return control_key::Esc;
+        case Backspace: return control_key::Backspace;
+        case Tab: return control_key::Tab;
         default: break;
     }
     if (const uint8_t extended = ExtendedScanCode(position, (modifiers & key_modifier::NumLock) != 0))

@@ -80,8 +80,6 @@ inline constexpr uint8_t kLatin1ToCp437[96] = {
     0,   164, 149, 162, 147, 0,   148, 246, 0,   151, 163, 150, 129, 0,   0,   152,  // F0
 };
 
-// The next code point of UTF-8 text; malformed bytes give 0xFFFD.
-uint32_t NextCodePoint(const char*& text);
 
 // Modifier bits of a key press, as a host without SDL reports them.
 namespace key_modifier {

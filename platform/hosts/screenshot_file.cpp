@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/hosts/png_writer.h"
 #include "platform/hosts/session.h"
 
 extern char** environ;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/hosts/host.h"
+#include "platform/devices/host.h"
 
 namespace platform {
 

@@ -4,22 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <sstream>
 
-#include "platform/devices/pc.h"
+#include "platform/devices/machine.h"
 #include "platform/hosts/session.h"
+#include "platform/services/ascii_case.h"
+#include "platform/services/error_line.h"
 
 namespace platform {
 
 namespace {
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 bool parseInt(const std::string& token, int& value) {
     const char* end = token.data() + token.size();
@@ -35,23 +31,6 @@ std::vector<std::string> words(const std::string& text) {
 }
 
 }  // namespace
-
-std::string Escaped(const std::string& bytes) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (const unsigned char c : bytes) {
-        if (c == '\\') {
-            out += "\\\\";
-        } else if (c >= 32 && c <= 126) {
-            out += static_cast<char>(c);
-        } else {
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
 
 bool ReadScriptFile(const std::string& name, std::string& text, std::string& error) {
     auto fail = [&](const std::string& what) {
@@ -96,14 +75,15 @@ std::optional<KeyStroke> KeyByName(const std::string& name) {
         KeyStroke key;
     };
     static const Named kNames[] = {
-        {"enter", {13, 0x1C}}, {"esc", {27, 0x01}},    {"backspace", {8, 0x0E}}, {"tab", {9, 0x0F}},
+        {"enter", control_key::Enter}, {"esc", control_key::Esc}, {"backspace", control_key::Backspace},
+        {"tab", control_key::Tab},
         {"space", {32, 0x39}}, {"up", {0, 72}},        {"down", {0, 80}},        {"left", {0, 75}},
         {"right", {0, 77}},    {"home", {0, 71}},      {"end", {0, 79}},         {"delete", {0, 83}},
         {"f1", {0, 59}},       {"f2", {0, 60}},        {"f3", {0, 61}},          {"f4", {0, 62}},
         {"f5", {0, 63}},       {"f6", {0, 64}},        {"f7", {0, 65}},          {"f8", {0, 66}},
         {"f9", {0, 67}},       {"f10", {0, 68}},
     };
-    const std::string key = lower(name);
+    const std::string key = AsciiLower(name);
     for (const Named& n : kNames)
         if (key == n.name) return n.key;
     return std::nullopt;
@@ -127,7 +107,7 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, S
         const size_t start = raw.find_first_not_of(" \t");
         if (start == std::string::npos || raw[start] == '#') continue;
         const size_t verbEnd = raw.find_first_of(" \t", start);
-        const std::string verb = lower(raw.substr(start, verbEnd - start));
+        const std::string verb = AsciiLower(raw.substr(start, verbEnd - start));
         const std::string rest = verbEnd == std::string::npos ? "" : raw.substr(verbEnd + 1);
         const std::vector<std::string> args = words(rest);
         ScriptCommand command{};
@@ -160,9 +140,9 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, S
         } else if (verb == "press" || verb == "release") {
             command.kind = verb == "press" ? ScriptCommand::Kind::Press : ScriptCommand::Kind::Release;
             if (args.size() > 1) return fail(verb + " takes at most one button");
-            if (args.empty() || lower(args[0]) == "left") command.button = 0;
-            else if (lower(args[0]) == "right") command.button = 1;
-            else if (lower(args[0]) == "middle") command.button = 2;
+            if (args.empty() || AsciiLower(args[0]) == "left") command.button = 0;
+            else if (AsciiLower(args[0]) == "right") command.button = 1;
+            else if (AsciiLower(args[0]) == "middle") command.button = 2;
             else return fail("unknown button '" + Escaped(args[0]) + "'");
             commands.push_back(command);
         } else if (verb == "wait") {
@@ -183,8 +163,9 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, S
     return commands;
 }
 
-ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands, bool endRunWhenDone)
-    : commands_(std::move(commands)), endRunWhenDone_(endRunWhenDone) {}
+ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands, bool endRunWhenDone, Machine& pc,
+                           std::function<void(const std::string& file)> shot)
+    : pc_(pc), shot_(std::move(shot)), commands_(std::move(commands)), endRunWhenDone_(endRunWhenDone) {}
 
 void ScriptPlayer::step(Machine& pc, bool standing) {
     const uint64_t now = pc.clock.now();
@@ -267,7 +248,7 @@ void ScriptPlayer::execute(Machine& pc, const ScriptCommand& command) {
             pressedAt_ = pc.clock.now();
             break;
         case ScriptCommand::Kind::Shot:
-            pc.takeShot(command.file);
+            shot_(command.file);
             break;
         case ScriptCommand::Kind::Type:
         case ScriptCommand::Kind::Wait:

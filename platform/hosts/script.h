@@ -17,11 +17,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/devices/clock.h"
 #include "platform/devices/keyboard.h"
+#include "platform/services/escaped.h"
 
 namespace platform {
 
@@ -53,32 +56,28 @@ constexpr size_t kMaxScriptLine = 64u << 10;
 // blocks on a named pipe or a device.
 bool ReadScriptFile(const std::string& name, std::string& text, std::string& error);
 
-// Text for a message: printable ASCII as it is, a backslash doubled, every
-// other byte as \xNN.
-std::string Escaped(const std::string& bytes);
-
 // Parses a whole script; nullopt and `error` when a line does not parse.
 std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, ScriptError& error);
 // The key of a script name ("Enter", "F3", "a"); nullopt when unknown.
 std::optional<KeyStroke> KeyByName(const std::string& name);
 
-class ScriptPlayer {
+class ScriptPlayer final : public PollListener {
 public:
-    explicit ScriptPlayer(std::vector<ScriptCommand> commands, bool endRunWhenDone);
+    // Plays `commands` on `pc`, once the machine's clock listens to it; a
+    // `shot FILE` goes to `shot`.
+    ScriptPlayer(std::vector<ScriptCommand> commands, bool endRunWhenDone, Machine& pc,
+                 std::function<void(const std::string& file)> shot);
 
     // Called at every input poll, before the program looks at its input.
     // `standing`: the program waits for input and drew nothing since its
     // previous poll. Ends the run (status 124) when the script is done and
     // the program stands waiting, if so configured.
-    void step(Machine& pc, bool standing);
+    void atPoll(bool standing) override { step(pc_, standing); }
     bool done() const { return next_ >= commands_.size() && !pendingRelease_; }
-    // Whether step() could do anything at a poll where the program is busy:
-    // lets the machine skip the call on the hot path of a viewing.
-    bool mayActWhileBusy(uint64_t now) const { return now >= busyActAt(); }
-    // The earliest time at which step() could act while the program is busy:
+    // The earliest time at which a poll could act while the program is busy:
     // a wait's deadline, or the next command's second of patience. Until
     // then the clock may pass over the busy program's polls.
-    uint64_t busyActAt() const {
+    uint64_t actsAt() const override {
         if (pendingRelease_ || !started_) return 0;
         if (next_ >= commands_.size()) return ~uint64_t{0};
         const ScriptCommand& command = commands_[next_];
@@ -88,11 +87,14 @@ public:
     static constexpr uint64_t kPatience = 1000000;  // a second of the program's clock
 
 private:
+    void step(Machine& pc, bool standing);
     void execute(Machine& pc, const ScriptCommand& command);
     uint64_t waitDeadline(const ScriptCommand& wait) const {
         return lastCommandAt_ + uint64_t{wait.milliseconds} * 1000;
     }
 
+    Machine& pc_;
+    std::function<void(const std::string& file)> shot_;
     std::vector<ScriptCommand> commands_;
     size_t next_ = 0;
     size_t typed_ = 0;  // keys of a Type command typed so far

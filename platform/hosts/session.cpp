@@ -2,18 +2,19 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <stdexcept>
 
-#include "platform/devices/pc.h"
+#include "platform/devices/machine.h"
 #include "platform/devices/stop_signals.h"
+#include "platform/hosts/host_factories.h"
+#include "platform/hosts/png_writer.h"
 #include "platform/hosts/script.h"
+#include "platform/services/error_line.h"
+#include "platform/services/running_pc.h"
 
 namespace platform {
 
 namespace {
-
-std::function<void(const std::string&)> stderrSink;
 
 const char* env(const char* name) {
     const char* value = std::getenv(name);
@@ -22,7 +23,7 @@ const char* env(const char* name) {
 
 }  // namespace
 
-int RunHeadless(const std::function<void()>& program, HeadlessRun run) {
+int RunOnHeadlessPc(const std::function<void()>& program, HeadlessRun run) {
     SessionConfig config;
     config.title = std::move(run.title);
     config.host = HostKind::Headless;
@@ -34,15 +35,16 @@ int RunHeadless(const std::function<void()>& program, HeadlessRun run) {
     config.directory = std::move(run.directory);
     config.onShot = std::move(run.onShot);
     config.onStderr = std::move(run.onStderr);
+    config.observer = run.observer;
     Session session(std::move(config), run.host ? std::move(run.host) : MakeHeadlessHost());
     const int status = session.run(program);
-    if (run.after) run.after(session.machine());
+    if (run.after) {
+        // As the program saw it: its PC running, its lines to its sink.
+        const ErrorLineScope errors(session.config().onStderr);
+        const RunningPcScope running(session.machine(), session.services());
+        run.after(session.machine());
+    }
     return status;
-}
-
-void ErrorLine(const std::string& line) {
-    if (stderrSink) stderrSink(line);
-    else std::cerr << line << std::endl;
 }
 
 std::string NoWindowLine(const std::string& title, const std::string& why) {
@@ -102,11 +104,10 @@ Session::Session(SessionConfig config) : config_(std::move(config)) {}
 Session::Session(SessionConfig config, std::unique_ptr<Host> host)
     : config_(std::move(config)), host_(std::move(host)) {}
 
-Session::~Session() {
-    if (machine_ && &Pc() == machine_.get()) SetCurrentMachine(nullptr);
-}
+Session::~Session() = default;
 
 Machine& Session::machine() { return *machine_; }
+ServiceState& Session::services() { return *services_; }
 
 std::unique_ptr<Host> Session::makeShownHost() const {
     // The window exists only on the desktop, the page only in the browser:
@@ -115,8 +116,16 @@ std::unique_ptr<Host> Session::makeShownHost() const {
     return config_.makeShownHost(config_.title);
 }
 
+void Session::shot(const std::string& file) {
+    Machine& pc = *machine_;
+    if (config_.observer && config_.observer->shotTaken(file, pc)) return;
+    if (config_.onShot) return config_.onShot(file, pc);
+    std::string why;
+    if (!WritePng(file, pc.frame(), &why)) ErrorLine(config_.title + ": cannot write " + Escaped(file) + ": " + why);
+}
+
 int Session::run(const std::function<void()>& program) {
-    stderrSink = config_.onStderr;
+    const ErrorLineScope errors(config_.onStderr);
     const StopSignalScope stopSignals;
     std::vector<ScriptCommand> commands;
     if (config_.hasScript) {
@@ -139,17 +148,16 @@ int Session::run(const std::function<void()>& program) {
         return 1;
     }
     machine_ = std::make_unique<Machine>(*host_, config_.mouse);
-    machine_->dos.directory = config_.directory;
-    if (config_.directory.listing) machine_->dos.names = *config_.directory.listing;
-    ScriptPlayer player(std::move(commands), config_.host == HostKind::Headless);
-    if (config_.hasScript || config_.host == HostKind::Headless) machine_->clock.attachScript(&player);
+    services_ = std::make_unique<ServiceState>();
+    services_->dos.directory = config_.directory;
+    if (config_.directory.listing) services_->dos.names = *config_.directory.listing;
+    services_->observer = config_.observer;
+    machine_->titleSubject = [services = services_.get()] { return services->subject(); };
+    ScriptPlayer player(std::move(commands), config_.host == HostKind::Headless, *machine_,
+                        [this](const std::string& file) { shot(file); });
+    if (config_.hasScript || config_.host == HostKind::Headless) machine_->clock.listen(&player);
     machine_->clock.setCharactersPerSecond(config_.charactersPerSecond);
-    machine_->shotHandler = config_.onShot ? config_.onShot : [this](const std::string& file, Machine& pc) {
-        std::string why;
-        if (!WritePng(file, pc.frame(), &why))
-            ErrorLine(config_.title + ": cannot write " + Escaped(file) + ": " + why);
-    };
-    SetCurrentMachine(machine_.get());
+    const RunningPcScope running(*machine_, *services_);
     int status = 0;
     try {
         program();
@@ -159,8 +167,8 @@ int Session::run(const std::function<void()>& program) {
         ErrorLine(config_.title + ": out of memory");
         status = 1;
     }
-    if (machine_->onExit) machine_->onExit();
-    machine_->clock.attachScript(nullptr);
+    if (services_->onExit) services_->onExit();
+    machine_->clock.listen(nullptr);
     host_->ended(status);
     return status;
 }

@@ -5,17 +5,17 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
-#include <vector>
 
+#include "platform/devices/host.h"
 #include "platform/devices/mouse_driver.h"
-#include "platform/hosts/host.h"
 #include "platform/services/current_directory.h"
+#include "platform/services/run_observer.h"
 
 namespace platform {
 
 class Machine;
+struct ServiceState;
 
 enum class HostKind { Window, Headless, Web };
 
@@ -36,6 +36,8 @@ struct SessionConfig {
     // Makes the host that shows the PC when `host` is not Headless: the
     // program's entry hands over the host it links (the window, the page).
     std::function<std::unique_ptr<Host>(const std::string& title)> makeShownHost;
+    // An onlooker of the run (a test's), or null; it outlives the run.
+    RunObserver* observer = nullptr;
 };
 
 // The configuration from VANTO_HOST, VANTO_SCRIPT, VANTO_MOUSE and VANTO_CPS.
@@ -54,15 +56,20 @@ public:
     // does not parse gives 2 before the program starts, a window that cannot
     // be opened kNoWindowStatus, a stop signal 128 + its number.
     int run(const std::function<void()>& program);
+    // The machine and the services' state of the latest run.
     Machine& machine();
+    ServiceState& services();
     const SessionConfig& config() const { return config_; }
 
 private:
     std::unique_ptr<Host> makeShownHost() const;
+    // A script's `shot FILE`.
+    void shot(const std::string& file);
 
     SessionConfig config_;
     std::unique_ptr<Host> host_;
     std::unique_ptr<Machine> machine_;
+    std::unique_ptr<ServiceState> services_;
 };
 
 // A run of a program on a fresh headless PC in this process: what tests,
@@ -82,44 +89,16 @@ struct HeadlessRun {
     std::function<void(Machine& pc)> after;
     // A host of the caller's making instead of the headless one.
     std::unique_ptr<Host> host;
+    // An onlooker of the run, or null.
+    RunObserver* observer = nullptr;
 };
 // Runs `program` as `run` says; returns its exit status.
-int RunHeadless(const std::function<void()>& program, HeadlessRun run);
+int RunOnHeadlessPc(const std::function<void()>& program, HeadlessRun run);
 
 // A desktop program's main() (in platform_desktop, with the window host):
 // configuration from the environment, then run in `directory` (by default
 // the process's working directory).
 int RunMain(const std::string& title, uint32_t windowDefaultCps, const std::function<void()>& program,
             const CurrentDirectory& directory = {});
-
-// Standard error of the running session.
-void ErrorLine(const std::string& line);
-
-// The headless host: a virtual clock that moves only by delays, pauses and
-// 10 microseconds at every input poll.
-std::unique_ptr<Host> MakeHeadlessHost();
-// The SDL2 window host. Throws WindowUnavailable when no window can be
-// opened (no display, a display that refuses, no video driver), and other
-// exceptions for the failures after that.
-std::unique_ptr<Host> MakeWindowHost(const std::string& title);
-// The browser page's host (only in the browser build).
-std::unique_ptr<Host> MakeWebHost(const std::string& title);
-// Ends the program the page's host runs at its next poll or delay, as a
-// closed window does (the browser build only).
-void EndWebRun();
-struct WindowUnavailable : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-// The status of a run whose window could not be opened.
-constexpr int kNoWindowStatus = 3;
-// The one line on standard error for a window that could not be opened.
-std::string NoWindowLine(const std::string& title, const std::string& why);
-
-// PNG of a frame: a palette image when it has at most 256 colours, else
-// 8-bit RGB. On failure no file is left and `error` (when given) says why;
-// `exclusive` refuses to replace an existing file.
-bool WritePng(const std::string& file, const Frame& frame, std::string* error = nullptr, bool exclusive = false);
-// The bytes WritePng writes for `frame`; false when it cannot be encoded.
-bool EncodePng(const Frame& frame, std::vector<uint8_t>& out);
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/services/art_pack_in_parallel.h"
+#include "platform/services/ascii_case.h"
 #include "platform/services/dos.h"
 
 namespace platform {
@@ -21,9 +22,7 @@ namespace {
 bool archiveExtension(const std::string& name) {
     const size_t dot = name.rfind('.');
     if (dot == std::string::npos) return false;
-    std::string ext = name.substr(dot + 1);
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    const std::string ext = AsciiLower(name.substr(dot + 1));
     for (const char* known : {"zip", "lzh", "lha", "rar", "7z", "tar", "tgz", "tbz", "txz", "gz", "bz2", "xz", "zst",
                               "cab", "arj"})
         if (ext == known) return true;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/devices/glyphs.h"
-#include "platform/devices/pc.h"
+#include "platform/devices/machine.h"
 #include "platform/hosts/forked_jobs.h"
 #include "platform/hosts/png_pieces.h"
 

@@ -20,4 +20,19 @@ std::string ValidUtf8(std::string_view text) {
     return out;
 }
 
+uint32_t NextCodePoint(const char*& text) {
+    const auto lead = static_cast<unsigned char>(*text++);
+    if (lead < 0x80) return lead;
+    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+    if (extra < 0) return 0xFFFD;
+    uint32_t code = lead & (0x3F >> extra);
+    for (; extra > 0; --extra) {
+        const auto next = static_cast<unsigned char>(*text);
+        if ((next & 0xC0) != 0x80) return 0xFFFD;
+        code = (code << 6) | (next & 0x3F);
+        ++text;
+    }
+    return code;
+}
+
 }  // namespace platform

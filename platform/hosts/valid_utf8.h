@@ -2,6 +2,7 @@
 // _NET_WM_NAME): names on disk may be any bytes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,5 +13,8 @@ namespace platform {
 // one for each maximal ill-formed part as Unicode recommends. Well-formed
 // text comes back unchanged.
 std::string ValidUtf8(std::string_view text);
+
+// The next code point of UTF-8 text; malformed bytes give 0xFFFD.
+uint32_t NextCodePoint(const char*& text);
 
 }  // namespace platform

@@ -17,10 +17,12 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/devices/pc.h"
+#include "platform/hosts/host_factories.h"
 #include "platform/hosts/idle_polls.h"
 #include "platform/hosts/key_map.h"
+#include "platform/hosts/png_writer.h"
 #include "platform/hosts/session.h"
+#include "platform/services/running_pc.h"
 
 // The page's side (web/page.js sets Module.vantoPage). Each call is one
 // small step: show a picture, show or hide the page's pointer, wait.

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "platform/hosts/host_factories.h"
 #include "platform/hosts/session.h"
 
 // The page's side (web/page.js): a line for standard error, a line the page

@@ -14,7 +14,6 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -26,6 +25,7 @@
 
 #include "platform/devices/stop_signals.h"
 #include "platform/hosts/display_watch.h"
+#include "platform/hosts/host_factories.h"
 #include "platform/hosts/idle_polls.h"
 #include "platform/hosts/key_map.h"
 #include "platform/hosts/screenshot_file.h"
@@ -33,6 +33,8 @@
 #include "platform/hosts/valid_utf8.h"
 #include "platform/hosts/window_library.h"
 #include "platform/hosts/x11_window.h"
+#include "platform/services/ascii_case.h"
+#include "platform/services/error_line.h"
 
 namespace platform {
 
@@ -62,11 +64,6 @@ struct SdlDeleter {
 };
 
 bool isInvisibleDriver(const std::string& name) { return name == "offscreen" || name == "dummy"; }
-
-std::string lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 const char* nonEmptyEnv(const char* name) {
     const char* value = std::getenv(name);
@@ -105,7 +102,7 @@ struct SdlVideo {
             watch.connected();
             if (up) {
                 const char* current = SDL_GetCurrentVideoDriver();
-                if (current && !isInvisibleDriver(lower(current))) return;
+                if (current && !isInvisibleDriver(AsciiLower(current))) return;
                 SDL_Quit();
                 continue;
             }
@@ -149,7 +146,7 @@ bool drawsWithSoftwareGl(SDL_Renderer* renderer) {
     const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
     const unsigned char* raw = getString ? getString(kGlRenderer) : nullptr;
     if (!raw) return false;
-    const std::string gl = lower(reinterpret_cast<const char*>(raw));
+    const std::string gl = AsciiLower(reinterpret_cast<const char*>(raw));
     for (const char* software : {"llvmpipe", "softpipe", "software rasterizer", "swrast"})
         if (gl.find(software) != std::string::npos) return true;
     return false;
@@ -434,11 +431,12 @@ void WindowHost::keyDown(const SDL_KeyboardEvent& key, DisplaySource& display, I
         return;
     }
     pendingScan_ = PositionScanCode(code);
-    if (enter) return input.keyTyped(13, 0x1C);
+    const auto type = [&input](KeyStroke stroke) { input.keyTyped(stroke.character, stroke.scanCode); };
+    if (enter) return type(control_key::Enter);
     switch (code) {
-        case SDL_SCANCODE_ESCAPE: return input.keyTyped(27, 0x01);
-        case SDL_SCANCODE_BACKSPACE: return input.keyTyped(8, 0x0E);
-        case SDL_SCANCODE_TAB: return input.keyTyped(9, 0x0F);
+        case SDL_SCANCODE_ESCAPE: return type(control_key::Esc);
+        case SDL_SCANCODE_BACKSPACE: return type(control_key::Backspace);
+        case SDL_SCANCODE_TAB: return type(control_key::Tab);
         default: break;
     }
     if (const uint8_t scan = ExtendedScanCode(code, (mod & KMOD_NUM) != 0)) return input.keyTyped(0, scan);

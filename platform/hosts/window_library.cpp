@@ -2,6 +2,7 @@
 // the first window, so that a headless run never loads SDL2 or X11.
 #include "platform/hosts/window_library.h"
 
+#include "platform/hosts/host_factories.h"
 #include "platform/hosts/session.h"
 #include "platform/services/kit_library.h"
 

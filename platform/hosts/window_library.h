@@ -9,7 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/hosts/host.h"
+#include "platform/devices/host.h"
+#include "platform/hosts/host_factories.h"
 
 namespace platform {
 

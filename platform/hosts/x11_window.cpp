@@ -9,6 +9,8 @@
 #include <X11/Xlib.h>
 #endif
 
+#include "platform/hosts/valid_utf8.h"
+
 namespace platform {
 
 namespace {
@@ -16,23 +18,9 @@ namespace {
 // UTF-8 as Latin-1, every character beyond it a "-"; malformed bytes too.
 [[maybe_unused]] std::string Latin1(const std::string& utf8) {
     std::string out;
-    for (size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        if (lead < 0x80) {
-            out += static_cast<char>(lead);
-            ++i;
-            continue;
-        }
-        const size_t extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-        uint32_t code = lead & (0x3F >> extra);
-        bool valid = extra > 0;
-        for (size_t k = 1; valid && k <= extra; ++k) {
-            const auto next = i + k < utf8.size() ? static_cast<unsigned char>(utf8[i + k]) : 0;
-            valid = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        out += valid && code <= 0xFF ? static_cast<char>(code) : '-';
-        i += valid ? extra + 1 : 1;
+    for (const char* at = utf8.c_str(); at < utf8.c_str() + utf8.size();) {
+        const uint32_t code = NextCodePoint(at);
+        out += code <= 0xFF ? static_cast<char>(code) : '-';
     }
     return out;
 }

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/escaped.h"
+
 namespace platform {
 
 class ArtPack {
@@ -76,8 +78,5 @@ private:
     friend struct ArchivePackReader;
     std::vector<Member> members_;
 };
-
-// Bytes as a message may show them: control bytes and the backslash as \xNN.
-std::string PrintableBytes(const std::string& raw);
 
 }  // namespace platform

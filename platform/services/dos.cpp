@@ -11,8 +11,10 @@
 #include <optional>
 #include <utility>
 
-#include "platform/devices/pc.h"
-#include "platform/hosts/session.h"
+#include "platform/services/ascii_case.h"
+#include "platform/services/error_line.h"
+#include "platform/services/halt.h"
+#include "platform/services/running_pc.h"
 
 namespace platform {
 
@@ -23,8 +25,6 @@ constexpr uint16_t kCodeSegment = 0x0001;
 constexpr uint16_t kOpenOffset = 0x0F3A;
 constexpr uint16_t kReadOffset = 0x1F07;
 
-unsigned char fold(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
-
 // DOS wildcard match of one name part: "*" any rest, "?" any one character.
 bool matchPart(const std::string& pattern, const std::string& text) {
     size_t i = 0;
@@ -32,7 +32,7 @@ bool matchPart(const std::string& pattern, const std::string& text) {
         const unsigned char p = static_cast<unsigned char>(pattern[i]);
         if (p == '*') return true;
         if (i >= text.size()) return false;
-        if (p != '?' && fold(p) != fold(static_cast<unsigned char>(text[i]))) return false;
+        if (p != '?' && AsciiUpper(static_cast<char>(p)) != AsciiUpper(text[i])) return false;
     }
     return i == text.size();
 }
@@ -80,21 +80,21 @@ void Intr(uint8_t interrupt, Registers& regs) {
 void FindFirst(const std::string& pattern, uint8_t, SearchRec& record) {
     record.matches.clear();
     record.next = 0;
-    Machine& pc = Pc();
-    pc.searchedFolder = true;
-    int& error = pc.dos.dosError;
+    ServiceState& services = Services();
+    services.searchedFolder = true;
+    int& error = services.dos.dosError;
     if (pattern.rfind("*.", 0) != 0) {
         error = 3;
         return;
     }
-    std::optional<DosNames> names = ReadDosNames(pc.dos.directory);
+    std::optional<DosNames> names = ReadDosNames(services.dos.directory);
     if (!names) {
         error = 3;
         return;
     }
     for (const DosNames::Entry& entry : names->entries())
         if (MatchesSearchPattern(pattern, entry.dosName)) record.matches.push_back(entry.dosName);
-    pc.dos.names = std::move(*names);
+    services.dos.names = std::move(*names);
     FindNext(record);
 }
 
@@ -105,7 +105,7 @@ bool MatchesSearchExtension(const std::string& extPattern, const std::string& na
 }
 
 void FindNext(SearchRec& record) {
-    int& error = Pc().dos.dosError;
+    int& error = Services().dos.dosError;
     if (record.next >= record.matches.size()) {
         error = 18;  // no more files: the name stays as it was
         return;
@@ -115,7 +115,7 @@ void FindNext(SearchRec& record) {
     error = 0;
 }
 
-int DosError() { return Pc().dos.dosError; }
+int DosError() { return Services().dos.dosError; }
 
 int DosErrorForErrno(int error, bool reading) {
     switch (error) {
@@ -152,7 +152,7 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
 }
 
 std::string RealFileName(const std::string& name) {
-    DosState& dos = Pc().dos;
+    DosState& dos = Services().dos;
     if (const std::string* real = dos.names.realName(name)) return *real;
     // Not a name of the last listing: the directory may have changed since.
     if (std::optional<DosNames> names = ReadDosNames(dos.directory)) {
@@ -164,7 +164,7 @@ std::string RealFileName(const std::string& name) {
 
 void TextFile::reset(const std::string& dosName, size_t bufferSize) {
     close();
-    const CurrentDirectory& current = Pc().dos.directory;
+    const CurrentDirectory& current = Services().dos.directory;
     const std::string name = RealFileName(dosName);
     if (current.pack) {
         // A pack has no folders: a name with one is a path not found.
@@ -176,7 +176,7 @@ void TextFile::reset(const std::string& dosName, size_t bufferSize) {
         buffer_.resize(bufferSize);
         pos_ = count_ = 0;
         atEnd_ = false;
-        Pc().openArtFile = name;
+        Services().openArtFile = name;
         return;
     }
     const std::string path = current.onDisk(name);
@@ -197,7 +197,7 @@ void TextFile::reset(const std::string& dosName, size_t bufferSize) {
     buffer_.resize(bufferSize);
     pos_ = count_ = 0;
     atEnd_ = false;
-    Pc().openArtFile = name;
+    Services().openArtFile = name;
 }
 
 bool TextFile::fill() {
@@ -232,8 +232,8 @@ bool TextFile::fill() {
 void TextFile::close() {
     if (fd_ >= 0 || member_) {
         if (fd_ >= 0) ::close(fd_);
-        // The file may outlive its machine (a viewer state kept to the end).
-        if (Machine* pc = detail::currentMachine) pc->openArtFile.clear();
+        // The file may outlive its run (a viewer state kept to the end).
+        if (ServiceState* services = detail::runningPc.services) services->openArtFile.clear();
     }
     fd_ = -1;
     member_ = nullptr;

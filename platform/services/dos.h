@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/devices/pc.h"
 #include "platform/services/art_pack.h"
 #include "platform/services/current_directory.h"
 #include "platform/services/dos_names.h"
+#include "platform/services/running_pc.h"
 
 namespace platform {
 

@@ -4,11 +4,12 @@
 #include <cstring>
 #include <set>
 
+#include "platform/services/ascii_case.h"
+
 namespace platform {
 
 namespace {
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Letters, digits and the punctuation DOS allows in a name.
@@ -23,7 +24,7 @@ bool isDosPart(std::string_view part, size_t longest) {
 
 std::string upperCase(std::string_view name) {
     std::string out(name);
-    for (char& c : out) c = upper(c);
+    for (char& c : out) c = AsciiUpper(c);
     return out;
 }
 
@@ -42,7 +43,7 @@ std::string dosCharacters(std::string_view part) {
         }
         if (c == ' ' || c == '.') {
         } else if (length == 1 && inDosSet(static_cast<char>(c))) {
-            out += upper(static_cast<char>(c));
+            out += AsciiUpper(static_cast<char>(c));
         } else {
             out += '_';
         }
@@ -89,7 +90,7 @@ bool ListingOrderLess(std::string_view a, std::string_view b) {
             j = je;
             continue;
         }
-        const unsigned char x = static_cast<unsigned char>(upper(a[i])), y = static_cast<unsigned char>(upper(b[j]));
+        const unsigned char x = static_cast<unsigned char>(AsciiUpper(a[i])), y = static_cast<unsigned char>(AsciiUpper(b[j]));
         if (x != y) return x < y;
         ++i;
         ++j;

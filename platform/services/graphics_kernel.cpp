@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "platform/devices/glyphs.h"
-#include "platform/devices/pc.h"
 #include "platform/services/stroked_fonts.h"
 
 namespace platform {
@@ -22,7 +21,7 @@ const BgiImage GothicFontProc{"Gothic", true, 4};
 
 namespace {
 
-GraphState& state() { return Pc().graph; }
+GraphState& state() { return Services().graph; }
 
 bool fontUsable(const BgiImage& image) {
     if (image.number == 1) return StrokedTextWidth(StrokedFont::Triplex, "A", 1.0) > 0;
@@ -46,12 +45,7 @@ void line(int x1, int y1, int x2, int y2, int colour) {
     Pc().video.drawLine(x1, y1, x2, y2, static_cast<uint8_t>(colour));
 }
 
-void enterTextMode(VideoMode mode) {
-    Machine& pc = Pc();
-    pc.video.setMode(mode);
-    pc.video.palette = VideoCard::kBiosPalette;
-    pc.dac.loadStandard64();
-}
+void enterTextMode(VideoMode mode) { Pc().setBiosMode(mode); }
 
 }  // namespace
 
@@ -87,7 +81,7 @@ std::string GraphErrorMsg(int code) {
 
 void InitGraph(int16_t driver, int16_t mode, std::string_view) {
     GraphState& g = state();
-    if (!Pc().video.answersAsVga) {
+    if (RunObserver* observer = Services().observer; observer && !observer->videoAnswersAsVga(Pc())) {
         g.result = grNotDetected;
         return;
     }
@@ -101,9 +95,7 @@ void InitGraph(int16_t driver, int16_t mode, std::string_view) {
     }
     Machine& pc = Pc();
     if (!g.active) g.modeBefore = pc.video.mode() == VideoMode::Text80x50 ? VideoMode::Text80x50 : VideoMode::Text80x25;
-    pc.video.setMode(VideoMode::Planar640x480);
-    pc.video.palette = VideoCard::kBiosPalette;
-    pc.dac.loadStandard64();
+    pc.setBiosMode(VideoMode::Planar640x480);
     const int result = g.result;
     const VideoMode before = g.modeBefore;
     g = GraphState{};
@@ -142,11 +134,6 @@ void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 }
 
 void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) { line(x1, y1, x2, y2, state().colour); }
-
-int GetPixel(int16_t x, int16_t y) {
-    if (x < 0 || y < 0 || x > 639 || y > 479) return 0;
-    return Pc().video.dot(x, y);
-}
 
 void SetTextStyle(int font, int, int charSize) {
     GraphState& g = state();

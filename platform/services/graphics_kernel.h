@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/devices/pc.h"
+#include "platform/services/running_pc.h"
 
 namespace platform {
 
@@ -55,7 +55,6 @@ void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 // The single-dot write runs for every dot of a viewing: inline.
 inline void PutPixel(int16_t x, int16_t y, int colour) { Pc().video.setDot(x, y, static_cast<uint8_t>(colour)); }
-int GetPixel(int16_t x, int16_t y);
 
 // Fonts: 0 the 8x8 font, 1 Triplex, 2 Small. Direction 0 only.
 void SetTextStyle(int font, int direction, int charSize);
@@ -64,7 +63,5 @@ void MoveTo(int16_t x, int16_t y);
 void OutText(std::string_view text);
 void OutTextXY(int16_t x, int16_t y, std::string_view text);
 int TextWidth(std::string_view text);
-
-// Test hook: the next InitGraph fails with this result (0 = succeed).
 
 }  // namespace platform

@@ -9,8 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/devices/pc.h"
-#include "platform/hosts/session.h"
+#include "platform/services/running_pc.h"
 #include "platform/services/text_screen.h"
 
 namespace platform {
@@ -87,6 +86,8 @@ void RestoreBlock(int16_t x, int16_t y, const ScreenBlock& block) {
 
 void ClearScreen() { Pc().video.fillPlanar(0); }
 
+void PauseForTheEye(uint32_t milliseconds) { Pc().clock.pause(milliseconds); }
+
 std::string PollKey() {
     Machine& pc = Pc();
     pc.inputPoll();
@@ -99,26 +100,26 @@ std::string PollKey() {
 void OpenTextFile(const std::string& name, FileMode mode, const std::string& backupName) {
     // A file-size limit is a full disk to the program, not its end.
     std::signal(SIGXFSZ, SIG_IGN);
-    Machine& pc = Pc();
-    const CurrentDirectory& directory = pc.dos.directory;
+    ServiceState& services = Services();
+    const CurrentDirectory& directory = services.dos.directory;
     const std::string backup = backupName.empty() ? std::string() : directory.onDisk(backupName);
-    if (const int error = pc.dos.channel.open(directory.onDisk(name), mode == FileMode::Append, backup))
+    if (const int error = services.dos.channel.open(directory.onDisk(name), mode == FileMode::Append, backup))
         fileError(error, kOpenOffset);
-    if (!pc.onExit) {
+    if (!services.onExit) {
         // Whatever way the program ends, a section not yet closed is dropped.
-        pc.onExit = [] { Pc().dos.channel.discard(); };
+        services.onExit = [&services] { services.dos.channel.discard(); };
     }
 }
 
 void WriteLine(const std::string& text) {
     Machine& pc = Pc();
     const std::string line = text + "\r\n";
-    if (const int error = pc.dos.channel.write(line.data(), line.size())) fileError(error, kWriteOffset);
-    if (pc.lineObserver) pc.lineObserver(pc);
+    if (const int error = Services().dos.channel.write(line.data(), line.size())) fileError(error, kWriteOffset);
+    if (RunObserver* observer = Services().observer) observer->lineWritten(pc);
 }
 
 void CloseFile() {
-    FileReplacement& channel = Pc().dos.channel;
+    FileReplacement& channel = Services().dos.channel;
     if (const int error = channel.commit()) fileError(error, channel.backupFailed() ? kOpenOffset : kCloseOffset);
 }
 
@@ -167,7 +168,7 @@ std::string FileErrorMessage(int error) {
 
 void FatalError(const std::string& message, const std::string& module, uint16_t segment, uint16_t offset) {
     Machine& pc = Pc();
-    pc.dos.channel.discard();
+    Services().dos.channel.discard();
     std::string padded = module;
     padded.resize(std::max<size_t>(8, padded.size()), ' ');
     char place[16];

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/halt.h"
+
 namespace platform {
 
 void EnterGraphicsMode();
@@ -30,6 +32,9 @@ void ClearScreen();
 
 // "" when no key waits; one character; or "\0" + scan code for an extended key.
 std::string PollKey();
+// A pause made only for the person watching (a reveal's rhythm): waited out
+// where someone watches, let pass at once headless.
+void PauseForTheEye(uint32_t milliseconds);
 
 // Channel 1, the application file. Failures are fatal errors in module
 // "JOINFORM".

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/hosts/session.h"
+#include "platform/services/error_line.h"
 
 namespace platform {
 
@@ -10,7 +10,7 @@ namespace {
 
 void newLine() {
     Machine& pc = Pc();
-    CrtState& c = pc.crt;
+    CrtState& c = Services().crt;
     c.cursorX = 1;
     if (c.cursorY < pc.video.textRows()) {
         ++c.cursorY;
@@ -28,22 +28,21 @@ bool inTextMode() {
 
 void TextMode(int mode) {
     Machine& pc = Pc();
-    pc.video.setMode((mode & Font8x8) ? VideoMode::Text80x50 : VideoMode::Text80x25);
-    pc.video.palette = VideoCard::kBiosPalette;
-    pc.dac.loadStandard64();
-    pc.crt = CrtState{};
-    pc.video.fillText(' ', pc.crt.textAttr());
+    pc.setBiosMode((mode & Font8x8) ? VideoMode::Text80x50 : VideoMode::Text80x25);
+    CrtState& c = Services().crt;
+    c = CrtState{};
+    pc.video.fillText(' ', c.textAttr());
 }
 
 void ClrScr() {
-    Machine& pc = Pc();
-    pc.video.fillText(' ', pc.crt.textAttr());
-    pc.crt.cursorX = pc.crt.cursorY = 1;
+    CrtState& c = Services().crt;
+    Pc().video.fillText(' ', c.textAttr());
+    c.cursorX = c.cursorY = 1;
 }
 
 void WriteCharSlow(uint8_t character) {
     Machine& pc = Pc();
-    CrtState& c = pc.crt;
+    CrtState& c = Services().crt;
     switch (character) {
         case 7: return;  // bell
         case 8:
@@ -71,7 +70,7 @@ void WriteText(std::string_view text) {
 
 size_t WritePrintedRun(std::string_view text) {
     Machine& pc = Pc();
-    CrtState& c = pc.crt;
+    CrtState& c = Services().crt;
     if (c.cursorX < 1 || c.cursorX >= 80 || static_cast<unsigned>(c.cursorY - 1) >= unsigned(pc.video.textRows()))
         return 0;
     // None of these moves the cursor off its line: one store loop.
@@ -109,10 +108,8 @@ void ConsoleLine(std::string_view text) {
 }
 
 void SetVideoMode(uint8_t mode) {
-    Machine& pc = Pc();
     if (mode == 0x13) {
-        pc.video.setMode(VideoMode::Linear320x200);
-        pc.dac.loadStandard64();
+        Pc().setBiosMode(VideoMode::Linear320x200);
     } else {
         TextMode(CO80);
     }

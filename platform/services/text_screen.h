@@ -10,7 +10,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/devices/pc.h"
+#include "platform/services/halt.h"
+#include "platform/services/running_pc.h"
 
 namespace platform {
 
@@ -21,25 +22,25 @@ void TextMode(int mode);   // 3: 80x25; 3 + Font8x8: 80x50 (the VGA's 8x8 lines)
 void ClrScr();
 // These run for every character of a viewing, so they live here, inline.
 inline void TextColor(int colour) {  // 0..15
-    Pc().crt.textColor = colour & 15;
+    Services().crt.textColor = colour & 15;
 }
 inline void TextBackground(int colour) {  // 0..7
-    Pc().crt.textBackground = colour & 7;
+    Services().crt.textBackground = colour & 7;
 }
 inline int ScreenRows() { return Pc().video.textRows(); }  // 25 or 50
 inline void GotoXY(int column, int row) {  // ignored outside the window
-    Machine& pc = Pc();
-    if (static_cast<unsigned>(column - 1) >= 80u || static_cast<unsigned>(row - 1) >= unsigned(pc.video.textRows())) return;
-    pc.crt.cursorX = column;
-    pc.crt.cursorY = row;
+    if (static_cast<unsigned>(column - 1) >= 80u || static_cast<unsigned>(row - 1) >= unsigned(Pc().video.textRows())) return;
+    CrtState& c = Services().crt;
+    c.cursorX = column;
+    c.cursorY = row;
 }
-inline int WhereX() { return Pc().crt.cursorX; }
-inline int WhereY() { return Pc().crt.cursorY; }
+inline int WhereX() { return Services().crt.cursorX; }
+inline int WhereY() { return Services().crt.cursorY; }
 // Control codes 7, 8, 10, 13 act as on the console.
 void WriteCharSlow(uint8_t character);
 inline void WriteChar(uint8_t character) {
     Machine& pc = Pc();
-    CrtState& c = pc.crt;
+    CrtState& c = Services().crt;
     // Most characters are printed and leave the cursor on its line.
     if (character > 13 && c.cursorX < 80) {
         pc.video.setTextCell(c.cursorX - 1, c.cursorY - 1, character, c.textAttr());
@@ -70,12 +71,24 @@ void Delay(uint32_t milliseconds);
 // A line on the text console; it goes to standard error as well, since the
 // window closes with the program.
 void ConsoleLine(std::string_view text);
+// The status a closed window ends the program with: 0, or that of a failure
+// report waiting for its key, so that the failure is not lost.
+inline void SetCloseStatus(int status) { Pc().closeStatus = status; }
 
 // BIOS video service 0.
 void SetVideoMode(uint8_t mode);  // 3 text, 0x13 320x200x256
 // The display window at A000:0000 in the 320x200 mode.
 inline void PokeVideo(uint16_t offset, uint8_t value) { Pc().video.setWindowByte(offset, value); }
-inline uint8_t PeekVideo(uint16_t offset) { return Pc().video.windowByte(offset); }
+// The window's dots for a viewer that draws them itself: the dot at (x, y)
+// on the 320x200 screen, and `count` of them in a row from it (null when
+// they cannot be written in one go: VideoCard::linearRun). Valid until the
+// next scroll; WindowDrawn() once after writing them.
+inline uint8_t* WindowDot(int x, int y) { return Pc().video.linearDot(x, y); }
+inline uint8_t* WindowDots(int x, int y, int count) { return Pc().video.linearRun(x, y, count); }
+inline void WindowDrawn() { Pc().video.touch(); }
+// Columns left .. left + width - 1 of the window move up by `rows`; the rows
+// left at the bottom become colour 0.
+inline void ScrollWindowColumnsUp(int left, int width, int rows) { Pc().video.scrollColumnsUp(left, width, rows); }
 
 void PortOut(uint16_t port, uint8_t value);
 

@@ -9,7 +9,7 @@
 
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
-#include "platform/devices/pc.h"
+#include "platform/services/running_pc.h"
 #include "platform/services/graphics_kernel.h"
 #include "support/test_support.h"
 

@@ -138,9 +138,10 @@ TEST(HostileDirectories, APipeSwappedInAfterTheListingIsRefusedNotWaitedOn) {
     dir.write("P.ANS", "x");
     testing_support::RunOptions options;
     options.before = [](platform::Machine& pc) {
-        pc.shotHandler = [](const std::string&, platform::Machine&) {
+        testing_support::Observer(pc).onShot = [](const std::string&, platform::Machine&) {
             unlink("P.ANS");
             mkfifo("P.ANS", 0644);
+            return true;
         };
     };
     auto result = RunHeadless(ansiview::AnsiviewMain, "shot swap\nkey Enter\n", options);

@@ -3,7 +3,7 @@
 
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
-#include "platform/devices/pc.h"
+#include "platform/devices/machine.h"
 #include "support/test_support.h"
 
 using namespace platform;

@@ -13,7 +13,8 @@
 #include "ansiview/overview_palette.h"
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
-#include "platform/devices/pc.h"
+#include "platform/devices/machine.h"
+#include "platform/hosts/png_writer.h"
 #include "platform/hosts/session.h"
 #include "support/test_support.h"
 

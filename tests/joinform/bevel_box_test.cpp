@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "joinform/bevel_box.h"
-#include "platform/devices/pc.h"
+#include "platform/services/running_pc.h"
 #include "platform/services/joinform_io.h"
 #include "support/test_support.h"
 

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <set>
 
-#include "platform/devices/pc.h"
+#include "platform/devices/machine.h"
 #include "platform/services/joinform_io.h"
 #include "tests/joinform/forms_support.h"
 
@@ -237,7 +237,7 @@ TEST(ApplicationFileFailure, ASignalInTheMiddleOfASectionLeavesWholeSectionsOnly
             dir.write("APPLY.TXT", kEarlier);
             RunOptions options;
             options.before = [signal, line](platform::Machine& pc) {
-                pc.lineObserver = [signal, line, written = size_t{0}](platform::Machine&) mutable {
+                testing_support::Observer(pc).onLine = [signal, line, written = size_t{0}](platform::Machine&) mutable {
                     if (++written == line) raise(signal);
                 };
             };

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "joinform/joinform.h"
-#include "platform/devices/pc.h"
+#include "platform/devices/machine.h"
 #include "support/test_support.h"
 
 namespace forms_testing {
@@ -125,12 +125,10 @@ inline std::vector<std::string> CrLfLines(const std::string& bytes) {
 inline RunOptions AtShot(const std::string& name, std::function<void()> action) {
     RunOptions options;
     options.before = [name, action](platform::Machine& pc) {
-        auto picture = pc.shotHandler;
-        pc.shotHandler = [name, action, picture](const std::string& file, platform::Machine& m) {
-            if (file == name)
-                action();
-            else if (picture)
-                picture(file, m);
+        testing_support::Observer(pc).onShot = [name, action](const std::string& file, platform::Machine&) {
+            if (file != name) return false;
+            action();
+            return true;
         };
     };
     return options;

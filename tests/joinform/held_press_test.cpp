@@ -2,7 +2,7 @@
 // is not taken by the screen that follows; and a held button costs nothing.
 #include <gtest/gtest.h>
 
-#include "platform/devices/pc.h"
+#include "platform/services/running_pc.h"
 #include "tests/joinform/forms_support.h"
 
 using namespace forms_testing;
@@ -100,10 +100,11 @@ TEST(HeldPress, AHeldButtonLetsEveryScreenStandWaiting) {
         auto options = AtShot("first", [&] { first = platform::Pc().clock.now(); });
         options.before = [before = options.before, &second](platform::Machine& pc) {
             before(pc);
-            auto shot = pc.shotHandler;
-            pc.shotHandler = [shot, &second](const std::string& file, platform::Machine& m) {
-                if (file == "second") second = m.clock.now();
-                else shot(file, m);
+            auto& onShot = testing_support::Observer(pc).onShot;
+            onShot = [shot = onShot, &second](const std::string& file, platform::Machine& m) {
+                if (file != "second") return shot(file, m);
+                second = m.clock.now();
+                return true;
             };
         };
         const auto result =

@@ -3,7 +3,7 @@
 
 #include "joinform/joinform.h"
 #include "joinform/lib/mouse.h"
-#include "platform/devices/pc.h"
+#include "platform/devices/machine.h"
 #include "platform/services/joinform_io.h"
 #include "support/test_support.h"
 

@@ -8,7 +8,7 @@
 #include "joinform/lib/mouse.h"
 #include "joinform/lib/stroke_font.h"
 #include "joinform/line_editor.h"
-#include "platform/devices/pc.h"
+#include "platform/devices/machine.h"
 #include "platform/services/joinform_io.h"
 #include "support/test_support.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "joinform/joinform.h"
-#include "platform/devices/pc.h"
+#include "platform/services/running_pc.h"
 
 namespace testing_support {
 

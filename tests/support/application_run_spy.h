@@ -1,6 +1,7 @@
 // The application run replaced by a spy, for the tests of the menu that
-// starts it. A test program that links application_run_spy.cpp links the
-// programs' code without joinform's own run (joinform_shell).
+// starts it. A test program that links application_run_spy.cpp takes the
+// spy's GeneralInformation in place of joinform's own run, which the linker
+// then leaves in the library.
 #pragma once
 
 #include <array>

@@ -1,3 +1,6 @@
+#include "platform/hosts/png_writer.h"
+#include "platform/hosts/session.h"
+#include "platform/services/running_pc.h"
 #include "support/test_support.h"
 
 #include <fcntl.h>
@@ -14,8 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/devices/pc.h"
-#include "platform/hosts/session.h"
 
 namespace testing_support {
 
@@ -97,7 +98,9 @@ const bool kShotsListened = [] {
 
 std::function<void(platform::Machine&)>& DelayObserver(platform::Machine&) { return runningHost->observer; }
 
-void FailGraphicsDetection(platform::Machine& pc) { pc.video.answersAsVga = false; }
+TestObserver& Observer(platform::Machine&) { return static_cast<TestObserver&>(*platform::Services().observer); }
+
+void FailGraphicsDetection(platform::Machine& pc) { Observer(pc).answersAsVga = false; }
 
 RunResult RunHeadless(const std::function<void()>& program, const std::string& script, const RunOptions& options) {
     RunResult result;
@@ -115,11 +118,13 @@ RunResult RunHeadless(const std::function<void()>& program, const std::string& s
     };
     run.onStderr = [&result](const std::string& line) { result.stderrText += line + "\n"; };
     run.after = options.after;
+    TestObserver observer;
+    run.observer = &observer;
     auto host = std::make_unique<WatchedHost>();
     WatchedHost* previousHost = runningHost;
     runningHost = host.get();
     run.host = std::move(host);
-    result.status = platform::RunHeadless(
+    result.status = platform::RunOnHeadlessPc(
         [&] {
             if (options.before) options.before(platform::Pc());
             program();

@@ -8,8 +8,9 @@
 
 #include "platform/devices/dac.h"
 #include "platform/devices/mouse_driver.h"
-#include "platform/hosts/host.h"
+#include "platform/devices/host.h"
 #include "platform/services/current_directory.h"
+#include "platform/services/run_observer.h"
 
 namespace platform {
 class Machine;
@@ -62,6 +63,23 @@ Snapshot TakeSnapshot(platform::Machine& pc);
 // each of joinform's reveal pauses): lets a test watch a fade step by step or
 // act in the middle of a screen. Empty by default; it may clear itself.
 std::function<void(platform::Machine&)>& DelayObserver(platform::Machine& pc);
+// The onlooker of a run that RunHeadless runs: what the test watches and
+// steers at moments of the run, set from `before` or while it runs.
+struct TestObserver final : platform::RunObserver {
+    // After every line joinform's file channel takes.
+    std::function<void(platform::Machine&)> onLine;
+    // A script's `shot FILE`: true when it took the shot, which then makes
+    // no snapshot.
+    std::function<bool(const std::string& file, platform::Machine&)> onShot;
+    bool answersAsVga = true;
+
+    void lineWritten(platform::Machine& pc) override {
+        if (onLine) onLine(pc);
+    }
+    bool videoAnswersAsVga(platform::Machine&) override { return answersAsVga; }
+    bool shotTaken(const std::string& file, platform::Machine& pc) override { return onShot && onShot(file, pc); }
+};
+TestObserver& Observer(platform::Machine& pc);
 // Makes the machine's video card fail the graphics kernel's detection from
 // now on: the next InitGraph ends with grNotDetected.
 void FailGraphicsDetection(platform::Machine& pc);

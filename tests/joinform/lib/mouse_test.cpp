@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "joinform/lib/mouse.h"
-#include "platform/devices/pc.h"
+#include "platform/services/running_pc.h"
 #include "support/test_support.h"
 
 using namespace joinform;

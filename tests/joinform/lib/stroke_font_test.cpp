@@ -9,9 +9,10 @@
 
 #include "joinform/lib/stroke_font.h"
 #include "joinform/lib/stroke_interpreter.h"
-#include "platform/devices/pc.h"
+#include "platform/hosts/png_writer.h"
 #include "platform/hosts/session.h"
 #include "platform/services/joinform_io.h"
+#include "platform/services/running_pc.h"
 #include "support/test_support.h"
 #include "tests/joinform/lib/stroke_support.h"
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "joinform/lib/stroke_interpreter.h"
-#include "platform/devices/pc.h"
+#include "platform/services/running_pc.h"
 #include "platform/services/joinform_io.h"
 #include "support/test_support.h"
 #include "tests/joinform/lib/stroke_support.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "joinform/joinform.h"
-#include "platform/devices/pc.h"
+#include "platform/services/running_pc.h"
 #include "platform/services/joinform_io.h"
 #include "support/application_run_spy.h"
 #include "support/test_support.h"

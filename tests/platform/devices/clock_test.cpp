@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/devices/pc.h"
+#include "platform/services/running_pc.h"
 #include "platform/services/text_screen.h"
 #include "support/test_support.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/devices/pc.h"
+#include "platform/services/running_pc.h"
 #include "platform/services/graphics_kernel.h"
 #include "platform/services/joinform_io.h"
 #include "platform/services/text_screen.h"

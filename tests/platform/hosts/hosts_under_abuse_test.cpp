@@ -12,10 +12,12 @@
 #include <iostream>
 #include <string>
 
-#include "platform/devices/pc.h"
+#include "platform/hosts/png_writer.h"
 #include "platform/hosts/script.h"
 #include "platform/hosts/session.h"
+#include "platform/services/error_line.h"
 #include "platform/services/joinform_io.h"
+#include "platform/services/running_pc.h"
 #include "platform/services/text_screen.h"
 #include "support/test_support.h"
 

@@ -1,7 +1,7 @@
 // The four mouse-driver states, and the input script as a person's hands.
 #include <gtest/gtest.h>
 
-#include "platform/devices/pc.h"
+#include "platform/services/running_pc.h"
 #include "platform/hosts/script.h"
 #include "platform/services/dos.h"
 #include "platform/services/joinform_io.h"

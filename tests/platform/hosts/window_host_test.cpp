@@ -12,8 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/devices/pc.h"
-#include "platform/hosts/host.h"
+#include "platform/devices/host.h"
+#include "platform/devices/machine.h"
+#include "platform/hosts/host_factories.h"
 #include "platform/hosts/session.h"
 #include "support/test_support.h"
 

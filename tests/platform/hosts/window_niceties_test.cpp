@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/devices/pc.h"
+#include "platform/services/running_pc.h"
 #include "platform/hosts/screenshot_file.h"
 #include "platform/hosts/session.h"
 #include "platform/hosts/valid_utf8.h"
@@ -118,15 +118,15 @@ TEST(Title, NamesThePlaceGivenOnTheCommandLineNotTheFolderItWasStartedIn) {
     dir.write("packs/ONE.ANS", "x");
     RunHeadless([&] {
         Machine& pc = Pc();
-        pc.dos.directory.folder = "packs/";
+        Services().dos.directory.folder = "packs/";
         SearchRec record;
         FindFirst("*.ANS", Archive, record);
         EXPECT_EQ(pc.subject(), "packs");
         ASSERT_EQ(std::system("tar cf ART1996.TAR -C packs ONE.ANS"), 0);
         ArtPack::Result opened = ArtPack::Open("ART1996.TAR");
         ASSERT_EQ(opened.outcome, ArtPack::Outcome::Opened) << opened.error;
-        pc.dos.directory.pack = opened.pack;
-        pc.dos.directory.label = "ART1996.TAR";
+        Services().dos.directory.pack = opened.pack;
+        Services().dos.directory.label = "ART1996.TAR";
         EXPECT_EQ(pc.subject(), "ART1996.TAR");
         TextFile member;
         member.reset("ONE.ANS", 512);

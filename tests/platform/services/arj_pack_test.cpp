@@ -211,13 +211,13 @@ TEST(ArjPack, NamesAreCodePage437FromDosAndUnsafeOnesAreLeftOut) {
         {"folder entries, a volume label and an unknown kind of entry",
          "[member(b'PACK', b'', ftype=3), member(b'LABEL', b'', ftype=4), member(b'PACK\\\\A.ANS', b'a'), "
          "member(b'PACK\\\\ODD', b'', ftype=9)]",
-         {"A.ANS"}, "PACK\\x5CODD: it is not a regular file\n"},
+         {"A.ANS"}, "PACK\\\\ODD: it is not a regular file\n"},
         {"paths out of the archive, absolute, with control bytes",
          "[member(b'..\\\\EVIL.ANS', b'e', host=0), member(b'A/../../UP.ANS', b'u'), member(b'/ABS.ANS', b'x'), "
          "member(b'C:\\\\DOS.ANS', b'y', host=0), member(b'BELL\\x07.ANS', b'b'), member(b'OK.ANS', b'o')]",
          {"OK.ANS"},
-         "..\\x5CEVIL.ANS: its path leads out of the archive\nA/../../UP.ANS: its path leads out of the archive\n"
-         "/ABS.ANS: its path is absolute\nC:\\x5CDOS.ANS: its path is absolute\n"
+         "..\\\\EVIL.ANS: its path leads out of the archive\nA/../../UP.ANS: its path leads out of the archive\n"
+         "/ABS.ANS: its path is absolute\nC:\\\\DOS.ANS: its path is absolute\n"
          "BELL\\x07.ANS: its name holds control characters\n"},
         {"the same name twice", "[member(b'A.ANS', b'first'), member(b'A.ANS', b'second')]", {"A.ANS"},
          "A.ANS: a member of the same name comes before it\n"},

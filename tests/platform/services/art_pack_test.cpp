@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/devices/pc.h"
+#include "platform/devices/machine.h"
 #include "platform/services/art_pack.h"
 #include "platform/services/art_pack_in_parallel.h"
 #include "platform/services/dos.h"
@@ -72,7 +72,7 @@ const Listing kListings[] = {
     {"absolute paths", "[('/etc/ABS.ANS', 'x'), ('C:\\\\DOS.ANS', 'y'), ('OK.ANS', 'o')]", {"OK.ANS"},
      "/etc/ABS.ANS: its path is absolute\nC:/DOS.ANS: its path is absolute\n"},
     {"control bytes in a name", "[('BELL\\x07.ANS', 'b'), ('ESC\\x1b[2J.ANS', 'e'), ('OK.ANS', 'o')]", {"OK.ANS"},
-     "BELL\\x07.ANS: its name holds control characters\nESC\\x1B[2J.ANS: its name holds control characters\n"},
+     "BELL\\x07.ANS: its name holds control characters\nESC\\x1b[2J.ANS: its name holds control characters\n"},
     {"the same name twice", "[('A.ANS', 'first'), ('A.ANS', 'second')]", {"A.ANS"},
      "A.ANS: a member of the same name comes before it\n"},
 };

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <set>
 
-#include "platform/devices/pc.h"
+#include "platform/devices/machine.h"
 #include "platform/services/dos.h"
 #include "platform/services/joinform_io.h"
 #include "support/test_support.h"

@@ -1,0 +1,24 @@
+#include "platform/services/error_line.h"
+
+#include <iostream>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+std::function<void(const std::string&)> errorSink;
+
+}  // namespace
+
+void ErrorLine(const std::string& line) {
+    if (errorSink) errorSink(line);
+    else std::cerr << line << std::endl;
+}
+
+ErrorLineScope::ErrorLineScope(std::function<void(const std::string& line)> sink)
+    : before_(std::exchange(errorSink, std::move(sink))) {}
+
+ErrorLineScope::~ErrorLineScope() { errorSink = std::move(before_); }
+
+}  // namespace platform

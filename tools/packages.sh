@@ -1,0 +1,24 @@
+# The Debian packages of the kit, by what they are for: the one list, which
+# install-deps.sh (all of them), demo.sh (the programs') and web.sh (the
+# page's) take from. Sourced, not run.
+
+# The two programs' build: the tools, SDL2 and libX11, libpng and zlib,
+# libarchive and the three font packages.
+program_packages=(
+  build-essential cmake pkg-config python3
+  libsdl2-dev libx11-dev libpng-dev zlib1g-dev libarchive-dev
+  console-data console-setup-linux hershey-fonts-data
+)
+# The page's build: emscripten, and brotli for the site's .br copies.
+page_build_packages=(emscripten brotli)
+# The browsers that serve and test the page.
+browser_packages=(chromium firefox-esr)
+# The tests, the benchmarks, fuzzing and the measurements.
+test_packages=(
+  zip unzip p7zip-full jlha-utils desktop-file-utils man-db
+  libgtest-dev libbenchmark-dev
+  arj
+  xvfb xauth xdotool
+  clang libclang-rt-14-dev
+  ansilove bc time
+)
