@@ -47,9 +47,10 @@ public:
         std::string error;
     };
     // Reads the regular file `path`. A path that names something else, or
-    // that cannot be opened, is Refused with the system's reason. Any
-    // archive but ARJ is read by the kit's pack library (libarchive), loaded
-    // at the first such call.
+    // that cannot be opened, is Refused with the system's reason. ARJ, and
+    // ZIP of the methods our decoders have, are read by our own readers; any
+    // other archive by the kit's pack library (libarchive), loaded at the
+    // first such call.
     static Result Open(const std::string& path);
 
     // Listed members, in the archive's order.

@@ -1,8 +1,9 @@
 #include "platform/services/dos_names.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <set>
+#include <unordered_set>
 
 namespace platform {
 
@@ -72,7 +73,20 @@ bool IsDosName(std::string_view name) {
 }
 
 bool ListingOrderLess(std::string_view a, std::string_view b) {
-    size_t i = 0, j = 0;
+    // Up to where the two first differ they read alike, but for a run of
+    // digits that goes on past it: the comparison starts at that run.
+    // (Compared a word at a time: names of one folder share long stems.)
+    const size_t common = std::min(a.size(), b.size());
+    size_t i = 0;
+    const auto word = [](const char* p) {
+        uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    while (i + 8 <= common && word(a.data() + i) == word(b.data() + i)) i += 8;
+    while (i < common && a[i] == b[i]) ++i;
+    while (i > 0 && isDigit(a[i - 1])) --i;
+    size_t j = i;
     while (i < a.size() && j < b.size()) {
         if (isDigit(a[i]) && isDigit(b[j])) {
             // Runs of digits compare by value: without leading zeros, the
@@ -98,16 +112,20 @@ bool ListingOrderLess(std::string_view a, std::string_view b) {
     return a < b;
 }
 
-DosNames::DosNames(std::vector<std::string> realNames) {
-    std::sort(realNames.begin(), realNames.end(), ListingOrderLess);
-    realNames.erase(std::unique(realNames.begin(), realNames.end()), realNames.end());
-    entries_.resize(realNames.size());
-    std::set<std::string> taken;
+DosNames::DosNames(std::vector<std::string> names) {
+    // Sorted as views, which move cheaply, and each name moved once.
+    std::vector<std::string_view> sorted(names.begin(), names.end());
+    std::sort(sorted.begin(), sorted.end(), ListingOrderLess);
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    entries_.resize(sorted.size());
+    for (size_t i = 0; i < sorted.size(); ++i) entries_[i].realName = sorted[i];
+    names.clear();
+    std::unordered_set<std::string> taken;
+    taken.reserve(entries_.size());
     // 8.3 names first, so that no alias takes the name of a file that has it.
-    for (size_t i = 0; i < realNames.size(); ++i) {
-        entries_[i].realName = realNames[i];
-        if (!IsDosName(realNames[i])) continue;
-        std::string name = upperCase(realNames[i]);
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (!IsDosName(entries_[i].realName)) continue;
+        std::string name = upperCase(entries_[i].realName);
         if (taken.insert(name).second) entries_[i].dosName = std::move(name);
     }
     // The next N to try for each base and extension: a folder of a thousand
@@ -127,6 +145,8 @@ DosNames::DosNames(std::vector<std::string> realNames) {
             }
         }
     }
+    byDosName_.reserve(entries_.size());
+    byRealName_.reserve(entries_.size());
     for (size_t i = 0; i < entries_.size(); ++i) {
         byDosName_.emplace(entries_[i].dosName, i);
         byRealName_.emplace(entries_[i].realName, i);

@@ -32,8 +32,8 @@ public:
     };
 
     DosNames() = default;
-    // `realNames`: the directory's files, in any order, each once.
-    explicit DosNames(std::vector<std::string> realNames);
+    // `names`: the directory's files, in any order, each once.
+    explicit DosNames(std::vector<std::string> names);
 
     // Every file, in listing order.
     const std::vector<Entry>& entries() const { return entries_; }

@@ -13,4 +13,8 @@ namespace platform {
 // damaged; nothing is read or written outside the buffers.
 ZipDecoded Inflate(std::string_view compressed, size_t size);
 
+// Inflate through zlib, the same contract (its reasons in zlib's words):
+// desktop builds only.
+ZipDecoded InflateWithZlib(std::string_view compressed, size_t size);
+
 }  // namespace platform
