@@ -141,8 +141,9 @@ void paintDots(int cursorX, int cursorY, int width, int height, uint8_t mask) {
 void writeTextRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
     // Only after a character placed in the window with room after it.
     if (c.x < 1 || c.x > 78 || c.y < 1 || c.y > ScreenRows()) return;
-    const std::string_view ahead = file.buffered().substr(0, std::min<uint32_t>(polls.left(), 79 - c.x));
-    const size_t written = WritePrintedRun(ahead);
+    const std::string_view buffered = file.buffered();
+    const std::string_view ahead = buffered.substr(0, std::min<uint32_t>(polls.left(), 79 - c.x));
+    const size_t written = WritePrintedRun(ahead, buffered.size());
     if (written == 0) return;
     file.consume(written);
     polls.pass(static_cast<uint32_t>(written));
@@ -158,8 +159,9 @@ bool writeTextRunFromHere(TextFile& file, LoopCursor& c, QuietPolls& polls) {
     TextColor(S.Foreground);
     TextBackground(S.Background);
     GotoXY(c.x, c.y);
-    const std::string_view here = file.lastAndBuffered().substr(0, 1 + std::min<uint32_t>(polls.left(), 79 - c.x));
-    const size_t written = WritePrintedRun(here);  // at least the plain character itself
+    const std::string_view buffered = file.lastAndBuffered();
+    const std::string_view here = buffered.substr(0, 1 + std::min<uint32_t>(polls.left(), 79 - c.x));
+    const size_t written = WritePrintedRun(here, buffered.size());  // at least the plain character itself
     file.consume(written - 1);
     polls.pass(static_cast<uint32_t>(written - 1));
     c.setX(c.x + static_cast<int>(written) - 1);

@@ -64,8 +64,11 @@ public:
     // Text cells, row-major, 80 per row; low byte character, high byte attribute.
     uint16_t textCell(int column, int row) const { return text_[rowStart_[row] + column]; }
     // The 80 cells of a screen row, for a writer that stores a run of them;
-    // it calls touch() with their count.
+    // it calls touch() with their count. kTextSlack cells after any cell of
+    // a row may be read and written back unchanged (they belong to another
+    // row, or to none): a writer may store a short run as a block.
     uint16_t* textRow(int row) { return &text_[rowStart_[row]]; }
+    static constexpr int kTextSlack = 16;
     void setTextCell(int column, int row, uint8_t character, uint8_t attribute) {
         if (static_cast<unsigned>(column) >= kTextColumns || static_cast<unsigned>(row) >= unsigned(textRows_)) return;
         text_[rowStart_[row] + column] = static_cast<uint16_t>(character | (attribute << 8));
