@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "ansiview/byte_words.h"
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
 #include "ansiview/viewing.h"
@@ -172,10 +173,9 @@ bool writeTextRunFromHere(TextFile& file, LoopCursor& c, QuietPolls& polls) {
 void paintRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
     // Not where the next character opens a strip or a line.
     if (c.x >= 80 || S.CellHeight * c.y > GetMaxY() - S.CellHeight) return;
-    const std::string_view ahead =
-        file.buffered().substr(0, std::min<uint32_t>(polls.left(), static_cast<uint32_t>(80 - c.x)));
-    size_t length = 0;
-    while (length < ahead.size() && static_cast<uint8_t>(ahead[length]) > 31) ++length;
+    const std::string_view buffered = file.buffered();
+    const std::string_view ahead = buffered.substr(0, std::min<uint32_t>(polls.left(), static_cast<uint32_t>(80 - c.x)));
+    const size_t length = byte_words::PrintedRunLength(ahead, 0, buffered.size());
     if (length == 0) return;
     // A run whose row lies off the screen, or whose first cell lies right of
     // it (beyond the fourth strip, where most of a long file goes), draws

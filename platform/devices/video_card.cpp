@@ -76,7 +76,7 @@ void VideoCard::fillText(uint8_t character, uint8_t attribute) {
 
 void VideoCard::startBand(int left, int width) {
     endBand();
-    band_.resize(static_cast<size_t>(kBandRows) * width);
+    band_.resize(static_cast<size_t>(kBandRows) * width + kLinearSlack);
     for (int y = 0; y < kLinearHeight; ++y)
         std::copy_n(&linear_[static_cast<size_t>(y) * kLinearWidth + left], width, &band_[static_cast<size_t>(y) * width]);
     bandLeft_ = left;

@@ -28,6 +28,8 @@ public:
     static constexpr int kPlanarWidth = 640, kPlanarHeight = 480;
     static constexpr int kLinearWidth = 320, kLinearHeight = 200;
     static constexpr int kWindowBytes = 65536;
+    static constexpr int kLinearSlack = 16;
+    static_assert(kWindowBytes >= kLinearWidth * kLinearHeight + kLinearSlack);
 
     VideoCard();
 
@@ -120,7 +122,9 @@ public:
         return &linear_[static_cast<size_t>(y) * kLinearWidth + x];
     }
     // linearDot(x, y) for `count` dots in a row, when they lie all in the
-    // band or all outside it; null when they straddle its edge.
+    // band or all outside it; null when they straddle its edge. kLinearSlack
+    // bytes from any dot may be read and written back unchanged (they belong
+    // to other rows, or to none): a writer may store a short run as a block.
     uint8_t* linearRun(int x, int y, int count) const {
         const int last = x + count - 1, bandRight = bandLeft_ + static_cast<int>(bandWidth_) - 1;
         const bool inside = x >= bandLeft_ && last <= bandRight, outside = last < bandLeft_ || x > bandRight;
