@@ -195,6 +195,24 @@ void paintRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
     c.setLast(static_cast<uint8_t>(ahead[length - 1]));
 }
 
+// A plain character just placed whose cell lies wholly beyond the screen
+// (right of the fourth strip, where most of a long file goes, or below it),
+// with the plain characters after it on its line: none draws anything, so
+// they are passed over in one go. False (nothing passed) for any other.
+bool passUnseenRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
+    const int px = 2 * c.x + S.StripOffset, py = 3 * c.y;
+    if (S.CellWidth != 2 || S.CellHeight != 3 || (px + 1 <= 639 && py <= 479 && py + 2 >= 0)) return false;
+    const uint32_t more = c.x < 80 ? std::min<uint32_t>(polls.left(), static_cast<uint32_t>(80 - c.x)) : 0;
+    const std::string_view buffered = file.lastAndBuffered();
+    const std::string_view here = buffered.substr(0, 1 + more);
+    const size_t length = byte_words::PrintedRunLength(here, 1, buffered.size());
+    file.consume(length - 1);
+    polls.pass(static_cast<uint32_t>(length - 1));
+    c.setX(c.x + static_cast<int>(length) - 1);
+    c.setLast(static_cast<uint8_t>(here[length - 1]));
+    return true;
+}
+
 // Every character of the file until it ends or ESC stops the viewing. The
 // loop polls the keys after every character, but a poll that would find no
 // key and leave the script nothing to do is passed over (unpaced only: a
@@ -225,7 +243,7 @@ void showCharacters(TextFile& file) {
                     c.setX(0);
                     c.setY(1);
                 }
-                if (printable) {
+                if (printable && !passUnseenRun(file, c, polls)) {
                     paintCell(c.x, c.y, c.last);
                     paintRun(file, c, polls);
                 }
