@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/services/archive_pack_reader.h"
+#include "platform/services/archive_signatures.h"
 #include "platform/services/arj_archive.h"
 #include "platform/services/art_pack.h"
 #include "platform/services/kit_library.h"
@@ -57,6 +58,9 @@ ArtPack::Result ArtPack::Open(const std::string& path) {
         if (directory && ZipMethodsDecodedHere(*directory) && std::none_of(directory->begin(), directory->end(), backslash))
             return ListZipPack(file.fd, fileSize, *directory);
     }
+
+    // A plain art file is told by its first bytes, without loading the library.
+    if (!MayBeArchive(whole)) return Result{};
 
     std::string why;
     const auto read = reinterpret_cast<ArchivePackEntry>(KitLibraryEntry("libvanto-pack.so", kArchivePackEntry, why));

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The kit's helper libraries are loaded only when used: a headless start to
-# the menu and out loads neither SDL2, X11 nor libarchive; a ZIP pack, read
-# by our own readers, none of them either; a tar pack loads libarchive and
+# the menu and out loads neither SDL2, X11 nor libarchive; an art file, told
+# from archives by its first bytes, and a ZIP pack, read by our own readers,
+# none of them either; a tar pack loads libarchive and
 # still no SDL2. A program whose helper library is missing says so in one
 # line, with status 3.
 set -euo pipefail
@@ -40,6 +41,9 @@ fi
 grep -q libpng <<<"$menu" && ok "and still loads what it links (libpng)" ||
   fail "the loader's list is not understood: $menu"
 
+file=$(loaded "$bin/ansiview" "$art/LOGO.ANS")
+! grep -qE 'libSDL2|libX11|libarchive' <<<"$file" && ok "an art file loads none of them" ||
+  fail "an art file loads $(grep -E 'libSDL2|libX11|libarchive' <<<"$file" | tr '\n' ' ')"
 zip=$(loaded "$bin/ansiview" "$work/pack.zip")
 ! grep -qE 'libSDL2|libX11|libarchive' <<<"$zip" && ok "a ZIP pack loads none of them" ||
   fail "a ZIP pack loads $(grep -E 'libSDL2|libX11|libarchive' <<<"$zip" | tr '\n' ' ')"
