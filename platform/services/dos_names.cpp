@@ -112,13 +112,46 @@ bool ListingOrderLess(std::string_view a, std::string_view b) {
     return a < b;
 }
 
+std::string ListingOrderKey(std::string_view name) {
+    std::string key;
+    key.reserve(name.size() + 2);
+    for (size_t i = 0; i < name.size();) {
+        if (!isDigit(name[i])) {
+            key += upper(name[i++]);
+            continue;
+        }
+        size_t end = i;
+        while (end < name.size() && isDigit(name[end])) ++end;
+        while (i + 1 < end && name[i] == '0') ++i;
+        const size_t length = end - i;
+        // Lengths of nine and more: 0x39, then the length in four bytes.
+        key += static_cast<char>('0' + std::min<size_t>(length, 9));
+        if (length >= 9)
+            for (int shift = 24; shift >= 0; shift -= 8) key += static_cast<char>((length >> shift) & 0xFF);
+        key.append(name.substr(i, length));
+        i = end;
+    }
+    return key;
+}
+
 DosNames::DosNames(std::vector<std::string> names) {
-    // Sorted as views, which move cheaply, and each name moved once.
-    std::vector<std::string_view> sorted(names.begin(), names.end());
-    std::sort(sorted.begin(), sorted.end(), ListingOrderLess);
-    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    // Sorted by their keys, each made once, and each name moved once.
+    struct Keyed {
+        std::string key;
+        std::string_view name;
+    };
+    std::vector<Keyed> sorted;
+    sorted.reserve(names.size());
+    for (const std::string& name : names) sorted.push_back({ListingOrderKey(name), name});
+    std::sort(sorted.begin(), sorted.end(), [](const Keyed& a, const Keyed& b) {
+        if (const int order = a.key.compare(b.key)) return order < 0;
+        return a.name < b.name;
+    });
+    sorted.erase(std::unique(sorted.begin(), sorted.end(), [](const Keyed& a, const Keyed& b) { return a.name == b.name; }),
+                 sorted.end());
     entries_.resize(sorted.size());
-    for (size_t i = 0; i < sorted.size(); ++i) entries_[i].realName = sorted[i];
+    for (size_t i = 0; i < sorted.size(); ++i) entries_[i].realName = sorted[i].name;
+    sorted.clear();
     names.clear();
     std::unordered_set<std::string> taken;
     taken.reserve(entries_.size());

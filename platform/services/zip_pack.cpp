@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#ifndef __EMSCRIPTEN__
+#include <zlib.h>
+#endif
 #include <algorithm>
 #include <cstring>
 
@@ -35,12 +38,20 @@ std::string methodName(uint16_t method) {
     }
 }
 
-// zlib's where the build has it (faster), else ours.
+// zlib's Deflate and CRC-32 where the build has them (faster), else ours.
 ZipDecoded inflate(std::string_view compressed, size_t size) {
 #ifdef __EMSCRIPTEN__
     return Inflate(compressed, size);
 #else
     return InflateWithZlib(compressed, size);
+#endif
+}
+
+uint32_t crcOf(std::string_view bytes) {
+#ifdef __EMSCRIPTEN__
+    return Crc32(bytes);
+#else
+    return static_cast<uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
 #endif
 }
 
@@ -91,7 +102,7 @@ ZipDecoded DecodeZipMember(ArchiveBytes& bytes, const ZipDirectoryEntry& entry) 
     if (legacy) return DecodeLegacyZipMember(entry, compressed);
     ZipDecoded decoded = entry.method == kStored ? ZipDecoded{std::move(compressed), {}}
                                                  : inflate(compressed, static_cast<size_t>(entry.size));
-    if (decoded.ok() && Crc32(decoded.bytes) != entry.crc)
+    if (decoded.ok() && crcOf(decoded.bytes) != entry.crc)
         return ZipDecodeFailure("its CRC-32 does not match: the data is damaged");
     return decoded;
 }
