@@ -39,13 +39,15 @@ std::string methodName(uint16_t method) {
 }
 
 // zlib's Deflate and CRC-32 where the build has them (faster), else ours.
-ZipDecoded inflate(std::string_view compressed, size_t size) {
+// One inflater serves the members of a pack one after another.
+struct MemberInflater {
 #ifdef __EMSCRIPTEN__
-    return Inflate(compressed, size);
+    ZipDecoded operator()(std::string_view compressed, size_t size) { return Inflate(compressed, size); }
 #else
-    return InflateWithZlib(compressed, size);
+    ZlibInflater zlib;
+    ZipDecoded operator()(std::string_view compressed, size_t size) { return zlib.inflate(compressed, size); }
 #endif
-}
+};
 
 uint32_t crcOf(std::string_view bytes) {
 #ifdef __EMSCRIPTEN__
@@ -70,6 +72,24 @@ Kind kindOf(const ZipDirectoryEntry& e) {
     return Kind::File;
 }
 
+ZipDecoded decodeMember(ArchiveBytes& bytes, const ZipDirectoryEntry& entry, MemberInflater& inflate) {
+    const bool legacy = IsLegacyZipMethod(entry.method);
+    if (!legacy && entry.method != kStored && entry.method != kDeflated)
+        return ZipDecodeFailure("its compression method (" + methodName(entry.method) + ") is not read here");
+    if (legacy && entry.compressedSize > entry.size * kMaxLegacyExpansion + kLegacyOverhead)
+        return ZipDecodeFailure("its compressed data is larger than its method can make it");
+    if (entry.method == kStored && entry.compressedSize != entry.size)
+        return ZipDecodeFailure("its stored size and its size differ");
+    std::string compressed, why;
+    if (!ReadZipMemberData(bytes, entry, compressed, why)) return ZipDecodeFailure(why);
+    if (legacy) return DecodeLegacyZipMember(entry, compressed);
+    ZipDecoded decoded = entry.method == kStored ? ZipDecoded{std::move(compressed), {}}
+                                                 : inflate(compressed, static_cast<size_t>(entry.size));
+    if (decoded.ok() && crcOf(decoded.bytes) != entry.crc)
+        return ZipDecodeFailure("its CRC-32 does not match: the data is damaged");
+    return decoded;
+}
+
 }  // namespace
 
 bool StartsLikeZip(int fd) {
@@ -90,21 +110,8 @@ ZipDecoded DecodeZipMember(int fd, uint64_t fileSize, const ZipDirectoryEntry& e
 }
 
 ZipDecoded DecodeZipMember(ArchiveBytes& bytes, const ZipDirectoryEntry& entry) {
-    const bool legacy = IsLegacyZipMethod(entry.method);
-    if (!legacy && entry.method != kStored && entry.method != kDeflated)
-        return ZipDecodeFailure("its compression method (" + methodName(entry.method) + ") is not read here");
-    if (legacy && entry.compressedSize > entry.size * kMaxLegacyExpansion + kLegacyOverhead)
-        return ZipDecodeFailure("its compressed data is larger than its method can make it");
-    if (entry.method == kStored && entry.compressedSize != entry.size)
-        return ZipDecodeFailure("its stored size and its size differ");
-    std::string compressed, why;
-    if (!ReadZipMemberData(bytes, entry, compressed, why)) return ZipDecodeFailure(why);
-    if (legacy) return DecodeLegacyZipMember(entry, compressed);
-    ZipDecoded decoded = entry.method == kStored ? ZipDecoded{std::move(compressed), {}}
-                                                 : inflate(compressed, static_cast<size_t>(entry.size));
-    if (decoded.ok() && crcOf(decoded.bytes) != entry.crc)
-        return ZipDecodeFailure("its CRC-32 does not match: the data is damaged");
-    return decoded;
+    MemberInflater inflate;
+    return decodeMember(bytes, entry, inflate);
 }
 
 ArtPack::Result OpenZipPack(int fd, uint64_t fileSize) {
@@ -119,6 +126,7 @@ ArtPack::Result OpenZipPack(int fd, uint64_t fileSize) {
 ArtPack::Result ListZipPack(int fd, uint64_t fileSize, const std::vector<ZipDirectoryEntry>& directory) {
     ArtPackListing listing;
     FileBytes bytes(fd, fileSize);  // the members lie in the directory's order
+    MemberInflater inflate;
     for (const ZipDirectoryEntry& e : directory) {
         const Kind kind = kindOf(e);
         std::optional<ArtPackListing::Wanted> wanted = listing.admit(e.name, kind == Kind::Folder);
@@ -137,7 +145,7 @@ ArtPack::Result ListZipPack(int fd, uint64_t fileSize, const std::vector<ZipDire
             continue;
         }
         if (!listing.fits(*wanted, e.size)) break;
-        ZipDecoded decoded = DecodeZipMember(bytes, e);
+        ZipDecoded decoded = decodeMember(bytes, e, inflate);
         if (decoded.ok()) listing.keep(std::move(*wanted), std::move(decoded.bytes));
         else listing.leaveOut(*wanted, std::move(decoded.error));
     }
