@@ -40,13 +40,12 @@ TEST(ArchiveSignatures, EveryArchiveOfTheSystemsToolsMayBeOneAndArtIsNone) {
     } archives[] = {
         {"pack.tar", "tar cf pack.tar A.ANS"},
         {"old.tar", "tar --format=v7 -cf old.tar A.ANS"},
-        {"pack.tar.gz", "tar czf pack.tar.gz A.ANS"},
-        {"pack.tar.bz2", "tar cjf pack.tar.bz2 A.ANS"},
-        {"pack.tar.xz", "tar cJf pack.tar.xz A.ANS"},
-        {"pack.tar.lzma", "tar cf - A.ANS | lzma > pack.tar.lzma"},
-        {"pack.tar.zst", "tar cf - A.ANS | zstd -q > pack.tar.zst"},
-        {"A.ANS.lzma", "lzma -k A.ANS", false},
-        {"A.ANS.zst", "zstd -q A.ANS", false},
+        // Compressed with Python's own modules, which need no other tools.
+        {"pack.tar.gz", "python3 -c \"import tarfile; t = tarfile.open('pack.tar.gz', 'w:gz'); t.add('A.ANS'); t.close()\""},
+        {"pack.tar.bz2", "python3 -c \"import tarfile; t = tarfile.open('pack.tar.bz2', 'w:bz2'); t.add('A.ANS'); t.close()\""},
+        {"pack.tar.xz", "python3 -c \"import tarfile; t = tarfile.open('pack.tar.xz', 'w:xz'); t.add('A.ANS'); t.close()\""},
+        {"A.ANS.lzma", "python3 -c \"import lzma; open('A.ANS.lzma', 'wb').write(lzma.compress(open('A.ANS', 'rb').read(), "
+                       "format=lzma.FORMAT_ALONE))\"", false},
         {"pack.7z", "7z a -bd -bso0 pack.7z A.ANS"},
         {"pack.lzh", "lha -aq pack.lzh A.ANS"},
         {"pack.zip", "zip -q pack.zip A.ANS"},
@@ -55,11 +54,12 @@ TEST(ArchiveSignatures, EveryArchiveOfTheSystemsToolsMayBeOneAndArtIsNone) {
     for (const auto& a : archives) {
         ASSERT_EQ(std::system(a.command), 0) << a.command;
         EXPECT_TRUE(MayBe(FileBytesOf(a.made))) << a.made;
-        if (a.pack) EXPECT_NE(ArtPack::Open(a.made).outcome, ArtPack::Outcome::NotArchive) << a.made;
+        if (a.pack) EXPECT_EQ(ArtPack::Open(a.made).outcome, ArtPack::Outcome::Opened) << a.made;
     }
     for (uint32_t seed = 1; seed <= 20; ++seed) EXPECT_FALSE(MayBe(ArtLikeBytes(5000, seed))) << seed;
     EXPECT_FALSE(MayBe("\x1b[2J\x1b[0;1;34;46mHello, world\r\n" + std::string(600, '\xb0')));
     EXPECT_FALSE(MayBe(std::string(700, ' ')));
+    EXPECT_TRUE(MayBe("\x28\xB5\x2F\xFD" + std::string(60, 'x'))) << "a zstd frame";
     EXPECT_TRUE(MayBe("short")) << "too short to tell";
     EXPECT_TRUE(MayBe(std::string(1024, '\0'))) << "a tar's end blocks";
 }
