@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "ansiview/byte_words.h"
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
 #include "ansiview/viewing.h"
@@ -141,8 +142,9 @@ void paintDots(int cursorX, int cursorY, int width, int height, uint8_t mask) {
 void writeTextRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
     // Only after a character placed in the window with room after it.
     if (c.x < 1 || c.x > 78 || c.y < 1 || c.y > ScreenRows()) return;
-    const std::string_view ahead = file.buffered().substr(0, std::min<uint32_t>(polls.left(), 79 - c.x));
-    const size_t written = WritePrintedRun(ahead);
+    const std::string_view buffered = file.buffered();
+    const std::string_view ahead = buffered.substr(0, std::min<uint32_t>(polls.left(), 79 - c.x));
+    const size_t written = WritePrintedRun(ahead, buffered.size());
     if (written == 0) return;
     file.consume(written);
     polls.pass(static_cast<uint32_t>(written));
@@ -158,8 +160,9 @@ bool writeTextRunFromHere(TextFile& file, LoopCursor& c, QuietPolls& polls) {
     TextColor(S.Foreground);
     TextBackground(S.Background);
     GotoXY(c.x, c.y);
-    const std::string_view here = file.lastAndBuffered().substr(0, 1 + std::min<uint32_t>(polls.left(), 79 - c.x));
-    const size_t written = WritePrintedRun(here);  // at least the plain character itself
+    const std::string_view buffered = file.lastAndBuffered();
+    const std::string_view here = buffered.substr(0, 1 + std::min<uint32_t>(polls.left(), 79 - c.x));
+    const size_t written = WritePrintedRun(here, buffered.size());  // at least the plain character itself
     file.consume(written - 1);
     polls.pass(static_cast<uint32_t>(written - 1));
     c.setX(c.x + static_cast<int>(written) - 1);
@@ -170,10 +173,9 @@ bool writeTextRunFromHere(TextFile& file, LoopCursor& c, QuietPolls& polls) {
 void paintRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
     // Not where the next character opens a strip or a line.
     if (c.x >= 80 || S.CellHeight * c.y > GetMaxY() - S.CellHeight) return;
-    const std::string_view ahead =
-        file.buffered().substr(0, std::min<uint32_t>(polls.left(), static_cast<uint32_t>(80 - c.x)));
-    size_t length = 0;
-    while (length < ahead.size() && static_cast<uint8_t>(ahead[length]) > 31) ++length;
+    const std::string_view buffered = file.buffered();
+    const std::string_view ahead = buffered.substr(0, std::min<uint32_t>(polls.left(), static_cast<uint32_t>(80 - c.x)));
+    const size_t length = byte_words::PrintedRunLength(ahead, 0, buffered.size());
     if (length == 0) return;
     // A run whose row lies off the screen, or whose first cell lies right of
     // it (beyond the fourth strip, where most of a long file goes), draws
@@ -191,6 +193,24 @@ void paintRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
     polls.pass(static_cast<uint32_t>(length));
     c.setX(x);
     c.setLast(static_cast<uint8_t>(ahead[length - 1]));
+}
+
+// A plain character just placed whose cell lies wholly beyond the screen
+// (right of the fourth strip, where most of a long file goes, or below it),
+// with the plain characters after it on its line: none draws anything, so
+// they are passed over in one go. False (nothing passed) for any other.
+bool passUnseenRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
+    const int px = 2 * c.x + S.StripOffset, py = 3 * c.y;
+    if (S.CellWidth != 2 || S.CellHeight != 3 || (px + 1 <= 639 && py <= 479 && py + 2 >= 0)) return false;
+    const uint32_t more = c.x < 80 ? std::min<uint32_t>(polls.left(), static_cast<uint32_t>(80 - c.x)) : 0;
+    const std::string_view buffered = file.lastAndBuffered();
+    const std::string_view here = buffered.substr(0, 1 + more);
+    const size_t length = byte_words::PrintedRunLength(here, 1, buffered.size());
+    file.consume(length - 1);
+    polls.pass(static_cast<uint32_t>(length - 1));
+    c.setX(c.x + static_cast<int>(length) - 1);
+    c.setLast(static_cast<uint8_t>(here[length - 1]));
+    return true;
 }
 
 // Every character of the file until it ends or ESC stops the viewing. The
@@ -223,7 +243,7 @@ void showCharacters(TextFile& file) {
                     c.setX(0);
                     c.setY(1);
                 }
-                if (printable) {
+                if (printable && !passUnseenRun(file, c, polls)) {
                     paintCell(c.x, c.y, c.last);
                     paintRun(file, c, polls);
                 }

@@ -44,4 +44,24 @@ inline size_t PrintedRunLength(std::string_view text, size_t from) {
     return end;
 }
 
+// The index of the first control code among the 16 bytes at `bytes` (16
+// when there is none), with no branch on the bytes.
+inline unsigned FirstControl16(const char* bytes) {
+    const unsigned low = FirstMarked(Control(Load(bytes))), high = FirstMarked(Control(Load(bytes + 8)));
+    return low < 8 ? low : 8 + high;
+}
+
+// PrintedRunLength(text, from) for a text from whose start `readable` bytes
+// (at least text.size()) may be read: a run found 16 bytes at a time, so
+// that a run of up to 16 takes one step whatever its length.
+inline size_t PrintedRunLength(std::string_view text, size_t from, size_t readable) {
+    size_t end = from;
+    while (end + 16 <= readable) {
+        const unsigned printed = FirstControl16(text.data() + end);
+        end += printed;
+        if (printed < 16 || end >= text.size()) return end < text.size() ? end : text.size();
+    }
+    return PrintedRunLength(text, end);
+}
+
 }  // namespace ansiview::byte_words

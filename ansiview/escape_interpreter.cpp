@@ -131,7 +131,7 @@ ColourEffect colourEffect(std::string_view text) {
 
 // Worked in locals with masks and stored once: the colours of art change at
 // random, and a branch on them would be mispredicted half of the time.
-void applyColourEffect(const ColourEffect& effect) {
+[[gnu::always_inline]] inline void applyColourEffect(const ColourEffect& effect) {
     // Masks of all ones where a test holds.
     const auto when = [](bool test) { return static_cast<unsigned>(-static_cast<int>(test)); };
     const unsigned kept = ~when(effect.reset);

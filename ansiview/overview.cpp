@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "ansiview/byte_words.h"
 #include "ansiview/overview_palette.h"
@@ -63,35 +67,74 @@ void drawCell(int cursorX, int cursorY, uint8_t character) {
     plot(x, y + 1, dots.lower ? ink : paper);
 }
 
-// The two dots of a character in the colours of a run, each by a look-up:
-// the character names, for each dot, a slot of the run's colours (its
-// shade's ink, or the paper). The colours are taken again for every run:
-// art changes them every few characters.
+// The two dots of a character in the colours of a run, by one look-up: for
+// every foreground and background, a row of both dots of every character
+// (its shade's ink, the solid ink or the paper), made once per viewing. The
+// row is taken again for every run: art changes colours every few
+// characters.
 class RunColours {
 public:
-    RunColours() {
-        for (int c = 0; c < 256; ++c) {
-            const uint8_t code = foldCode(static_cast<uint8_t>(c));
-            const CellDots cell = CellPattern1x2[code - kFirstCellCode];
-            const int ink = code >= 176 && code <= 178 ? code - 176 : 3;  // the shades, then any other
-            upperSlot_[c] = static_cast<uint8_t>(cell.upper ? ink : kPaper);
-            lowerSlot_[c] = static_cast<uint8_t>(cell.lower ? ink : kPaper);
+    RunColours() : dots_(16 * 8 * 256) {
+        for (int foreground = 0; foreground < 16; ++foreground) {
+            const auto& row = BlendTable[foreground];
+            for (int b = 0; b < 8; ++b) {
+                const uint8_t slots[5] = {row[kLightColumn + b], row[kMediumColumn + b], row[kDarkColumn + b],
+                                          row[kSolidColumn], BlendTable[b][kSolidColumn]};
+                uint16_t* dots = &dots_[static_cast<size_t>(foreground * 8 + b) * 256];
+                for (int c = 0; c < 256; ++c) {
+                    const uint8_t code = foldCode(static_cast<uint8_t>(c));
+                    const CellDots cell = CellPattern1x2[code - kFirstCellCode];
+                    const int ink = code >= 176 && code <= 178 ? code - 176 : 3;  // the shades, then any other
+                    const uint8_t upper = slots[cell.upper ? ink : kPaper], lower = slots[cell.lower ? ink : kPaper];
+                    dots[c] = static_cast<uint16_t>(upper | lower << 8);
+                }
+            }
         }
     }
     void use(uint8_t foreground, uint8_t background) {
-        const auto& row = BlendTable[foreground & 15];
-        const int b = background & 7;
-        slots_ = {row[kLightColumn + b], row[kMediumColumn + b], row[kDarkColumn + b], row[kSolidColumn],
-                  BlendTable[b][kSolidColumn]};
+        row_ = &dots_[static_cast<size_t>((foreground & 15) * 8 + (background & 7)) * 256];
     }
-    uint8_t upper(uint8_t character) const { return slots_[upperSlot_[character]]; }
-    uint8_t lower(uint8_t character) const { return slots_[lowerSlot_[character]]; }
+    // The upper dot in the low byte, the lower in the high.
+    uint16_t dots(uint8_t character) const { return row_[character]; }
 
 private:
-    static constexpr uint8_t kPaper = 4;
-    std::array<uint8_t, 256> upperSlot_{}, lowerSlot_{};
-    std::array<uint8_t, 5> slots_{};  // the light, medium and dark shades' inks, the solid ink, the paper
+    static constexpr int kPaper = 4;  // the slot of the paper
+    std::vector<uint16_t> dots_;
+    const uint16_t* row_ = nullptr;
 };
+
+// The dots of the `length` (at most 16) characters at `characters`, from
+// which 16 bytes may be read, at `upper` and `lower`: all 16 made, and those
+// of the run blended into the rows (the card's slack after a run), so that
+// no loop ends with the run.
+void storeShortRun(const char* characters, size_t length, uint8_t* upper, uint8_t* lower, const RunColours& colours) {
+#ifdef __SSE2__
+    static_assert(VideoCard::kLinearSlack >= 16);
+    alignas(16) uint8_t uppers[16], lowers[16];
+    for (int i = 0; i < 16; ++i) {
+        const uint16_t dots = colours.dots(static_cast<uint8_t>(characters[i]));
+        uppers[i] = static_cast<uint8_t>(dots);
+        lowers[i] = static_cast<uint8_t>(dots >> 8);
+    }
+    alignas(16) static constexpr uint8_t kTaken[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const __m128i taken = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kTaken + 16 - length));
+    const auto blend = [&](uint8_t* row, const uint8_t* fresh) {
+        __m128i* at = reinterpret_cast<__m128i*>(row);
+        const __m128i mixed = _mm_or_si128(_mm_and_si128(taken, _mm_load_si128(reinterpret_cast<const __m128i*>(fresh))),
+                                           _mm_andnot_si128(taken, _mm_loadu_si128(at)));
+        _mm_storeu_si128(at, mixed);
+    };
+    blend(upper, uppers);
+    blend(lower, lowers);
+#else
+    for (size_t i = 0; i < length; ++i) {
+        const uint16_t dots = colours.dots(static_cast<uint8_t>(characters[i]));
+        upper[i] = static_cast<uint8_t>(dots);
+        lower[i] = static_cast<uint8_t>(dots >> 8);
+    }
+#endif
+}
 
 // A printable character just read, with the printable characters that follow
 // it on its line, each one column further in the same colours: as many as
@@ -100,8 +143,9 @@ private:
 void drawRun(TextFile& file, LoopCursor& c, QuietPolls& polls, RunColours& colours) {
     // Not beyond column 80, where the next character opens a line.
     const uint32_t more = c.x < 80 ? std::min<uint32_t>(polls.left(), static_cast<uint32_t>(80 - c.x)) : 0;
-    const std::string_view here = file.lastAndBuffered().substr(0, 1 + more);
-    const size_t length = byte_words::PrintedRunLength(here, 1);
+    const std::string_view buffered = file.lastAndBuffered();
+    const std::string_view here = buffered.substr(0, 1 + more);
+    const size_t length = byte_words::PrintedRunLength(here, 1, buffered.size());
     const int left = 119 + c.x, y = 2 * c.y, count = static_cast<int>(length);
     uint8_t* upper = nullptr;
     uint8_t* lower = nullptr;
@@ -111,10 +155,14 @@ void drawRun(TextFile& file, LoopCursor& c, QuietPolls& polls, RunColours& colou
     }
     if (upper && lower) {
         colours.use(S.Foreground, S.Background);
-        for (size_t i = 0; i < length; ++i) {
-            const uint8_t character = static_cast<uint8_t>(here[i]);
-            upper[i] = colours.upper(character);
-            lower[i] = colours.lower(character);
+        if (length <= 16 && buffered.size() >= 16) {
+            storeShortRun(here.data(), length, upper, lower, colours);
+        } else {
+            for (size_t i = 0; i < length; ++i) {
+                const uint16_t dots = colours.dots(static_cast<uint8_t>(here[i]));
+                upper[i] = static_cast<uint8_t>(dots);
+                lower[i] = static_cast<uint8_t>(dots >> 8);
+            }
         }
         WindowDrawn();
     } else {

@@ -22,7 +22,7 @@ set(PLATFORM_WINDOW_HOSTS window_host x11_window display_watch)
 set(PLATFORM_WEB_HOSTS web_host web_page)
 # The desktop's pack reader hands what libarchive reads to the pack library;
 # the page's reads ZIP and ARJ by our own readers alone, which every build has.
-set(PLATFORM_DESKTOP_SERVICES art_pack_reader art_pack_in_parallel kit_library)
+set(PLATFORM_DESKTOP_SERVICES art_pack_reader art_pack_in_parallel kit_library zip_inflate_zlib)
 # In the pack library only.
 set(PLATFORM_PACK_SERVICES archive_pack_reader)
 set(PLATFORM_WEB_SERVICES art_pack_reader_web)
@@ -75,7 +75,8 @@ pkg_check_modules(X11LIB REQUIRED IMPORTED_TARGET x11)  # the window's UTF-8 tit
 find_package(PNG REQUIRED)
 
 target_link_libraries(platform_hosts PRIVATE PNG::PNG)
-target_link_libraries(platform_services PRIVATE ${CMAKE_DL_LIBS})
+find_package(ZLIB REQUIRED)  # Deflate for packs; libpng brings it in anyway
+target_link_libraries(platform_services PRIVATE ${CMAKE_DL_LIBS} ZLIB::ZLIB)
 
 function(platform_files out folder)
   set(files)
@@ -97,11 +98,11 @@ endfunction()
 
 # The pack library holds its own copies of what it uses of the services
 # (all of it pure), hidden, and needs nothing of the program.
-platform_files(pack_sources services ${PLATFORM_PACK_SERVICES} zip_directory zip_legacy_member zip_pack crc32 zip_inflate zip_unshrink
+platform_files(pack_sources services ${PLATFORM_PACK_SERVICES} zip_directory zip_legacy_member zip_pack archive_bytes crc32 zip_inflate zip_inflate_zlib zip_unshrink
                zip_unreduce zip_explode member_name_text art_pack art_pack_listing escaped)
 kit_library(vanto_pack vanto-pack ${pack_sources})
 set_target_properties(vanto_pack PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-target_link_libraries(vanto_pack PRIVATE PkgConfig::LIBARCHIVE)
+target_link_libraries(vanto_pack PRIVATE PkgConfig::LIBARCHIVE ZLIB::ZLIB)
 if(NOT VANTO_SANITIZE)  # the sanitizers' runtime is the program's
   target_link_options(vanto_pack PRIVATE LINKER:--no-undefined)
 endif()

@@ -30,7 +30,7 @@ void resize(Frame& out, int width, int height) {
 }  // namespace
 
 VideoCard::VideoCard()
-    : text_(kTextColumns * kMaxTextRows, 0x0720), planar_(kPlanarWidth * kPlanarHeight, 0), linear_(kWindowBytes, 0) {
+    : text_(kTextColumns * kMaxTextRows + kTextSlack, 0x0720), planar_(kPlanarWidth * kPlanarHeight, 0), linear_(kWindowBytes, 0) {
     for (int i = 0; i < 16; ++i) palette[i] = static_cast<uint8_t>(i);
     resetTextRows();
 }
@@ -54,7 +54,7 @@ void VideoCard::resetTextRows() {
 void VideoCard::setTallText(int rows) {
     tallRows_ = std::clamp(rows, 0, kMaxTallRows);
     textRows_ = tallRows_ > 0 ? tallRows_ : mode_ == VideoMode::Text80x50 ? 50 : 25;
-    text_.assign(static_cast<size_t>(kTextColumns) * std::max(tallRows_, kMaxTextRows), uint16_t{0x0720});
+    text_.assign(static_cast<size_t>(kTextColumns) * std::max(tallRows_, kMaxTextRows) + kTextSlack, uint16_t{0x0720});
     resetTextRows();
     ++serial_;
 }
@@ -76,7 +76,7 @@ void VideoCard::fillText(uint8_t character, uint8_t attribute) {
 
 void VideoCard::startBand(int left, int width) {
     endBand();
-    band_.resize(static_cast<size_t>(kBandRows) * width);
+    band_.resize(static_cast<size_t>(kBandRows) * width + kLinearSlack);
     for (int y = 0; y < kLinearHeight; ++y)
         std::copy_n(&linear_[static_cast<size_t>(y) * kLinearWidth + left], width, &band_[static_cast<size_t>(y) * width]);
     bandLeft_ = left;

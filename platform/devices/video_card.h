@@ -28,6 +28,8 @@ public:
     static constexpr int kPlanarWidth = 640, kPlanarHeight = 480;
     static constexpr int kLinearWidth = 320, kLinearHeight = 200;
     static constexpr int kWindowBytes = 65536;
+    static constexpr int kLinearSlack = 16;
+    static_assert(kWindowBytes >= kLinearWidth * kLinearHeight + kLinearSlack);
 
     VideoCard();
 
@@ -59,8 +61,11 @@ public:
     // Text cells, row-major, 80 per row; low byte character, high byte attribute.
     uint16_t textCell(int column, int row) const { return text_[rowStart_[row] + column]; }
     // The 80 cells of a screen row, for a writer that stores a run of them;
-    // it calls touch() with their count.
+    // it calls touch() with their count. kTextSlack cells after any cell of
+    // a row may be read and written back unchanged (they belong to another
+    // row, or to none): a writer may store a short run as a block.
     uint16_t* textRow(int row) { return &text_[rowStart_[row]]; }
+    static constexpr int kTextSlack = 16;
     void setTextCell(int column, int row, uint8_t character, uint8_t attribute) {
         if (static_cast<unsigned>(column) >= kTextColumns || static_cast<unsigned>(row) >= unsigned(textRows_)) return;
         text_[rowStart_[row] + column] = static_cast<uint16_t>(character | (attribute << 8));
@@ -112,7 +117,9 @@ public:
         return &linear_[static_cast<size_t>(y) * kLinearWidth + x];
     }
     // linearDot(x, y) for `count` dots in a row, when they lie all in the
-    // band or all outside it; null when they straddle its edge.
+    // band or all outside it; null when they straddle its edge. kLinearSlack
+    // bytes from any dot may be read and written back unchanged (they belong
+    // to other rows, or to none): a writer may store a short run as a block.
     uint8_t* linearRun(int x, int y, int count) const {
         const int last = x + count - 1, bandRight = bandLeft_ + static_cast<int>(bandWidth_) - 1;
         const bool inside = x >= bandLeft_ && last <= bandRight, outside = last < bandLeft_ || x > bandRight;

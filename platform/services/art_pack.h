@@ -56,12 +56,13 @@ public:
     // archive's order, folders counted) is to be decoded.
     using DecodeFilter = std::function<bool(size_t index)>;
     // Reads the regular file `path`. A path that names something else, or
-    // that cannot be opened, is Refused with the system's reason. Any
-    // archive but ARJ is read by the kit's pack library (libarchive), loaded
-    // at the first such call. With `decodes`, a member it does not name is
-    // listed all the same, with no bytes and unchecked: whether it could be
-    // decoded is not known (a hard link takes what its target has; an ARJ
-    // pack, and any the page opens, is decoded whole).
+    // that cannot be opened, is Refused with the system's reason. ARJ, and
+    // ZIP of the methods our decoders have, are read by our own readers; any
+    // other archive by the kit's pack library (libarchive), loaded at the
+    // first such call. With `decodes`, a member it does not name is listed
+    // all the same, with no bytes and unchecked: whether it could be decoded
+    // is not known (a hard link takes what its target has; an ARJ pack, and
+    // any the page opens, is decoded whole).
     static Result Open(const std::string& path, const DecodeFilter& decodes = nullptr);
 
     ArtPack() = default;

@@ -1,5 +1,7 @@
 #include "platform/services/art_pack_listing.h"
 
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 namespace platform {
@@ -50,7 +52,8 @@ std::optional<ArtPackListing::Wanted> ArtPackListing::admit(const std::string& p
         return std::nullopt;
     }
     auto& parts = memberPath.parts;
-    topNames_.insert(parts[0]);
+    if (!topName_) topName_ = parts[0];
+    else if (parts[0] != *topName_) topNamesDiffer_ = true;
     if (folder) return std::nullopt;
     if (parts.size() == 1) topHasNonFolder_ = true;
     if (parts.size() > 2) return std::nullopt;
@@ -93,21 +96,26 @@ ArtPack::Result ArtPackListing::finish() {
     }
     // The top folder, or the one folder that is all there is at the top.
     std::vector<std::string> listed;
-    if (topNames_.size() == 1 && !topHasNonFolder_) listed.push_back(*topNames_.begin());
+    if (topName_ && !topNamesDiffer_ && !topHasNonFolder_) listed.push_back(*topName_);
     result.outcome = ArtPack::Outcome::Opened;
     for (const Missing& m : missing_)
         if (m.anywhere || m.folders == listed) result.leftOut.push_back(m.what);
     auto pack = std::make_shared<ArtPack>();
-    std::set<std::string> names;
+    // The names of the members taken, which stay in place: room is made for all.
+    pack->members_.reserve(candidates_.size());
+    std::unordered_set<std::string_view> names;
+    names.reserve(candidates_.size());
     for (Candidate& c : candidates_) {
         if (c.folders != listed) continue;
-        if (!names.insert(c.member.name).second) {
+        if (names.count(c.member.name)) {
             result.leftOut.push_back({PrintableBytes(c.member.name), "a member of the same name comes before it"});
             continue;
         }
         pack->members_.push_back(std::move(c.member));
+        names.insert(pack->members_.back().name);
     }
     result.pack = std::move(pack);
+    result.decodedBytes = kept_;
     return result;
 }
 

@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -69,7 +68,8 @@ private:
     };
     std::vector<Candidate> candidates_;  // files one or two folders deep
     std::vector<Missing> missing_;
-    std::set<std::string> topNames_;  // first parts of every path
+    std::optional<std::string> topName_;  // the first part of the first path
+    bool topNamesDiffer_ = false;         // some path starts with another
     bool topHasNonFolder_ = false;    // something at the top that is not a folder
     size_t entries_ = 0;
     uint64_t kept_ = 0;

@@ -1,16 +1,21 @@
 // Opening an art pack: the file opened once, an ARJ read by our own reader,
+// and a ZIP too when its directory reads and it needs no method but ours;
 // anything else handed to the kit's pack library. Desktop builds only.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/services/archive_pack_reader.h"
+#include "platform/services/archive_signatures.h"
 #include "platform/services/arj_archive.h"
 #include "platform/services/art_pack.h"
 #include "platform/services/kit_library.h"
+#include "platform/services/zip_directory.h"
+#include "platform/services/zip_pack.h"
 
 namespace platform {
 
@@ -43,6 +48,19 @@ ArtPack::Result ArtPack::Open(const std::string& path, const DecodeFilter& decod
     // ARJ, which libarchive does not read, has a reader of its own.
     FileBytes whole(file.fd, fileSize);
     if (StartsLikeArj(whole)) return OpenArjPack(whole);
+    // Our ZIP reader lists as the library does (the tests hold them side by
+    // side), without loading it. A damaged directory, which the library may
+    // still read past, the methods it alone has, and names with a backslash
+    // (which it shows with a slash) go to the library.
+    if (StartsLikeZip(file.fd)) {
+        const auto directory = ReadZipDirectory(file.fd, fileSize);
+        const auto backslash = [](const ZipDirectoryEntry& e) { return e.rawName.find('\\') != std::string::npos; };
+        if (directory && ZipMethodsDecodedHere(*directory) && std::none_of(directory->begin(), directory->end(), backslash))
+            return ListZipPack(file.fd, fileSize, *directory, decodes ? &decodes : nullptr);
+    }
+
+    // A plain art file is told by its first bytes, without loading the library.
+    if (!MayBeArchive(whole)) return Result{};
 
     std::string why;
     const auto read = reinterpret_cast<ArchivePackEntry>(KitLibraryEntry("libvanto-pack.so", kArchivePackEntry, why));

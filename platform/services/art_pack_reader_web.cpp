@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/services/archive_signatures.h"
 #include "platform/services/arj_archive.h"
 #include "platform/services/art_pack.h"
 #include "platform/services/zip_pack.h"
@@ -22,29 +23,6 @@ struct FdClose {
         if (fd >= 0) ::close(fd);
     }
 };
-
-// The format the first bytes say, of those the page does not read; null for
-// none of them.
-const char* unreadFormat(ArchiveBytes& bytes) {
-    unsigned char head[8] = {};
-    const size_t n = bytes.size() < sizeof head ? static_cast<size_t>(bytes.size()) : sizeof head;
-    if (!bytes.read(0, head, n)) return nullptr;
-    const auto starts = [&](const char* magic, size_t length, size_t at = 0) {
-        return at + length <= n && std::memcmp(head + at, magic, length) == 0;
-    };
-    if (starts("-lh", 3, 2) || starts("-lz", 3, 2)) return "an LHA archive";
-    if (starts("7z\xBC\xAF\x27\x1C", 6)) return "a 7z archive";
-    if (starts("Rar!\x1A\x07", 6)) return "a RAR archive";
-    if (starts("MSCF", 4)) return "a CAB archive";
-    if (starts("\x1F\x8B", 2)) return "a gzip-compressed file";
-    if (starts("BZh", 3)) return "a bzip2-compressed file";
-    if (starts("\xFD" "7zXZ", 5)) return "an xz-compressed file";
-    if (starts("\x28\xB5\x2F\xFD", 4)) return "a zstd-compressed file";
-    if (starts("\x1F\x9D", 2)) return "a compress'd file";
-    char ustar[5];
-    if (bytes.read(257, ustar, 5) && std::memcmp(ustar, "ustar", 5) == 0) return "a tar archive";
-    return nullptr;
-}
 
 ArtPack::Result refused(std::string why) {
     ArtPack::Result r;
@@ -65,7 +43,7 @@ ArtPack::Result ArtPack::Open(const std::string& path, const DecodeFilter&) {
     const uint64_t size = static_cast<uint64_t>(info.st_size);
     FileBytes bytes(file.fd, size);
     if (StartsLikeArj(bytes)) return OpenArjPack(bytes);
-    if (const char* format = unreadFormat(bytes))
+    if (const char* format = UnreadArchiveFormat(bytes))
         return refused(std::string(format) + ", which cannot be opened in the page yet: the page reads ZIP and ARJ");
     return OpenZipPack(file.fd, size);
 }

@@ -1,8 +1,9 @@
 #include "platform/services/dos_names.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <set>
+#include <unordered_set>
 
 #include "platform/services/ascii_case.h"
 
@@ -73,7 +74,20 @@ bool IsDosName(std::string_view name) {
 }
 
 bool ListingOrderLess(std::string_view a, std::string_view b) {
-    size_t i = 0, j = 0;
+    // Up to where the two first differ they read alike, but for a run of
+    // digits that goes on past it: the comparison starts at that run.
+    // (Compared a word at a time: names of one folder share long stems.)
+    const size_t common = std::min(a.size(), b.size());
+    size_t i = 0;
+    const auto word = [](const char* p) {
+        uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    while (i + 8 <= common && word(a.data() + i) == word(b.data() + i)) i += 8;
+    while (i < common && a[i] == b[i]) ++i;
+    while (i > 0 && isDigit(a[i - 1])) --i;
+    size_t j = i;
     while (i < a.size() && j < b.size()) {
         if (isDigit(a[i]) && isDigit(b[j])) {
             // Runs of digits compare by value: without leading zeros, the
@@ -99,16 +113,53 @@ bool ListingOrderLess(std::string_view a, std::string_view b) {
     return a < b;
 }
 
-DosNames::DosNames(std::vector<std::string> realNames) {
-    std::sort(realNames.begin(), realNames.end(), ListingOrderLess);
-    realNames.erase(std::unique(realNames.begin(), realNames.end()), realNames.end());
-    entries_.resize(realNames.size());
-    std::set<std::string> taken;
+std::string ListingOrderKey(std::string_view name) {
+    std::string key;
+    key.reserve(name.size() + 2);
+    for (size_t i = 0; i < name.size();) {
+        if (!isDigit(name[i])) {
+            key += AsciiUpper(name[i++]);
+            continue;
+        }
+        size_t end = i;
+        while (end < name.size() && isDigit(name[end])) ++end;
+        while (i + 1 < end && name[i] == '0') ++i;
+        const size_t length = end - i;
+        // Lengths of nine and more: 0x39, then the length in four bytes.
+        key += static_cast<char>('0' + std::min<size_t>(length, 9));
+        if (length >= 9)
+            for (int shift = 24; shift >= 0; shift -= 8) key += static_cast<char>((length >> shift) & 0xFF);
+        key.append(name.substr(i, length));
+        i = end;
+    }
+    return key;
+}
+
+DosNames::DosNames(std::vector<std::string> names) {
+    // Sorted by their keys, each made once, and each name moved once.
+    struct Keyed {
+        std::string key;
+        std::string_view name;
+    };
+    std::vector<Keyed> sorted;
+    sorted.reserve(names.size());
+    for (const std::string& name : names) sorted.push_back({ListingOrderKey(name), name});
+    std::sort(sorted.begin(), sorted.end(), [](const Keyed& a, const Keyed& b) {
+        if (const int order = a.key.compare(b.key)) return order < 0;
+        return a.name < b.name;
+    });
+    sorted.erase(std::unique(sorted.begin(), sorted.end(), [](const Keyed& a, const Keyed& b) { return a.name == b.name; }),
+                 sorted.end());
+    entries_.resize(sorted.size());
+    for (size_t i = 0; i < sorted.size(); ++i) entries_[i].realName = sorted[i].name;
+    sorted.clear();
+    names.clear();
+    std::unordered_set<std::string> taken;
+    taken.reserve(entries_.size());
     // 8.3 names first, so that no alias takes the name of a file that has it.
-    for (size_t i = 0; i < realNames.size(); ++i) {
-        entries_[i].realName = realNames[i];
-        if (!IsDosName(realNames[i])) continue;
-        std::string name = upperCase(realNames[i]);
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (!IsDosName(entries_[i].realName)) continue;
+        std::string name = upperCase(entries_[i].realName);
         if (taken.insert(name).second) entries_[i].dosName = std::move(name);
     }
     // The next N to try for each base and extension: a folder of a thousand
@@ -128,6 +179,8 @@ DosNames::DosNames(std::vector<std::string> realNames) {
             }
         }
     }
+    byDosName_.reserve(entries_.size());
+    byRealName_.reserve(entries_.size());
     for (size_t i = 0; i < entries_.size(); ++i) {
         byDosName_.emplace(entries_[i].dosName, i);
         byRealName_.emplace(entries_[i].realName, i);

@@ -32,8 +32,8 @@ public:
     };
 
     DosNames() = default;
-    // `realNames`: the directory's files, in any order, each once.
-    explicit DosNames(std::vector<std::string> realNames);
+    // `names`: the directory's files, in any order, each once.
+    explicit DosNames(std::vector<std::string> names);
 
     // Every file, in listing order.
     const std::vector<Entry>& entries() const { return entries_; }
@@ -53,5 +53,13 @@ bool IsDosName(std::string_view name);
 // The order of a directory's listing: natural (runs of digits by their
 // value), letter case ignored, then byte order.
 bool ListingOrderLess(std::string_view a, std::string_view b);
+
+// A key whose byte order is the listing order up to its last tie: a name
+// whose key is less comes first, and of equal keys the name less in byte
+// order. For sorting many names with one pass over each: a letter is its
+// upper case; a run of digits starts with a byte 0x30..0x39 (so that it
+// compares with any other character as its first digit does) that gives its
+// length without leading zeros, then those digits.
+std::string ListingOrderKey(std::string_view name);
 
 }  // namespace platform

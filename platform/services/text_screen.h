@@ -53,8 +53,11 @@ void WriteLineEnd();
 void WriteText(std::string_view text);
 // Writes the characters of `text` up to the first control code (below 32)
 // or up to column 80, whichever comes first, and says how many it wrote: a
-// run of printed characters that leaves the cursor on its line.
-size_t WritePrintedRun(std::string_view text);
+// run of printed characters that leaves the cursor on its line. When
+// `readable` (at least text.size()) bytes may be read from text.data(), a
+// run of up to 16 is found and stored as a block, with no loop whose exit
+// depends on its length.
+size_t WritePrintedRun(std::string_view text, size_t readable = 0);
 
 inline bool KeyPressed() {
     Machine& pc = Pc();

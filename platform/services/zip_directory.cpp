@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/services/archive_bytes.h"
 #include "platform/services/crc32.h"
 #include "platform/services/member_name_text.h"
 
@@ -127,24 +128,32 @@ std::optional<std::vector<ZipDirectoryEntry>> ReadZipDirectory(int fd, uint64_t 
     return entries;
 }
 
-bool ReadZipMemberData(int fd, uint64_t fileSize, const ZipDirectoryEntry& entry, std::string& data,
-                       std::string& error) {
-    std::string header;
-    if (entry.localHeader + kLocalHeaderSize > fileSize || !readAt(fd, entry.localHeader, kLocalHeaderSize, header) ||
-        le32(header, 0) != kLocalHeader) {
+bool ReadZipMemberData(ArchiveBytes& bytes, const ZipDirectoryEntry& entry, std::string& data, std::string& error) {
+    const uint64_t fileSize = bytes.size();
+    char header[kLocalHeaderSize];
+    if (entry.localHeader + kLocalHeaderSize > fileSize || !bytes.read(entry.localHeader, header, kLocalHeaderSize) ||
+        le32(std::string_view(header, kLocalHeaderSize), 0) != kLocalHeader) {
         error = "its local header is damaged";
         return false;
     }
-    const uint64_t dataAt = entry.localHeader + kLocalHeaderSize + le16(header, 26) + le16(header, 28);
+    const std::string_view fields(header, kLocalHeaderSize);
+    const uint64_t dataAt = entry.localHeader + kLocalHeaderSize + le16(fields, 26) + le16(fields, 28);
     if (dataAt > fileSize || entry.compressedSize > fileSize - dataAt) {
         error = "its data runs past the end of the archive";
         return false;
     }
-    if (!readAt(fd, dataAt, static_cast<size_t>(entry.compressedSize), data)) {
+    data.resize(static_cast<size_t>(entry.compressedSize));
+    if (!bytes.read(dataAt, data.data(), data.size())) {
         error = "its data cannot be read";
         return false;
     }
     return true;
+}
+
+bool ReadZipMemberData(int fd, uint64_t fileSize, const ZipDirectoryEntry& entry, std::string& data,
+                       std::string& error) {
+    FileBytes bytes(fd, fileSize);
+    return ReadZipMemberData(bytes, entry, data, error);
 }
 
 }  // namespace platform

@@ -11,6 +11,8 @@
 
 namespace platform {
 
+class ArchiveBytes;
+
 struct ZipDirectoryEntry {
     std::string rawName;  // the bytes of the central directory
     std::string name;     // as UTF-8: the Unicode path field, else as flagged (bit 11), else
@@ -34,5 +36,8 @@ std::optional<std::vector<ZipDirectoryEntry>> ReadZipDirectory(int fd, uint64_t 
 // is damaged or the data does not lie within the file.
 bool ReadZipMemberData(int fd, uint64_t fileSize, const ZipDirectoryEntry& entry, std::string& data,
                        std::string& error);
+// The same through `bytes`, whose window serves the members that follow
+// one another with few reads of the file.
+bool ReadZipMemberData(ArchiveBytes& bytes, const ZipDirectoryEntry& entry, std::string& data, std::string& error);
 
 }  // namespace platform

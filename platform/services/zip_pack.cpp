@@ -2,6 +2,10 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#ifndef __EMSCRIPTEN__
+#include <zlib.h>
+#endif
+#include <algorithm>
 #include <cstring>
 
 #include "platform/services/art_pack_listing.h"
@@ -34,6 +38,25 @@ std::string methodName(uint16_t method) {
     }
 }
 
+// zlib's Deflate and CRC-32 where the build has them (faster), else ours.
+// One inflater serves the members of a pack one after another.
+struct MemberInflater {
+#ifdef __EMSCRIPTEN__
+    ZipDecoded operator()(std::string_view compressed, size_t size) { return Inflate(compressed, size); }
+#else
+    ZlibInflater zlib;
+    ZipDecoded operator()(std::string_view compressed, size_t size) { return zlib.inflate(compressed, size); }
+#endif
+};
+
+uint32_t crcOf(std::string_view bytes) {
+#ifdef __EMSCRIPTEN__
+    return Crc32(bytes);
+#else
+    return static_cast<uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
+#endif
+}
+
 enum class Kind { File, Folder, Link, Special };
 
 Kind kindOf(const ZipDirectoryEntry& e) {
@@ -49,15 +72,7 @@ Kind kindOf(const ZipDirectoryEntry& e) {
     return Kind::File;
 }
 
-bool startsLikeZip(int fd) {
-    char magic[4];
-    if (::pread(fd, magic, 4, 0) != 4 || magic[0] != 'P' || magic[1] != 'K') return false;
-    return (magic[2] == 3 && magic[3] == 4) || (magic[2] == 5 && magic[3] == 6) || (magic[2] == 7 && magic[3] == 8);
-}
-
-}  // namespace
-
-ZipDecoded DecodeZipMember(int fd, uint64_t fileSize, const ZipDirectoryEntry& entry) {
+ZipDecoded decodeMember(ArchiveBytes& bytes, const ZipDirectoryEntry& entry, MemberInflater& inflate) {
     const bool legacy = IsLegacyZipMethod(entry.method);
     if (!legacy && entry.method != kStored && entry.method != kDeflated)
         return ZipDecodeFailure("its compression method (" + methodName(entry.method) + ") is not read here");
@@ -66,24 +81,54 @@ ZipDecoded DecodeZipMember(int fd, uint64_t fileSize, const ZipDirectoryEntry& e
     if (entry.method == kStored && entry.compressedSize != entry.size)
         return ZipDecodeFailure("its stored size and its size differ");
     std::string compressed, why;
-    if (!ReadZipMemberData(fd, fileSize, entry, compressed, why)) return ZipDecodeFailure(why);
+    if (!ReadZipMemberData(bytes, entry, compressed, why)) return ZipDecodeFailure(why);
     if (legacy) return DecodeLegacyZipMember(entry, compressed);
     ZipDecoded decoded = entry.method == kStored ? ZipDecoded{std::move(compressed), {}}
-                                                 : Inflate(compressed, static_cast<size_t>(entry.size));
-    if (decoded.ok() && Crc32(decoded.bytes) != entry.crc)
+                                                 : inflate(compressed, static_cast<size_t>(entry.size));
+    if (decoded.ok() && crcOf(decoded.bytes) != entry.crc)
         return ZipDecodeFailure("its CRC-32 does not match: the data is damaged");
     return decoded;
 }
 
+}  // namespace
+
+bool StartsLikeZip(int fd) {
+    char magic[4];
+    if (::pread(fd, magic, 4, 0) != 4 || magic[0] != 'P' || magic[1] != 'K') return false;
+    return (magic[2] == 3 && magic[3] == 4) || (magic[2] == 5 && magic[3] == 6) || (magic[2] == 7 && magic[3] == 8);
+}
+
+bool ZipMethodsDecodedHere(const std::vector<ZipDirectoryEntry>& directory) {
+    return std::all_of(directory.begin(), directory.end(), [](const ZipDirectoryEntry& e) {
+        return e.method == kStored || e.method == kDeflated || IsLegacyZipMethod(e.method);
+    });
+}
+
+ZipDecoded DecodeZipMember(int fd, uint64_t fileSize, const ZipDirectoryEntry& entry) {
+    FileBytes bytes(fd, fileSize);
+    return DecodeZipMember(bytes, entry);
+}
+
+ZipDecoded DecodeZipMember(ArchiveBytes& bytes, const ZipDirectoryEntry& entry) {
+    MemberInflater inflate;
+    return decodeMember(bytes, entry, inflate);
+}
+
 ArtPack::Result OpenZipPack(int fd, uint64_t fileSize) {
     std::optional<std::vector<ZipDirectoryEntry>> directory = ReadZipDirectory(fd, fileSize);
+    if (directory) return ListZipPack(fd, fileSize, *directory);
+    if (!StartsLikeZip(fd)) return ArtPack::Result{};
     ArtPackListing listing;
-    if (!directory) {
-        if (!startsLikeZip(fd)) return ArtPack::Result{};
-        listing.refuse("corrupt archive: its central directory is missing or damaged");
-        return listing.finish();
-    }
-    for (const ZipDirectoryEntry& e : *directory) {
+    listing.refuse("corrupt archive: its central directory is missing or damaged");
+    return listing.finish();
+}
+
+ArtPack::Result ListZipPack(int fd, uint64_t fileSize, const std::vector<ZipDirectoryEntry>& directory,
+                            const ArtPack::DecodeFilter* decodes) {
+    ArtPackListing listing;
+    FileBytes bytes(fd, fileSize);  // the members lie in the directory's order
+    MemberInflater inflate;
+    for (const ZipDirectoryEntry& e : directory) {
         const Kind kind = kindOf(e);
         std::optional<ArtPackListing::Wanted> wanted = listing.admit(e.name, kind == Kind::Folder);
         if (listing.refused()) break;
@@ -101,7 +146,11 @@ ArtPack::Result OpenZipPack(int fd, uint64_t fileSize) {
             continue;
         }
         if (!listing.fits(*wanted, e.size)) break;
-        ZipDecoded decoded = DecodeZipMember(fd, fileSize, e);
+        if (decodes && !(*decodes)(listing.entries() - 1)) {
+            listing.keep(std::move(*wanted), {});
+            continue;
+        }
+        ZipDecoded decoded = decodeMember(bytes, e, inflate);
         if (decoded.ok()) listing.keep(std::move(*wanted), std::move(decoded.bytes));
         else listing.leaveOut(*wanted, std::move(decoded.error));
     }

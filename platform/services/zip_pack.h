@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "platform/services/archive_bytes.h"
 #include "platform/services/art_pack.h"
 #include "platform/services/zip_decoded.h"
 #include "platform/services/zip_directory.h"
@@ -16,6 +18,21 @@ namespace platform {
 // checked by its CRC-32. The caller has checked `entry.size` against its
 // bounds; a method not decoded here, or damaged data, gives the reason.
 ZipDecoded DecodeZipMember(int fd, uint64_t fileSize, const ZipDirectoryEntry& entry);
+ZipDecoded DecodeZipMember(ArchiveBytes& bytes, const ZipDirectoryEntry& entry);
+
+// Whether the members of `directory` are all of methods decoded here
+// (stored, deflated, PKZIP 1.x's), so that no other reader is needed.
+bool ZipMethodsDecodedHere(const std::vector<ZipDirectoryEntry>& directory);
+
+// The ZIP archive of `directory`, open as `fd` (`fileSize` bytes), as an art
+// pack with the listing rules every pack has. With `decodes`, a member it does
+// not name is listed all the same, with no bytes and unchecked.
+ArtPack::Result ListZipPack(int fd, uint64_t fileSize, const std::vector<ZipDirectoryEntry>& directory,
+                            const ArtPack::DecodeFilter* decodes = nullptr);
+
+// Whether the file starts as a ZIP archive does (a local header, an empty
+// archive's end record, or a spanned archive's mark).
+bool StartsLikeZip(int fd);
 
 // The ZIP archive open as `fd` (`fileSize` bytes) as an art pack, with the
 // listing rules every pack has. NotArchive when it has no central directory

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The kit's helper libraries are loaded only when used: a headless start to
-# the menu and out loads neither SDL2, X11 nor libarchive; a pack loads
-# libarchive and still no SDL2. A program whose helper library is missing
-# says so in one line, with status 3.
+# the menu and out loads neither SDL2, X11 nor libarchive; an art file, told
+# from archives by its first bytes, and a ZIP pack, read by our own readers,
+# none of them either; a tar pack loads libarchive and
+# still no SDL2. A program whose helper library is missing says so in one
+# line, with status 3.
 set -euo pipefail
 bin=$1
 art=$2
@@ -19,7 +21,8 @@ cp "$art"/*.ANS "$work/pack/"
 import sys, zipfile
 with zipfile.ZipFile("../pack.zip", "w") as z:
     for name in sys.argv[1:]: z.write(name)
-' *.ANS)
+' *.ANS
+tar cf ../pack.tar *.ANS)
 
 # The objects the loader brings in for one run, by their file names
 # (joinform ends with the script, 124, as it waits at its menu).
@@ -38,8 +41,14 @@ fi
 grep -q libpng <<<"$menu" && ok "and still loads what it links (libpng)" ||
   fail "the loader's list is not understood: $menu"
 
-pack=$(loaded "$bin/ansiview" "$work/pack.zip")
-grep -q libarchive <<<"$pack" && ok "a pack loads libarchive" || fail "a pack does not load libarchive: $pack"
+file=$(loaded "$bin/ansiview" "$art/LOGO.ANS")
+! grep -qE 'libSDL2|libX11|libarchive' <<<"$file" && ok "an art file loads none of them" ||
+  fail "an art file loads $(grep -E 'libSDL2|libX11|libarchive' <<<"$file" | tr '\n' ' ')"
+zip=$(loaded "$bin/ansiview" "$work/pack.zip")
+! grep -qE 'libSDL2|libX11|libarchive' <<<"$zip" && ok "a ZIP pack loads none of them" ||
+  fail "a ZIP pack loads $(grep -E 'libSDL2|libX11|libarchive' <<<"$zip" | tr '\n' ' ')"
+pack=$(loaded "$bin/ansiview" "$work/pack.tar")
+grep -q libarchive <<<"$pack" && ok "a tar pack loads libarchive" || fail "a tar pack does not load libarchive: $pack"
 ! grep -qE 'libSDL2|libX11' <<<"$pack" && ok "and no SDL2 or X11" || fail "a headless pack loads SDL2 or X11"
 
 joinform=$(loaded "$bin/joinform" "$work")
@@ -50,7 +59,7 @@ joinform=$(loaded "$bin/joinform" "$work")
 mkdir "$work/bin"
 cp "$bin/ansiview" "$work/bin/"
 status=0
-VANTO_HOST=headless VANTO_SCRIPT="$work/esc.txt" "$work/bin/ansiview" "$work/pack.zip" 2>"$work/err" >/dev/null ||
+VANTO_HOST=headless VANTO_SCRIPT="$work/esc.txt" "$work/bin/ansiview" "$work/pack.tar" 2>"$work/err" >/dev/null ||
   status=$?
 if [ $status = 3 ] && [ "$(wc -l <"$work/err")" = 1 ] && grep -q 'libvanto-pack.so' "$work/err"; then
   ok "no pack library: status 3, one line"
@@ -68,5 +77,8 @@ fi
 status=0
 VANTO_HOST=headless VANTO_SCRIPT="$work/esc.txt" "$work/bin/ansiview" "$art" >/dev/null 2>&1 || status=$?
 [ $status = 0 ] && ok "and without either, the headless menu still runs" || fail "headless without them: status $status"
+status=0
+VANTO_HOST=headless VANTO_SCRIPT="$work/esc.txt" "$work/bin/ansiview" "$work/pack.zip" >/dev/null 2>&1 || status=$?
+[ $status = 0 ] && ok "and so does a ZIP pack" || fail "a ZIP pack without them: status $status"
 
 [ $failures = 0 ]

@@ -280,3 +280,31 @@ TEST(DosNames, DependOnlyOnTheNamesAndStayUniqueHoweverManyShareAStem) {
     EXPECT_EQ(*sorted.realName("stemo~10.ans"), "stem of many 10.ans") << "letter case ignored";
     EXPECT_EQ(sorted.realName("NOSUCH.ANS"), nullptr);
 }
+
+namespace {
+
+// Names of the characters the listing order treats apart: digits (zeros
+// too), letters of both cases, a dot, a space, a byte of UTF-8.
+TEST(DosNames, TheListingKeyOrdersAsTheListingOrder) {
+    uint32_t seed = 12345;
+    const auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    const std::string alphabet = "0019aAzZ._ ~\xC3";
+    std::vector<std::string> names;
+    for (int n = 0; n < 400; ++n) {
+        std::string name;
+        const unsigned length = next() % 14;
+        for (unsigned i = 0; i < length; ++i) name += alphabet[next() % alphabet.size()];
+        names.push_back(name);
+    }
+    names.push_back("a" + std::string(12, '7'));
+    names.push_back("a" + std::string(11, '9'));
+    names.push_back("a0000000000" + std::string(11, '9'));
+    for (const std::string& a : names)
+        for (const std::string& b : names) {
+            const std::string ka = ListingOrderKey(a), kb = ListingOrderKey(b);
+            const bool keyLess = ka != kb ? ka < kb : a < b;
+            ASSERT_EQ(keyLess, ListingOrderLess(a, b)) << a << " | " << b;
+        }
+}
+
+}  // namespace

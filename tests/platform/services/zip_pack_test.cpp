@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/archive_pack_reader.h"
 #include "platform/services/art_pack.h"
+#include "platform/services/kit_library.h"
 #include "platform/services/zip_pack.h"
 #include "support/legacy_zip.h"
 #include "support/test_support.h"
@@ -36,6 +38,22 @@ ArtPack::Result OwnReaders(const std::string& path) {
     struct stat info {};
     fstat(fd, &info);
     ArtPack::Result r = OpenZipPack(fd, static_cast<uint64_t>(info.st_size));
+    ::close(fd);
+    return r;
+}
+
+// The desktop's reader through libarchive, in the kit's pack library (which
+// ArtPack::Open no longer asks for a ZIP our readers read).
+ArtPack::Result Libarchive(const std::string& path) {
+    std::string why;
+    const auto read = reinterpret_cast<ArchivePackEntry>(KitLibraryEntry("libvanto-pack.so", kArchivePackEntry, why));
+    EXPECT_NE(read, nullptr) << why;
+    ArtPack::Result r;
+    if (!read) return r;
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    struct stat info {};
+    fstat(fd, &info);
+    read(fd, static_cast<uint64_t>(info.st_size), nullptr, &r);
     ::close(fd);
     return r;
 }
@@ -76,6 +94,7 @@ TEST(ZipPack, ListsAsTheDesktopReaderDoes) {
     for (const auto& c : cases) {
         scratch.write("pack.zip", ZipArchive(c.members));
         const std::string own = Listing(OwnReaders("pack.zip"));
+        EXPECT_EQ(own, Listing(Libarchive("pack.zip"))) << c.what;
         EXPECT_EQ(own, Listing(ArtPack::Open("pack.zip"))) << c.what;
         if (std::string(c.what).rfind("damaged", 0) == 0) {
             EXPECT_NE(own.find("\nleft out BAD.ANS\n"), std::string::npos) << own;
@@ -85,8 +104,13 @@ TEST(ZipPack, ListsAsTheDesktopReaderDoes) {
     scratch.write("ART.ANS", art);
     scratch.write("NOTE.TXT", small);
     ASSERT_EQ(std::system("zip -q -0 made.zip ART.ANS && zip -q -9 made.zip NOTE.TXT"), 0);
+    EXPECT_EQ(Listing(OwnReaders("made.zip")), Listing(Libarchive("made.zip")));
     EXPECT_EQ(Listing(OwnReaders("made.zip")), Listing(ArtPack::Open("made.zip")));
     EXPECT_EQ(Listing(OwnReaders("made.zip")).rfind("opened\nART.ANS", 0), 0u) << Listing(OwnReaders("made.zip"));
+    // A method only libarchive has: the pack goes to it whole.
+    ASSERT_EQ(std::system("zip -q -Z bzip2 bzip2.zip ART.ANS NOTE.TXT"), 0);
+    EXPECT_EQ(Listing(ArtPack::Open("bzip2.zip")), Listing(Libarchive("bzip2.zip")));
+    EXPECT_EQ(Listing(ArtPack::Open("bzip2.zip")).rfind("opened\nART.ANS", 0), 0u) << Listing(ArtPack::Open("bzip2.zip"));
 }
 
 TEST(ZipPack, TellsWhatIsNoZip) {
