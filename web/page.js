@@ -534,7 +534,8 @@
   }
 
   // ?pack=URL: an art pack of this very site (a group's release), fetched
-  // and opened as soon as the program is ready.
+  // while the program loads; {name, bytes} once there.
+  let startPack = null;
   if (params.has('pack')) {
     const given = params.get('pack');
     let url = null;
@@ -546,15 +547,33 @@
         'the page opens no packs from other sites; "Open art files…" opens one from this computer.');
     } else {
       const name = safeName(decodeURIComponent(url.pathname)) || 'PACK';
-      fetch(url).then((response) => {
+      startPack = fetch(url).then((response) => {
         if (!response.ok) throw new Error(`${response.status} ${response.statusText}`.trim());
         return response.arrayBuffer();
-      }).then(async (bytes) => {
-        await isReady;
-        if (!givePack(name, new Uint8Array(bytes)))
-          notice(`${name} (?pack=) is no art pack the page knows: it is not opened.`);
-      }, (error) => notice(`The art pack ${name} could not be loaded (${error.message}); the sample art is shown.`));
+      }).then((bytes) => ({name, bytes: new Uint8Array(bytes)}),
+        (error) => notice(`The art pack ${name} could not be loaded (${error.message}); the sample art is shown.`));
     }
+  }
+
+  // The ?pack= pack is the program's first place: the program starts once
+  // it is there (or known to be none), in it.
+  function startInPack() {
+    if (!startPack) return;
+    Module.addRunDependency('pack');
+    startPack.then((given) => {
+      if (!given) return;
+      try { Module.FS.mkdir(packFolder); } catch (error) { /* there already */ }
+      Module.FS.writeFile(packFolder + '/' + given.name, given.bytes);
+      Module.vantoPage.placeToOpen = packFolder + '/' + given.name;
+    }).finally(() => Module.removeRunDependency('pack'));
+  }
+
+  function startPlaceOpened(outcome) {
+    const path = Module.vantoPage.placeToOpen;
+    Module.vantoPage.placeToOpen = '';
+    Module.FS.unlink(path);
+    if (outcome === 1) packOpen = true;
+    else if (outcome === 0) notice(`${path.slice(packFolder.length + 1)} (?pack=) is no art pack the page knows: it is not opened.`);
   }
 
   files.onprogress = () => { progress.value = files.progress(); };
@@ -568,6 +587,7 @@
       Object.assign(Module.ENV, environment);
       try { FS.mkdir(folder); } catch (error) { /* there already */ }
       FS.chdir(folder);
+      if (program === 'ansiview') startInPack();
       if (program === 'joinform') {
         Module.addRunDependency('storage');
         VantoStoredFolder.open(FS, folder, storageWait).then((opened) => {
@@ -604,6 +624,7 @@
       },
       notice,
       placeToOpen: '',
+      startPlaceOpened,
       consoleLine(line) {
         consoleBox.hidden = false;
         consoleBox.textContent += line + '\n';

@@ -27,15 +27,40 @@ before(() => {
   const sh = (command) => childProcess.execSync(command, {cwd: folder, stdio: 'ignore'});
   sh('zip -q -0 PACK.ZIP BARS.ANS && zip -q -9 PACK.ZIP LOGO.ANS KIT.LIT');
   sh('arj a -r -y PACK.ARJ REL');
-  for (const name of ['PACK.ZIP', 'PACK.ARJ']) packs[name] = fs.readFileSync(path.join(folder, name));
+  // LEFT.ZIP: one member to list, and an encrypted one and a link, left out.
+  sh('ln -s BARS.ANS LINK.ANS && zip -q LEFT.ZIP BARS.ANS && zip -q -P secret LEFT.ZIP LOGO.ANS && ' +
+    'zip -q -y LEFT.ZIP LINK.ANS');
+  for (const name of ['PACK.ZIP', 'PACK.ARJ', 'LEFT.ZIP']) packs[name] = fs.readFileSync(path.join(folder, name));
 });
 after(() => fs.rmSync(folder, {recursive: true, force: true}));
 
-// The desktop's screens of `ansiview PACK` for `script`.
+// The desktop's screens of `ansiview PACK` for `script`, and its lines on
+// standard error.
 function desktop(name, script) {
   const headless = t.runHeadless('ansiview', script + 'key Esc\n', {[name]: packs[name]}, [name]);
   assert.equal(headless.status, 0, headless.stderr);
-  return headless.shots;
+  return {...headless.shots, stderr: headless.stderr.split('\n').filter((line) => line)};
+}
+
+// Run in the page ahead of its scripts: a checksum of every picture the
+// program presents, in window.presented.
+function notePictures() {
+  window.presented = [];
+  let module;
+  Object.defineProperty(window, 'Module', {
+    configurable: true,
+    get: () => module,
+    set(given) {
+      module = given;
+      const present = given.vantoPage.present;
+      given.vantoPage.present = (rgba, width, height) => {
+        let sum = 2166136261;
+        for (let i = 0; i < rgba.length; i += 7) sum = Math.imul(sum ^ rgba[i], 16777619) >>> 0;
+        window.presented.push(sum);
+        return present(rgba, width, height);
+      };
+    },
+  });
 }
 
 async function notices(page) {
@@ -49,7 +74,11 @@ describe('art packs in the page', () => {
       await t.settled(page);
       await (await page.$('#art-files')).uploadFile(path.join(folder, 'PACK.ZIP'));
     }},
-    {how: '?pack=', name: 'PACK.ARJ', query: '&pack=PACK.ARJ'},
+    {how: 'a drop on the page', name: 'PACK.ZIP', open: async (page) => {
+      await t.settled(page);
+      await t.drop(page, {'PACK.ZIP': packs['PACK.ZIP']});
+    }},
+    {how: '?pack=', name: 'PACK.ARJ'},
   ]) {
     test(`${name} by ${how}: the desktop's menu, listing and screen`, async () => {
       const reference = desktop(name, script);
@@ -62,12 +91,44 @@ describe('art packs in the page', () => {
       const shots = await t.play(page, 'wait 300\n' + script);
       for (const shot of ['menu', 'listed', 'shown'])
         assert.equal(await t.comparePngs(page, shots[shot], reference[shot]), null, shot);
+      assert.deepEqual(reference.stderr, []);
       assert.equal(await page.evaluate((n) => vanto.readFile(n), name), null, 'no pack in the art folder');
       assert.deepEqual(await notices(page), []);
       assert.deepEqual(page.errors, []);
       await page.close();
     });
   }
+
+  test('with ?pack= the program starts once, in the pack: the sample menu is never shown', async () => {
+    const plain = await t.openProgram(run.browser, run.server.url, 'ansiview', '', {before: notePictures});
+    const sampleMenu = await plain.evaluate(() => window.presented.at(-1));
+    await plain.close();
+    run.server.added['/PACK.ARJ'] = packs['PACK.ARJ'];
+    run.server.delays['PACK.ARJ'] = 1500;
+    try {
+      const page = await t.openProgram(run.browser, run.server.url, 'ansiview', '&pack=PACK.ARJ', {before: notePictures});
+      const presented = await page.evaluate(() => window.presented);
+      assert.ok(presented.length > 0);
+      assert.ok(!presented.includes(sampleMenu), 'the sample menu was shown');
+      assert.notEqual(presented.at(-1), sampleMenu);
+      assert.deepEqual(await notices(page), []);
+      await page.close();
+    } finally {
+      delete run.server.delays['PACK.ARJ'];
+    }
+  });
+
+  test('the members left out are named on the page as the desktop names them', async () => {
+    const {stderr} = desktop('LEFT.ZIP', 'shot menu\n');
+    assert.equal(stderr.length, 2, stderr.join('\n'));
+    const page = await t.openProgram(run.browser, run.server.url, 'ansiview');
+    await t.drop(page, {'LEFT.ZIP': packs['LEFT.ZIP']});
+    await page.waitForFunction(() => document.querySelector('#notice').children.length >= 2);
+    await t.settled(page);
+    assert.deepEqual(await notices(page), stderr);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
 
   test('what is no pack the page opens is said on the page, never put among the art', async () => {
     const page = await t.openProgram(run.browser, run.server.url, 'ansiview', '&pack=http://example.invalid/X.ZIP');

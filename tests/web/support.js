@@ -34,13 +34,13 @@ async function serveSite() {
   const notFound = [];
   const server = http.createServer(async (request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    if (delays[path.basename(name)]) await new Promise((r) => setTimeout(r, delays[path.basename(name)]));
     if (added[name]) {
       response.writeHead(200, {'Content-Type': 'application/octet-stream', 'Content-Length': added[name].length});
       response.end(added[name]);
       return;
     }
     const file = path.join(site, name === '/' ? 'index.html' : path.normalize(name));
-    if (delays[path.basename(file)]) await new Promise((r) => setTimeout(r, delays[path.basename(file)]));
     if (!file.startsWith(site) || !fs.existsSync(file) || fs.statSync(file).isDirectory() ||
       missing.has(path.basename(file))) {
       notFound.push(name);
@@ -333,8 +333,20 @@ async function pageFile(page, name) {
   return bytes && Buffer.from(bytes);
 }
 
+// A drop on the page of `files` (name: text or bytes), as a person's drop.
+function drop(page, files) {
+  const given = Object.entries(files).map(([name, content]) =>
+    [name, typeof content === 'string' ? content : [...content]]);
+  return page.evaluate((list) => {
+    const transfer = new DataTransfer();
+    for (const [name, content] of list)
+      transfer.items.add(new File([typeof content === 'string' ? content : new Uint8Array(content)], name));
+    document.querySelector('main').dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true}));
+  }, given);
+}
+
 module.exports = {
   firefox, application, download, pageFile,
   art, bin, site, serveSite, launchBrowser, siteAndBrowser, openProgram, settled, canvasPoint, play, runHeadless, sampleArt,
-  comparePngs,
+  comparePngs, drop,
 };
