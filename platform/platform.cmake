@@ -20,7 +20,8 @@ set(PLATFORM_DESKTOP_HOSTS window_library screenshot_file command_line desktop_m
 set(PLATFORM_WINDOW_HOSTS window_host x11_window display_watch)
 set(PLATFORM_WEB_HOSTS web_host web_page)
 # The desktop's pack reader hands what libarchive reads to the pack library;
-# the page's reads ZIP and ARJ by our own readers alone, which every build has.
+# the page's hands the pack to the page's pack reader, a module of its own
+# (web/site.cmake).
 set(PLATFORM_DESKTOP_SERVICES art_pack_reader kit_library)
 # In the pack library only.
 set(PLATFORM_PACK_SERVICES archive_pack_reader)

@@ -118,6 +118,23 @@ describe('art packs in the page', () => {
     }
   });
 
+  test('the pack reader is fetched at the first pack, never by a page given none', async () => {
+    run.server.asked.length = 0;
+    const page = await t.openProgram(run.browser, run.server.url, 'ansiview');
+    await t.drop(page, {'PLAIN.ANS': 'plain art, no pack'});
+    await page.waitForFunction(() => vanto.readFile('PLAIN.ANS'));
+    await t.settled(page);
+    const reader = (asked) => asked.filter((name) => /^\/packs\./.test(name));
+    assert.deepEqual(reader(run.server.asked), [], 'a page with no pack fetched the pack reader');
+    assert.ok(run.server.asked.includes('/ansiview.wasm'));
+    await t.drop(page, {'PACK.ZIP': packs['PACK.ZIP']});
+    for (let waited = 0; waited < 10000 && reader(run.server.asked).length < 2; waited += 20)
+      await new Promise((r) => setTimeout(r, 20));
+    assert.deepEqual(reader(run.server.asked).sort(), ['/packs.js', '/packs.wasm']);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
   test('the members left out are named on the page as the desktop names them', async () => {
     const {stderr} = desktop('LEFT.ZIP', 'shot menu\n');
     assert.equal(stderr.length, 2, stderr.join('\n'));
