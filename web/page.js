@@ -397,14 +397,15 @@
   // Whether a file may be a pack, by its name's extension or its first
   // bytes, before the pack reader is loaded to say; whatever is not is an
   // art file.
-  const packExtensions = /\.(zip|arj|lzh|lha|rar|7z|cab|tar|tgz|tbz|tbz2|txz|tlz|taz|gz|bz2|xz|lzma|z)$/i;
+  const packExtensions = /\.(zip|arj|lzh|lha|rar|7z|cab|tar|tgz|tbz|tbz2|txz|tlz|taz|gz|bz2|xz|lzma|z|zst|tzst)$/i;
   function mayBePack(name, bytes) {
     if (packExtensions.test(name)) return true;
     const starts = (magic, at = 0) => magic.every((byte, i) => bytes[at + i] === byte);
     const text = (word) => [...word].map((c) => c.charCodeAt(0));
     return starts(text('PK')) || starts([0x60, 0xEA]) || starts(text('-l'), 2) || starts(text('7z\xBC\xAF\x27\x1C')) ||
       starts(text('Rar!\x1A\x07')) || starts(text('MSCF')) || starts([0x1F, 0x8B]) || starts(text('BZh')) ||
-      starts(text('\xFD7zXZ')) || starts([0x5D, 0x00, 0x00]) || starts([0x1F, 0x9D]) || starts(text('ustar'), 257);
+      starts(text('\xFD7zXZ')) || starts([0x5D, 0x00, 0x00]) || starts([0x1F, 0x9D]) || starts([0x28, 0xB5, 0x2F, 0xFD]) ||
+      starts(text('ustar'), 257);
   }
 
   // Whether the pack reader is there for `name`, loading it when the file

@@ -14,8 +14,10 @@ const t = require('./support');
 
 const run = t.siteAndBrowser();
 
-// PACK.ZIP (BARS.ANS stored, LOGO.ANS and KIT.LIT deflated) and PACK.ARJ
-// (the same three, in a folder of their own), made by zip and arj.
+// The same three art files packed by Debian's tools: PACK.ZIP (BARS.ANS
+// stored, LOGO.ANS and KIT.LIT deflated), and in a folder of their own
+// PACK.ARJ, PACK.7Z and PACK.TBZ (tar and bzip2); PACK.LZH and PACK.TGZ at
+// the top. (No free tool writes RAR.)
 let folder = null;
 const packs = {};
 before(() => {
@@ -27,10 +29,15 @@ before(() => {
   const sh = (command) => childProcess.execSync(command, {cwd: folder, stdio: 'ignore'});
   sh('zip -q -0 PACK.ZIP BARS.ANS && zip -q -9 PACK.ZIP LOGO.ANS KIT.LIT');
   sh('arj a -r -y PACK.ARJ REL');
-  // LEFT.ZIP: one member to list, and an encrypted one and a link, left out.
+  sh('7z a -bd -mx=9 PACK.7Z REL >/dev/null && tar cjf PACK.TBZ REL');
+  sh('lha aq PACK.LZH BARS.ANS LOGO.ANS KIT.LIT && tar czf PACK.TGZ BARS.ANS LOGO.ANS KIT.LIT');
+  // LEFT.ZIP and LEFT.TXZ (tar and xz): one member to list, and others left
+  // out: an encrypted one, links, a path out of the archive.
   sh('ln -s BARS.ANS LINK.ANS && zip -q LEFT.ZIP BARS.ANS && zip -q -P secret LEFT.ZIP LOGO.ANS && ' +
     'zip -q -y LEFT.ZIP LINK.ANS');
-  for (const name of ['PACK.ZIP', 'PACK.ARJ', 'LEFT.ZIP']) packs[name] = fs.readFileSync(path.join(folder, name));
+  sh('tar cJf LEFT.TXZ BARS.ANS LINK.ANS --transform="s,^KIT,../KIT," KIT.LIT');
+  for (const name of ['PACK.ZIP', 'PACK.ARJ', 'PACK.7Z', 'PACK.TBZ', 'PACK.LZH', 'PACK.TGZ', 'LEFT.ZIP', 'LEFT.TXZ'])
+    packs[name] = fs.readFileSync(path.join(folder, name));
 });
 after(() => fs.rmSync(folder, {recursive: true, force: true}));
 
@@ -79,6 +86,16 @@ describe('art packs in the page', () => {
       await t.drop(page, {'PACK.ZIP': packs['PACK.ZIP']});
     }},
     {how: '?pack=', name: 'PACK.ARJ'},
+    {how: '?pack=', name: 'PACK.7Z'},
+    {how: 'a drop on the page', name: 'PACK.LZH', open: async (page) => {
+      await t.settled(page);
+      await t.drop(page, {'PACK.LZH': packs['PACK.LZH']});
+    }},
+    {how: 'the file picker', name: 'PACK.TGZ', open: async (page) => {
+      await t.settled(page);
+      await (await page.$('#art-files')).uploadFile(path.join(folder, 'PACK.TGZ'));
+    }},
+    {how: '?pack=', name: 'PACK.TBZ'},
   ]) {
     test(`${name} by ${how}: the desktop's menu, listing and screen`, async () => {
       const reference = desktop(name, script);
@@ -135,17 +152,19 @@ describe('art packs in the page', () => {
     await page.close();
   });
 
-  test('the members left out are named on the page as the desktop names them', async () => {
-    const {stderr} = desktop('LEFT.ZIP', 'shot menu\n');
-    assert.equal(stderr.length, 2, stderr.join('\n'));
-    const page = await t.openProgram(run.browser, run.server.url, 'ansiview');
-    await t.drop(page, {'LEFT.ZIP': packs['LEFT.ZIP']});
-    await page.waitForFunction(() => document.querySelector('#notice').children.length >= 2);
-    await t.settled(page);
-    assert.deepEqual(await notices(page), stderr);
-    assert.deepEqual(page.errors, []);
-    await page.close();
-  });
+  for (const name of ['LEFT.ZIP', 'LEFT.TXZ']) {
+    test(`the members left out of ${name} are named on the page as the desktop names them`, async () => {
+      const {stderr} = desktop(name, 'shot menu\n');
+      assert.equal(stderr.length, 2, stderr.join('\n'));
+      const page = await t.openProgram(run.browser, run.server.url, 'ansiview');
+      await t.drop(page, {[name]: packs[name]});
+      await page.waitForFunction(() => document.querySelector('#notice').children.length >= 2);
+      await t.settled(page);
+      assert.deepEqual(await notices(page), stderr);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+  }
 
   test('what is no pack the page opens is said on the page, never put among the art', async () => {
     const page = await t.openProgram(run.browser, run.server.url, 'ansiview', '&pack=http://example.invalid/X.ZIP');
@@ -153,11 +172,14 @@ describe('art packs in the page', () => {
     await page.evaluate(() => vanto.addFiles([
       {name: 'FAKE.ZIP', bytes: new TextEncoder().encode('no archive at all')},
       {name: 'OLD.LZH', bytes: new Uint8Array([0x20, 0x00, 0x2d, 0x6c, 0x68, 0x35, 0x2d, 0, 0, 0, 0])},
+      {name: 'NEW.ART', bytes: new Uint8Array([0x28, 0xb5, 0x2f, 0xfd, 0, 0, 0, 0])},
     ]));
     const said = await notices(page);
     assert.match(said[0], /pack must name a file of this site/);
     assert.match(said[1], /^ansiview: cannot open 'FAKE\.ZIP': not an archive/);
-    assert.match(said[2], /^ansiview: cannot open 'OLD\.LZH': an LHA archive, which cannot be opened in the page yet/);
+    assert.match(said[2], /^ansiview: cannot open 'OLD\.LZH': not an archive of a kind that can be read/);
+    assert.match(said[3], /^ansiview: cannot open 'NEW\.ART': a zstd-compressed file, which the page cannot open/);
+    assert.equal(await page.evaluate(() => vanto.readFile('NEW.ART')), null);
     assert.equal(await page.evaluate(() => vanto.readFile('FAKE.ZIP')), null);
     await t.settled(page);
     assert.equal(await t.comparePngs(page, await page.evaluate(() => vanto.shot()), menu), null, 'the menu stays');
