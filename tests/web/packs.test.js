@@ -16,8 +16,8 @@ const run = t.siteAndBrowser();
 
 // The same three art files packed by Debian's tools: PACK.ZIP (BARS.ANS
 // stored, LOGO.ANS and KIT.LIT deflated), and in a folder of their own
-// PACK.ARJ, PACK.7Z and PACK.TBZ (tar and bzip2); PACK.LZH and PACK.TGZ at
-// the top. (No free tool writes RAR.)
+// PACK.ARJ, PACK.7Z and PACK.TBZ (tar and bzip2), with a fourth of a
+// UTF-8 name; PACK.LZH and PACK.TGZ at the top. (No free tool writes RAR.)
 let folder = null;
 const packs = {};
 before(() => {
@@ -26,6 +26,8 @@ before(() => {
   fs.mkdirSync(path.join(folder, 'REL'));
   for (const name of ['BARS.ANS', 'LOGO.ANS', 'KIT.LIT'])
     fs.copyFileSync(path.join(t.art, name), path.join(folder, 'REL', name));
+  // A name in UTF-8, which 7z keeps in Unicode and tar as its bytes.
+  fs.copyFileSync(path.join(t.art, 'BARS.ANS'), path.join(folder, 'REL', 'été.ans'));
   const sh = (command) => childProcess.execSync(command, {cwd: folder, stdio: 'ignore'});
   sh('zip -q -0 PACK.ZIP BARS.ANS && zip -q -9 PACK.ZIP LOGO.ANS KIT.LIT');
   sh('arj a -r -y PACK.ARJ REL');
