@@ -77,20 +77,34 @@ bzip2=bzip2-1.0.8
 library bz2 "" $bzip2/{blocksort,bzlib,compress,crctable,decompress,huffman,randtable}.c
 cp $bzip2/bzlib.h "$out/include/"
 
-# liblzma, by its own CMake (its byte order said: emcc's objects are
-# WebAssembly, which CMake's search of a test program cannot read).
-emcmake cmake -S xz-utils-5.4.1 -B "$out/obj/xz" -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_C_FLAGS_MINSIZEREL="$cflags" \
-  -DCMAKE_C_BYTE_ORDER=LITTLE_ENDIAN -DBUILD_SHARED_LIBS=OFF >/dev/null
-cmake --build "$out/obj/xz" --target liblzma -j"$jobs" >/dev/null
-cp "$out/obj/xz/liblzma.a" "$out/lib/"
-cp -r xz-utils-5.4.1/src/liblzma/api/lzma.h xz-utils-5.4.1/src/liblzma/api/lzma "$out/include/"
+# liblzma's decoders, with the settings its CMake finds for emscripten
+# (its checks would take longer than the compiling).
+xz=xz-utils-5.4.1/src
+lzma_flags="-DHAVE_CHECK_CRC32 -DHAVE_CHECK_CRC64 -DHAVE_CHECK_SHA256 -DHAVE_DECODERS"
+for filter in ARM ARM64 ARMTHUMB DELTA IA64 LZMA1 LZMA2 POWERPC SPARC X86; do
+  lzma_flags+=" -DHAVE_DECODER_$filter"
+done
+lzma_flags+=" -DHAVE_INTTYPES_H -DHAVE_STDBOOL_H -DHAVE_STDINT_H -DHAVE__BOOL -DHAVE_VISIBILITY=0"
+lzma_flags+=" -DHAVE___BUILTIN_ASSUME_ALIGNED -DHAVE___BUILTIN_BSWAPXX -DTUKLIB_FAST_UNALIGNED_ACCESS"
+lzma_flags+=" -DTUKLIB_SYMBOL_PREFIX=lzma_ -D_GNU_SOURCE"
+for folder in api common check lz rangecoder lzma delta simple; do lzma_flags+=" -I$out/src/$xz/liblzma/$folder"; done
+lzma_flags+=" -I$out/src/$xz/common"
+library lzma "$lzma_flags" $(ls $xz/liblzma/{check,common,delta,lz,lzma,rangecoder,simple}/*.c |
+  grep -v -E 'encoder|_mt\.c|outqueue|easy_|hardware_|lzip_|crc(32|64)_small|_tablegen')
+cp -r $xz/liblzma/api/lzma.h $xz/liblzma/api/lzma "$out/include/"
 
 # libarchive: its reading code alone, configured by what its CMake checks
 # found for emscripten (web/libarchive_config.h), so that none of its
 # several hundred checks runs here.
 mkdir -p "$out/config"
 cp "$kit/web/libarchive_config.h" "$out/config/config.h"
+# Only the files the pack reader links: the reading core, the formats and
+# filters it asks for, and what they use.
+libarchive=libarchive-3.6.2/libarchive
 library archive "-DHAVE_CONFIG_H -DLIBARCHIVE_STATIC -I$out/config -I$out/include" \
-  $(ls libarchive-3.6.2/libarchive/*.c | grep -v -E '/archive_(write|read_disk|disk_acl|read_extract|windows)')
+  $libarchive/archive_{acl,blake2s_ref,blake2sp_ref,check_magic,entry,entry_sparse,entry_xattr,ppmd7}.c \
+  $libarchive/archive_{read,read_open_fd,string,string_sprintf,util,virtual}.c \
+  $libarchive/archive_read_support_filter_{bzip2,compress,gzip,xz}.c \
+  $libarchive/archive_read_support_format_{7zip,cab,lha,rar,rar5,tar}.c
 cp libarchive-3.6.2/libarchive/archive.h libarchive-3.6.2/libarchive/archive_entry.h "$out/include/"
 echo "$made" >"$stamp"

@@ -631,7 +631,7 @@
     startPack.then(async (given) => {
       if (!given) return;
       if (!mayBePack(given.name, given.bytes)) {
-        notice(`${given.name} (?pack=) is no art pack the page knows: it is not opened.`);
+        noStartPack(given.name);
         return;
       }
       if (!await packReaderFor(given.name, given.bytes)) return;
@@ -646,7 +646,11 @@
     Module.vantoPage.placeToOpen = '';
     Module.FS.unlink(path);
     if (outcome === 1) packOpen = true;
-    else if (outcome === 0) notice(`${path.slice(packFolder.length + 1)} (?pack=) is no art pack the page knows: it is not opened.`);
+    else if (outcome === 0) noStartPack(path.slice(packFolder.length + 1));
+  }
+
+  function noStartPack(name) {
+    notice(`${name} (?pack=) is no art pack the page knows: it is not opened.`);
   }
 
   files.onprogress = () => { progress.value = files.progress(); };

@@ -168,6 +168,25 @@ describe('art packs in the page', () => {
     });
   }
 
+  for (const {given, said} of [
+    {given: 'PLAIN.ANS', said: /^PLAIN\.ANS \(\?pack=\) is no art pack the page knows: it is not opened\.$/},
+    {given: 'GONE.ZIP', said: /^The art pack GONE\.ZIP could not be loaded \(404 Not Found\); the sample art is shown\.$/},
+  ]) {
+    test(`?pack=${given}, which is no pack there, is said, and the sample art shown`, async () => {
+      run.server.added['/PLAIN.ANS'] = Buffer.from('plain art, no pack');
+      const page = await t.openProgram(run.browser, run.server.url, 'ansiview', `&pack=${given}`);
+      const lines = await notices(page);
+      assert.equal(lines.length, 1, lines.join('\n'));
+      assert.match(lines[0], said);
+      assert.equal(await page.evaluate(() => vanto.readFile('PLAIN.ANS')), null);
+      const plain = await t.openProgram(run.browser, run.server.url, 'ansiview');
+      assert.equal(await t.comparePngs(page, await page.evaluate(() => vanto.shot()),
+        await plain.evaluate(() => vanto.shot())), null, 'the sample menu');
+      await plain.close();
+      await page.close();
+    });
+  }
+
   test('what is no pack the page opens is said on the page, never put among the art', async () => {
     const page = await t.openProgram(run.browser, run.server.url, 'ansiview', '&pack=http://example.invalid/X.ZIP');
     const menu = await page.evaluate(() => vanto.shot());
