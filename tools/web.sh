@@ -16,7 +16,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # emscripten's tools run on node and need Debian's node modules.
 export NODE_PATH=/usr/share/nodejs
 
-# Debian's emscripten for the build (and brotli for the site's .br copies);
+# Debian's emscripten for the build (and brotli for the site's .br copies,
+# and the source packages of the pack reader's libraries);
 # for serving and testing also Debian's chromium and firefox-esr and the
 # tests' node modules (puppeteer-core, pinned).
 install_missing() {
@@ -27,6 +28,9 @@ install_missing() {
   if [ "$command" != build ]; then command -v chromium >/dev/null || missing+=("${browser_packages[0]}"); fi
   if [ "$command" = test ]; then command -v firefox-esr >/dev/null || missing+=("${browser_packages[1]}"); fi
   [ ${#missing[@]} -eq 0 ] || bash tools/apt-install.sh "${missing[@]}"
+  # Debian's sources of libarchive and its compression libraries, which the
+  # build compiles for the page's pack reader.
+  bash tools/web-pack-libraries.sh fetch build-web/pack-libraries
   if [ "$command" != build ] && [ ! -d tests/web/node_modules/puppeteer-core ]; then
     (cd tests/web && npm ci --no-audit --no-fund)
   fi

@@ -359,9 +359,73 @@
     return outcome;
   }
 
+  // The pack reader (packs.js, packs.wasm), a module of its own, loaded at
+  // the first file that may be a pack: a page given none fetches none of it.
+  let packReader = null;  // a promise of the module
+  let packReaderModule = null;
+  function loadPackReader() {
+    if (!packReader) {
+      packReader = new Promise((resolve, reject) => {
+        const script = document.createElement('script');
+        script.src = 'packs.js';
+        script.onload = () => VantoPacks({print: (line) => console.log(line), printErr: (line) => console.warn(line)})
+          .then(resolve, reject);
+        script.onerror = () => reject(new Error('packs.js could not be loaded'));
+        document.head.appendChild(script);
+      }).then((module) => { packReaderModule = module; }, (error) => {
+        packReader = null;  // tried again at the next pack
+        throw error;
+      });
+    }
+    return packReader;
+  }
+
+  // The pack reader's answer (an ArtPackTransfer) for the file at `path` of
+  // the program's file system; null while the reader is not loaded.
+  function readPack(path) {
+    if (!packReaderModule) return null;
+    const reader = packReaderModule;
+    reader.FS.writeFile('/pack', Module.FS.readFile(path));
+    try {
+      const length = reader._vanto_read_pack();
+      return reader.HEAPU8.slice(reader._vanto_answer(), reader._vanto_answer() + length);
+    } finally {
+      reader.FS.unlink('/pack');
+    }
+  }
+
+  // Whether a file may be a pack, by its name's extension or its first
+  // bytes, before the pack reader is loaded to say; whatever is not is an
+  // art file.
+  const packExtensions = /\.(zip|arj|lzh|lha|rar|7z|cab|tar|tgz|tbz|tbz2|txz|tlz|taz|gz|bz2|xz|lzma|z|zst|tzst)$/i;
+  function mayBePack(name, bytes) {
+    if (packExtensions.test(name)) return true;
+    const starts = (magic, at = 0) => magic.every((byte, i) => bytes[at + i] === byte);
+    const text = (word) => [...word].map((c) => c.charCodeAt(0));
+    return starts(text('PK')) || starts([0x60, 0xEA]) || starts(text('-l'), 2) || starts(text('7z\xBC\xAF\x27\x1C')) ||
+      starts(text('Rar!\x1A\x07')) || starts(text('MSCF')) || starts([0x1F, 0x8B]) || starts(text('BZh')) ||
+      starts(text('\xFD7zXZ')) || starts([0x5D, 0x00, 0x00]) || starts([0x1F, 0x9D]) || starts([0x28, 0xB5, 0x2F, 0xFD]) ||
+      starts(text('ustar'), 257);
+  }
+
+  // Whether the pack reader is there for `name`, loading it when the file
+  // may be a pack; false (and said) when it could not be loaded.
+  async function packReaderFor(name, bytes) {
+    if (!mayBePack(name, bytes)) return true;
+    try {
+      await loadPackReader();
+      return true;
+    } catch (error) {
+      notice(`${name} may be an art pack, but the page's pack reader could not be loaded (${error.message}): ` +
+        'it is not opened.');
+      return false;
+    }
+  }
+
   // `bytes` as a pack: true when it is one (opened, or refused with a
   // notice); false for a plain file.
   function givePack(name, bytes) {
+    if (!mayBePack(name, bytes)) return false;
     try { Module.FS.mkdir(packFolder); } catch (error) { /* there already */ }
     const path = packFolder + '/' + name;
     Module.FS.writeFile(path, bytes);
@@ -387,7 +451,11 @@
     }
     await isReady;
     const replaced = [];
-    const plain = read.filter(({name, bytes}) => !givePack(name, bytes));
+    const plain = [];
+    for (const file of read) {
+      if (!await packReaderFor(file.name, file.bytes)) continue;
+      if (!givePack(file.name, file.bytes)) plain.push(file);
+    }
     // Art files go beside the sample art, which the menu lists again.
     if (plain.length && packOpen) {
       openPlace('');
@@ -534,7 +602,8 @@
   }
 
   // ?pack=URL: an art pack of this very site (a group's release), fetched
-  // and opened as soon as the program is ready.
+  // while the program loads; {name, bytes} once there.
+  let startPack = null;
   if (params.has('pack')) {
     const given = params.get('pack');
     let url = null;
@@ -546,15 +615,42 @@
         'the page opens no packs from other sites; "Open art files…" opens one from this computer.');
     } else {
       const name = safeName(decodeURIComponent(url.pathname)) || 'PACK';
-      fetch(url).then((response) => {
+      startPack = fetch(url).then((response) => {
         if (!response.ok) throw new Error(`${response.status} ${response.statusText}`.trim());
         return response.arrayBuffer();
-      }).then(async (bytes) => {
-        await isReady;
-        if (!givePack(name, new Uint8Array(bytes)))
-          notice(`${name} (?pack=) is no art pack the page knows: it is not opened.`);
-      }, (error) => notice(`The art pack ${name} could not be loaded (${error.message}); the sample art is shown.`));
+      }).then((bytes) => ({name, bytes: new Uint8Array(bytes)}),
+        (error) => notice(`The art pack ${name} could not be loaded (${error.message}); the sample art is shown.`));
     }
+  }
+
+  // The ?pack= pack is the program's first place: the program starts once
+  // it is there (or known to be none), in it.
+  function startInPack() {
+    if (!startPack) return;
+    Module.addRunDependency('pack');
+    startPack.then(async (given) => {
+      if (!given) return;
+      if (!mayBePack(given.name, given.bytes)) {
+        noStartPack(given.name);
+        return;
+      }
+      if (!await packReaderFor(given.name, given.bytes)) return;
+      try { Module.FS.mkdir(packFolder); } catch (error) { /* there already */ }
+      Module.FS.writeFile(packFolder + '/' + given.name, given.bytes);
+      Module.vantoPage.placeToOpen = packFolder + '/' + given.name;
+    }).finally(() => Module.removeRunDependency('pack'));
+  }
+
+  function startPlaceOpened(outcome) {
+    const path = Module.vantoPage.placeToOpen;
+    Module.vantoPage.placeToOpen = '';
+    Module.FS.unlink(path);
+    if (outcome === 1) packOpen = true;
+    else if (outcome === 0) noStartPack(path.slice(packFolder.length + 1));
+  }
+
+  function noStartPack(name) {
+    notice(`${name} (?pack=) is no art pack the page knows: it is not opened.`);
   }
 
   files.onprogress = () => { progress.value = files.progress(); };
@@ -568,6 +664,7 @@
       Object.assign(Module.ENV, environment);
       try { FS.mkdir(folder); } catch (error) { /* there already */ }
       FS.chdir(folder);
+      if (program === 'ansiview') startInPack();
       if (program === 'joinform') {
         Module.addRunDependency('storage');
         VantoStoredFolder.open(FS, folder, storageWait).then((opened) => {
@@ -604,6 +701,8 @@
       },
       notice,
       placeToOpen: '',
+      startPlaceOpened,
+      readPack,
       consoleLine(line) {
         consoleBox.hidden = false;
         consoleBox.textContent += line + '\n';

@@ -24,6 +24,33 @@ target_link_libraries(ansiview PRIVATE ansiview_core platform_web)
 target_link_options(ansiview PRIVATE ${WEB_LINK_OPTIONS} "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/art@/art")
 set_property(TARGET ansiview APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/art)
 
+# The page's pack reader, a module of its own that the page loads at the
+# first file that may be a pack (so that ansiview.wasm holds no archive
+# reader): our ZIP and ARJ readers, the desktop's libarchive reader and the
+# listing rules, over libarchive and its compression libraries built from
+# Debian's sources (tools/web-pack-libraries.sh), all for size.
+set(PACK_LIBRARIES_DIR ${CMAKE_BINARY_DIR}/pack-libraries)
+set(PACK_LIBRARIES archive lzma bz2 z)
+list(TRANSFORM PACK_LIBRARIES REPLACE "(.+)" "${PACK_LIBRARIES_DIR}/lib/lib\\1.a")
+add_custom_command(OUTPUT ${PACK_LIBRARIES}
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tools/web-pack-libraries.sh build ${PACK_LIBRARIES_DIR}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/web-pack-libraries.sh ${CMAKE_SOURCE_DIR}/web/libarchive_config.h
+  USES_TERMINAL VERBATIM)
+add_custom_target(pack_libraries DEPENDS ${PACK_LIBRARIES})
+
+set(PACK_READER_SERVICES zip_directory zip_legacy_member zip_pack crc32 zip_inflate zip_unshrink zip_unreduce
+    zip_explode arj_archive arj_decode archive_bytes member_name_text art_pack art_pack_listing art_pack_transfer
+    archive_pack_reader escaped)
+list(TRANSFORM PACK_READER_SERVICES PREPEND ${CMAKE_SOURCE_DIR}/platform/services/)
+list(TRANSFORM PACK_READER_SERVICES APPEND .cpp)
+add_executable(packs web/pack_reader.cpp ${PACK_READER_SERVICES})
+add_dependencies(packs pack_libraries)
+target_include_directories(packs PRIVATE ${CMAKE_SOURCE_DIR} ${PACK_LIBRARIES_DIR}/include)
+target_link_libraries(packs PRIVATE ${PACK_LIBRARIES})
+target_compile_options(packs PRIVATE -Oz)
+target_link_options(packs PRIVATE -Oz -fexceptions -sMODULARIZE -sEXPORT_NAME=VantoPacks
+  -sALLOW_MEMORY_GROWTH -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=FS)
+
 add_executable(joinform web/joinform_page.cpp)
 target_link_libraries(joinform PRIVATE joinform_core platform_web)
 target_link_options(joinform PRIVATE ${WEB_LINK_OPTIONS})
@@ -52,4 +79,4 @@ find_program(BROTLI brotli)
 add_custom_target(compressed ALL
   COMMAND ${CMAKE_COMMAND} -DSITE_DIR=${SITE_DIR} -DBROTLI=${BROTLI} -P ${CMAKE_SOURCE_DIR}/web/compress.cmake
   VERBATIM)
-add_dependencies(compressed ansiview joinform page)
+add_dependencies(compressed ansiview joinform packs page)

@@ -16,6 +16,7 @@ EM_JS(void, PageConsoleLine, (const char* line), { Module.vantoPage.consoleLine(
 EM_JS(void, PageNotice, (const char* line), { Module.vantoPage.notice(UTF8ToString(line)); });
 EM_ASYNC_JS(void, PageProgramEnded, (int status), { await Module.vantoPage.programEnded(status); });
 EM_JS(char*, PagePlaceToOpen, (), { return allocateUTF8(Module.vantoPage.placeToOpen || ''); });
+EM_JS(void, PageStartPlaceOpened, (int outcome), { Module.vantoPage.startPlaceOpened(outcome); });
 
 namespace platform {
 
@@ -61,6 +62,14 @@ public:
         return start(std::move(place->directory));
     }
 
+    // The file at `path` in the page's file system as the place (the page's
+    // own folder again for an empty path).
+    Opened openPath(const std::string& path) {
+        const size_t slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+        return open(folder, path.substr(slash == std::string::npos ? 0 : slash + 1));
+    }
+
     // The place of the next run; the request to start again is taken.
     CurrentDirectory next() {
         restart_ = false;
@@ -91,6 +100,12 @@ PagePlace* PagePlace::current = nullptr;
 void RunInPage(const std::string& title, uint32_t defaultCps, const std::function<void()>& program,
                const PlaceOpener& openPlace) {
     PagePlace place(title, openPlace);
+    // A place the page was given before the program started (?pack=) is
+    // where the first run starts: the program never shows its folder first.
+    char* given = PagePlaceToOpen();
+    const std::string startPath = given ? given : "";
+    std::free(given);
+    if (!startPath.empty()) PageStartPlaceOpened(static_cast<int>(place.openPath(startPath)));
     for (;;) {
         std::string error;
         auto config = ConfigFromEnvironment(title, defaultCps, error);
@@ -125,7 +140,5 @@ extern "C" EMSCRIPTEN_KEEPALIVE int vanto_open_place() {
     char* given = PagePlaceToOpen();
     const std::string path = given ? given : "";
     std::free(given);
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    return static_cast<int>(PagePlace::current->open(folder, path.substr(slash == std::string::npos ? 0 : slash + 1)));
+    return static_cast<int>(PagePlace::current->openPath(path));
 }

@@ -18,7 +18,9 @@ namespace platform {
 // With `openPlace` (a file's name, of the current folder, as the place;
 // on failure nullopt and the error's line), the page may give the program
 // another place, a pack (vanto_open_place): the program then ends at once
-// and starts again there. A program without one links no pack readers.
+// and starts again there. A program without one links no pack readers. A
+// place the page names before the program starts (?pack=) is the first
+// run's: the page hears how it went (vantoPage.startPlaceOpened).
 using PlaceOpener = std::function<std::optional<StartPlace>(const std::string& name, std::string& error)>;
 [[noreturn]] void RunInPage(const std::string& title, uint32_t defaultCps, const std::function<void()>& program,
                             const PlaceOpener& openPlace = {});

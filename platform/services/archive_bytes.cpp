@@ -1,5 +1,7 @@
 #include "platform/services/archive_bytes.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +13,22 @@ bool MemoryBytes::read(uint64_t offset, void* out, size_t n) {
     if (offset > bytes_.size() || n > bytes_.size() - offset) return false;
     if (n) std::memcpy(out, bytes_.data() + offset, n);
     return true;
+}
+
+PackFile::PackFile(const std::string& path) {
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || fstat(fd, &info) != 0) error = std::strerror(errno);
+    else if (!S_ISREG(info.st_mode)) error = "not a regular file";
+    else size = static_cast<uint64_t>(info.st_size);
+    if (!error.empty() && fd >= 0) {
+        ::close(fd);
+        fd = -1;
+    }
+}
+
+PackFile::~PackFile() {
+    if (fd >= 0) ::close(fd);
 }
 
 FileBytes::FileBytes(int fd, uint64_t size) : fd_(fd), size_(size), window_(new char[kWindow]) {}

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -26,6 +27,20 @@ public:
 
 private:
     std::string_view bytes_;
+};
+
+// A pack's file opened for reading, closed with this: a regular file (opened
+// without waiting on a named pipe put in its place), else `fd` is -1 and
+// `error` says why.
+struct PackFile {
+    explicit PackFile(const std::string& path);
+    ~PackFile();
+    PackFile(const PackFile&) = delete;
+    PackFile& operator=(const PackFile&) = delete;
+
+    int fd = -1;
+    uint64_t size = 0;
+    std::string error;
 };
 
 // An open file of `size` bytes, read with pread through a small window, so

@@ -49,6 +49,18 @@ public:
         ::lseek(fd_, 0, SEEK_SET);
         a_.reset(archive_read_new());
         if (!a_) return ARCHIVE_FATAL;
+#ifdef __EMSCRIPTEN__
+        // The page's own build of libarchive has neither ZIP, which the page
+        // reads by our own readers alone, nor zstd.
+        for (auto support : {archive_read_support_format_7zip, archive_read_support_format_rar,
+                             archive_read_support_format_rar5, archive_read_support_format_lha,
+                             archive_read_support_format_tar, archive_read_support_format_cab})
+            support(a_.get());
+        for (auto filter : {archive_read_support_filter_gzip, archive_read_support_filter_bzip2,
+                            archive_read_support_filter_xz, archive_read_support_filter_lzma,
+                            archive_read_support_filter_compress})
+            filter(a_.get());
+#else
         for (auto support : {archive_read_support_format_zip, archive_read_support_format_7zip,
                              archive_read_support_format_rar, archive_read_support_format_rar5,
                              archive_read_support_format_lha, archive_read_support_format_tar,
@@ -58,6 +70,7 @@ public:
                             archive_read_support_filter_xz, archive_read_support_filter_lzma,
                             archive_read_support_filter_zstd, archive_read_support_filter_compress})
             filter(a_.get());
+#endif
         return archive_read_open_fd(a_.get(), fd_, 64 * 1024);
     }
 

@@ -77,6 +77,7 @@ public:
 private:
     friend class ArtPackListing;      // fill the members
     friend struct ArchivePackReader;
+    friend struct ArtPackTransfer;    // the page's pack reader's answer
     std::vector<Member> members_;
 };
 

@@ -1,14 +1,9 @@
 // Opening an art pack: the file opened once, an ARJ read by our own reader,
 // and a ZIP too when its directory reads and it needs no method but ours;
 // anything else handed to the kit's pack library. Desktop builds only.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
+#include "platform/services/archive_bytes.h"
 #include "platform/services/archive_pack_reader.h"
 #include "platform/services/archive_signatures.h"
 #include "platform/services/arj_archive.h"
@@ -21,13 +16,6 @@ namespace platform {
 
 namespace {
 
-struct FdClose {
-    int fd;
-    ~FdClose() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
 ArtPack::Result failed(ArtPack::Outcome outcome, std::string why) {
     ArtPack::Result r;
     r.outcome = outcome;
@@ -38,13 +26,9 @@ ArtPack::Result failed(ArtPack::Outcome outcome, std::string why) {
 }  // namespace
 
 ArtPack::Result ArtPack::Open(const std::string& path, const DecodeFilter& decodes) {
-    // Opened once, without waiting on a named pipe put in the file's place.
-    FdClose file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-    if (file.fd < 0) return failed(Outcome::Refused, std::strerror(errno));
-    struct stat info {};
-    if (fstat(file.fd, &info) != 0) return failed(Outcome::Refused, std::strerror(errno));
-    if (!S_ISREG(info.st_mode)) return failed(Outcome::Refused, "not a regular file");
-    const uint64_t fileSize = static_cast<uint64_t>(info.st_size);
+    const PackFile file(path);
+    if (file.fd < 0) return failed(Outcome::Refused, file.error);
+    const uint64_t fileSize = file.size;
     // ARJ, which libarchive does not read, has a reader of its own.
     FileBytes whole(file.fd, fileSize);
     if (StartsLikeArj(whole)) return OpenArjPack(whole);

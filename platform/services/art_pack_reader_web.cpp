@@ -1,51 +1,40 @@
-// Opening an art pack in the browser page, which has no libarchive: ZIP and
-// ARJ through our own readers; the other formats the desktop reads are
-// recognised by their first bytes and refused, saying so.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+// Opening an art pack in the browser page: the pack's bytes are handed to
+// the page's pack reader, a WebAssembly module of its own (web/pack_reader.cpp)
+// that the page loads at the first file that may be a pack, and its answer
+// is the pack. The program itself holds no archive reader.
+#include <emscripten.h>
 
-#include <cerrno>
-#include <cstring>
+#include <cstdlib>
+#include <memory>
 
-#include "platform/services/archive_signatures.h"
-#include "platform/services/arj_archive.h"
 #include "platform/services/art_pack.h"
-#include "platform/services/zip_pack.h"
+#include "platform/services/art_pack_transfer.h"
+
+// The page's side (web/page.js): the reader's answer for the file at
+// `path`, in memory the caller frees, its length in `length`; null when
+// the page has no pack reader loaded.
+EM_JS(char*, PageReadPack, (const char* path, size_t* length), {
+    const answer = Module.vantoPage.readPack(UTF8ToString(path));
+    if (!answer) return 0;
+    const at = _malloc(answer.length || 1);
+    HEAPU8.set(answer, at);
+    HEAPU32[length >> 2] = answer.length;
+    return at;
+});
 
 namespace platform {
 
-namespace {
-
-struct FdClose {
-    int fd;
-    ~FdClose() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
-ArtPack::Result refused(std::string why) {
-    ArtPack::Result r;
-    r.outcome = ArtPack::Outcome::Refused;
-    r.error = std::move(why);
-    return r;
-}
-
-}  // namespace
-
-// The page opens a pack on its one thread: every member is decoded.
+// The page's reader decodes every member.
 ArtPack::Result ArtPack::Open(const std::string& path, const DecodeFilter&) {
-    FdClose file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0) return refused(std::strerror(errno));
-    struct stat info {};
-    if (fstat(file.fd, &info) != 0) return refused(std::strerror(errno));
-    if (!S_ISREG(info.st_mode)) return refused("not a regular file");
-    const uint64_t size = static_cast<uint64_t>(info.st_size);
-    FileBytes bytes(file.fd, size);
-    if (StartsLikeArj(bytes)) return OpenArjPack(bytes);
-    if (const char* format = UnreadArchiveFormat(bytes))
-        return refused(std::string(format) + ", which cannot be opened in the page yet: the page reads ZIP and ARJ");
-    return OpenZipPack(file.fd, size);
+    size_t length = 0;
+    const std::unique_ptr<char, decltype(&std::free)> answer(PageReadPack(path.c_str(), &length), &std::free);
+    if (!answer) {
+        Result none;
+        none.outcome = Outcome::NoReader;
+        none.error = "the page's pack reader is not loaded";
+        return none;
+    }
+    return ArtPackTransfer::Read(std::string_view(answer.get(), length));
 }
 
 }  // namespace platform

@@ -97,7 +97,7 @@ int FileReplacement::write(const char* data, size_t size) {
 }
 
 void FileReplacement::startWriteback() {
-#ifdef SYNC_FILE_RANGE_WRITE
+#if defined(SYNC_FILE_RANGE_WRITE) && !defined(__EMSCRIPTEN__)  // the page's files are in memory
     if (fd_ >= 0) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
 #endif
 }
@@ -106,7 +106,7 @@ int FileReplacement::commit(Flush flush) {
     if (fd_ < 0) return 0;
     if (flush == Flush::Wait && ::fsync(fd_) != 0) return fail(errno);
     // Readers see the whole new content at the rename either way.
-#ifdef SYNC_FILE_RANGE_WRITE
+#if defined(SYNC_FILE_RANGE_WRITE) && !defined(__EMSCRIPTEN__)  // the page's files are in memory
     if (flush == Flush::Start) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
 #endif
     if (::close(std::exchange(fd_, -1)) != 0) return fail(errno);

@@ -58,11 +58,7 @@ describe('ansiview in the page', () => {
   // Files come from the page's file picker and from a drop on the page.
   for (const {how, add} of [
     {how: 'the file picker', add: async (page, file) => (await page.$('#art-files')).uploadFile(file)},
-    {how: 'a drop on the page', add: (page, file) => page.evaluate((name, bytes) => {
-      const transfer = new DataTransfer();
-      transfer.items.add(new File([new Uint8Array(bytes)], name));
-      document.querySelector('main').dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true}));
-    }, path.basename(file), [...fs.readFileSync(file)])},
+    {how: 'a drop on the page', add: (page, file) => t.drop(page, {[path.basename(file)]: fs.readFileSync(file)})},
   ]) {
     test(`files come in by ${how}`, async () => {
       const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vanto-pick-'));

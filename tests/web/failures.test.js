@@ -26,14 +26,7 @@ async function waitForNotice(page, pattern) {
   assert.match(await noticeText(page), pattern);
 }
 
-// A drop of {name: text} files on the page, as a person's drop.
-function drop(page, files) {
-  return page.evaluate((given) => {
-    const transfer = new DataTransfer();
-    for (const [name, text] of Object.entries(given)) transfer.items.add(new File([text], name));
-    document.querySelector('main').dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true}));
-  }, files);
-}
+const {drop} = t;
 
 describe('failures said on the page', () => {
   // Storage that is not there or never answers: joinform runs all the same

@@ -26,21 +26,24 @@ const types = {
 // A static server of the site on 127.0.0.1, on a free port. Tests may add
 // names to `missing` (answered 404), `delays` (name: ms before the answer)
 // and `added` (a path such as '/PACK.ZIP': bytes served as a file of the
-// site); `notFound` collects what was asked for and not there.
+// site); `notFound` collects what was asked for and not there, `asked`
+// every path asked for.
 async function serveSite() {
   const missing = new Set();
   const delays = {};
   const added = {};
   const notFound = [];
+  const asked = [];
   const server = http.createServer(async (request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    asked.push(name);
+    if (delays[path.basename(name)]) await new Promise((r) => setTimeout(r, delays[path.basename(name)]));
     if (added[name]) {
       response.writeHead(200, {'Content-Type': 'application/octet-stream', 'Content-Length': added[name].length});
       response.end(added[name]);
       return;
     }
     const file = path.join(site, name === '/' ? 'index.html' : path.normalize(name));
-    if (delays[path.basename(file)]) await new Promise((r) => setTimeout(r, delays[path.basename(file)]));
     if (!file.startsWith(site) || !fs.existsSync(file) || fs.statSync(file).isDirectory() ||
       missing.has(path.basename(file))) {
       notFound.push(name);
@@ -65,7 +68,7 @@ async function serveSite() {
     fs.createReadStream(sent).pipe(response);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return {url: `http://127.0.0.1:${server.address().port}/`, missing, delays, added, notFound, close: () => new Promise((r) => {
+  return {url: `http://127.0.0.1:${server.address().port}/`, missing, delays, added, notFound, asked, close: () => new Promise((r) => {
     server.closeAllConnections();
     server.close(r);
   })};
@@ -333,8 +336,20 @@ async function pageFile(page, name) {
   return bytes && Buffer.from(bytes);
 }
 
+// A drop on the page of `files` (name: text or bytes), as a person's drop.
+function drop(page, files) {
+  const given = Object.entries(files).map(([name, content]) =>
+    [name, typeof content === 'string' ? content : [...content]]);
+  return page.evaluate((list) => {
+    const transfer = new DataTransfer();
+    for (const [name, content] of list)
+      transfer.items.add(new File([typeof content === 'string' ? content : new Uint8Array(content)], name));
+    document.querySelector('main').dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true}));
+  }, given);
+}
+
 module.exports = {
   firefox, application, download, pageFile,
   art, bin, site, serveSite, launchBrowser, siteAndBrowser, openProgram, settled, canvasPoint, play, runHeadless, sampleArt,
-  comparePngs,
+  comparePngs, drop,
 };
