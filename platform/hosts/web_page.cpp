@@ -7,6 +7,7 @@
 
 #include "platform/hosts/host_factories.h"
 #include "platform/hosts/session.h"
+#include "platform/services/running_pc.h"
 
 // The page's side (web/page.js): a line for standard error, a line the page
 // shows for the person, the end of a run, which returns when the person
@@ -123,6 +124,9 @@ void RunInPage(const std::string& title, uint32_t defaultCps, const std::functio
         Session session(std::move(*config));
         const int status = session.run(program);
         if (place.restartAsked()) continue;
+        // Its PC stays the running one until the person starts again: the
+        // page still draws and takes pictures of it.
+        const RunningPcScope shown(session.machine(), session.services());
         PageProgramEnded(status);
     }
 }
