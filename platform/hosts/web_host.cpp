@@ -4,7 +4,7 @@
 // build's Asyncify lets a poll or a delay give the thread back to the
 // browser and take up the program again later. Delays wait on the page's
 // timers, a program that stands waiting for input waits for the page's next
-// event, and a busy one yields for a moment at least every few milliseconds,
+// event, and a busy one yields for a moment at least once a display frame,
 // so that the page stays responsive and shows what it draws.
 //
 // The page hands its events to the vanto_* functions below; they are queued
@@ -59,7 +59,12 @@ namespace platform {
 
 namespace {
 
-constexpr uint64_t kBusyYield = 6000;         // microseconds a busy program runs between yields
+// Microseconds a busy program runs between yields: the page must have its
+// thread at least once a display frame (16 ms), with room for the yield
+// itself, in which the browser may draw a frame for several milliseconds.
+// Each yield costs the program that time, so they are no more frequent.
+constexpr uint64_t kBusyYield = 8000;
+constexpr uint32_t kPollsPerYieldCheck = 16;  // a power of two
 // A program standing waiting for input waits for the page's events; it
 // looks again now and then all the same.
 constexpr int kIdleWaitMs = 250;
@@ -121,6 +126,7 @@ private:
     double standingSince_ = 0;
 
     IdlePolls idlePolls_;  // as in the window
+    uint32_t pollsSinceClock_ = 0;
     uint64_t lastYield_ = 0;
 
     // Delays: the time a wait ran past its deadline is taken off the next
@@ -153,7 +159,15 @@ void WebHost::poll(bool idle, DisplaySource& display, InputSink& input) {
     endIfAsked();
     const bool clockDue = idlePolls_.clockDue(idle);
     if (!events_.empty()) deliver(input);
-    if (!clockDue) return;
+    if (!clockDue) {
+        // A busy viewing passes over most of its polls in batches, so that
+        // one in kPollsPerClockRead of those that reach the host may come
+        // many milliseconds apart: for its yields the host reads the clock
+        // at every kPollsPerYieldCheck-th.
+        if ((++pollsSinceClock_ & (kPollsPerYieldCheck - 1)) == 0 && now() - lastYield_ >= kBusyYield)
+            yieldToPage(display, input);
+        return;
+    }
     const uint64_t t = now();
     if (!idlePolls_.waiting(t)) {
         if (t - lastYield_ >= kBusyYield) yieldToPage(display, input);

@@ -3,9 +3,16 @@
 // program transfers, the time from navigation to each menu standing faded
 // in (also over an emulated Fast 3G link, with the first paint that shows
 // the progress bar), the share of a core the idle menu and a paced viewing
-// in each screen mode take with the pictures a second, and how long the
-// page takes to view ART (a 1 MB art file by default, as bench/view_bench
-// makes it, when given) unpaced in 80x25 text.
+// in each screen mode take with the pictures a second, and how fast the
+// page views ART (the build's bench/REAL.ANS, as view_bench reads it, is
+// meant) unpaced in each screen mode, with how often it gave the browser
+// its thread meanwhile.
+//
+// A share of a core is given twice: of the page's own renderer process,
+// and of all the browser's renderers, which include Chromium's own user
+// interface (a renderer of its own that now and then works for a tenth of
+// a second whatever the page does). Pin the browser to one core to compare
+// (`taskset -c N node tests/web/measure.js`).
 'use strict';
 
 const fs = require('node:fs');
@@ -20,16 +27,31 @@ async function rendererSeconds(session) {
   return processInfo.filter((p) => p.type === 'renderer').reduce((sum, p) => sum + p.cpuTime, 0);
 }
 
-// The share of a core the renderers take while `during` runs.
-async function coreShare(browser, during) {
+// CPU seconds of the renderer process of `tab` so far.
+async function ownSeconds(tabSession) {
+  const {metrics} = await tabSession.send('Performance.getMetrics');
+  return metrics.find((metric) => metric.name === 'ProcessTime').value;
+}
+
+// The share of a core `tab`'s renderer (own) and all renderers (all) take
+// while `during` runs.
+async function coreShare(browser, tab, during) {
   const session = await browser.target().createCDPSession();
-  const before = await rendererSeconds(session);
+  const tabSession = await tab.createCDPSession();
+  await tabSession.send('Performance.enable');
+  const before = await rendererSeconds(session), ownBefore = await ownSeconds(tabSession);
   const start = Date.now();
   const result = await during();
-  const share = (await rendererSeconds(session) - before) / ((Date.now() - start) / 1000);
+  const seconds = (Date.now() - start) / 1000;
+  const all = (await rendererSeconds(session) - before) / seconds;
+  const own = (await ownSeconds(tabSession) - ownBefore) / seconds;
+  await tabSession.detach();
   await session.detach();
-  return {share, result};
+  return {own, all, result};
 }
+
+const percent = ({own, all}, digits) => `${(100 * own).toFixed(digits)}% of a core (all renderers ` +
+  `${(100 * all).toFixed(digits)}%)`;
 
 function gzipSize(files) {
   const gzip = (file) => zlib.gzipSync(fs.readFileSync(path.join(t.site, file)), {level: 9}).length;
@@ -47,7 +69,7 @@ function gzipSize(files) {
   }
 
   const server = await t.serveSite();
-  const browser = await t.launchBrowser();
+  let browser = await t.launchBrowser();
   for (const program of ['ansiview', 'joinform']) {
     const times = [];
     for (let i = 0; i < 5; ++i) {
@@ -84,25 +106,32 @@ function gzipSize(files) {
 
   for (const program of ['ansiview', 'joinform']) {
     const tab = await t.openProgram(browser, server.url, program);
-    const {share} = await coreShare(browser, () => new Promise((r) => setTimeout(r, 10000)));
-    console.log(`${program}: idle menu ${(100 * share).toFixed(2)}% of a core`);
+    const share = await coreShare(browser, tab, () => new Promise((r) => setTimeout(r, 10000)));
+    console.log(`${program}: idle menu ${percent(share, 2)}`);
     await tab.close();
   }
 
+  // Each viewing in a browser of its own: in one that has had other tabs,
+  // the viewing tab at times never gets the keys.
+  await browser.close();
+  browser = await t.launchBrowser();
   {
-    // LONG.ANS paced at the usual 20000 characters a second, 2 s of it in
+    // LONG.ANS paced at the usual 20000 characters a second, 3 s of it in
     // each screen mode.
     const tab = await t.openProgram(browser, server.url, 'ansiview');
+    await tab.bringToFront();
     await t.play(tab, 'key Down Down Down\n');
     for (const mode of ['80x25 text', '80x50 text', '640x480 strips', '320x200 overview']) {
-      await tab.keyboard.press('Enter');
+      // Straight to the canvas, as a person's Enter arrives there.
+      await tab.evaluate(() => document.getElementById('screen').dispatchEvent(
+        new KeyboardEvent('keydown', {key: 'Enter', code: 'Enter', bubbles: true})));
       await new Promise((r) => setTimeout(r, 200));
-      const {share, result} = await coreShare(browser, () => tab.evaluate(async () => {
+      const share = await coreShare(browser, tab, () => tab.evaluate(async () => {
         const pictures = vanto.pictures;
-        await new Promise((r) => setTimeout(r, 2000));
-        return (vanto.pictures - pictures) / 2;
+        await new Promise((r) => setTimeout(r, 3000));
+        return (vanto.pictures - pictures) / 3;
       }));
-      console.log(`paced viewing in ${mode}: ${(100 * share).toFixed(1)}% of a core, ${result.toFixed(0)} pictures a second`);
+      console.log(`paced viewing in ${mode}: ${percent(share, 1)}, ${share.result.toFixed(0)} pictures a second`);
       await t.play(tab, 'key Esc\nkey S\n');
     }
     await tab.close();
@@ -110,31 +139,50 @@ function gzipSize(files) {
 
   const art = process.argv[2];
   if (art) {
+    await browser.close();
+    browser = await t.launchBrowser();
     // The same page views the file again and again: the first viewing runs
-    // mostly in the browser's baseline code, the later ones optimized.
+    // mostly in the browser's baseline code, the later ones optimized. The
+    // file comes from the site, as a file given to the page.
     const bytes = fs.readFileSync(art);
-    const tab = await t.openProgram(browser, server.url, 'ansiview', '&cps=0');
-    await tab.evaluate((b) => vanto.addFiles([{name: 'AAAA.ANS', bytes: new Uint8Array(b)}]), [...bytes]);
+    server.added['/AAAA.ANS'] = bytes;
+    const tab = await t.openProgram(browser, server.url, 'ansiview', '&cps=0', {before: () => {
+      // Each time the program gives the browser its thread while busy.
+      window.vantoYields = 0;
+      const post = MessagePort.prototype.postMessage;
+      MessagePort.prototype.postMessage = function (...message) {
+        ++window.vantoYields;
+        return post.apply(this, message);
+      };
+    }});
+    await tab.evaluate(async () => vanto.addFiles([{name: 'AAAA.ANS',
+      bytes: new Uint8Array(await (await fetch('/AAAA.ANS')).arrayBuffer())}]));
     await t.play(tab, 'key A\n');  // lists the folder again: the file comes first
-    const times = [];
-    for (let i = 0; i < 6; ++i) {
-      times.push(await tab.evaluate(async () => {
-        const canvas = document.getElementById('screen');
-        const start = performance.now();
-        canvas.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', code: 'Enter', bubbles: true}));
-        for (;;) {
-          await new Promise((r) => setTimeout(r, 1));
-          const since = vanto.waitingSince();
-          if (since !== null && since > start && canvas.width === 720) return since - start;
-        }
-      }));
-      await t.play(tab, 'key Enter\n');  // back to the menu
+    for (const mode of ['80x25 text', '80x50 text', '640x480 strips', '320x200 overview']) {
+      const runs = [];
+      for (let i = 0; i < 6; ++i) {
+        runs.push(await tab.evaluate(async () => {
+          const canvas = document.getElementById('screen');
+          const yields = window.vantoYields;
+          const start = performance.now();
+          canvas.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', code: 'Enter', bubbles: true}));
+          for (;;) {
+            await new Promise((r) => setTimeout(r, 1));
+            const since = vanto.waitingSince();
+            if (since !== null && since > start) return {ms: since - start, yields: window.vantoYields - yields};
+          }
+        }));
+        await t.play(tab, 'key Enter\n');  // back to the menu
+      }
+      const later = runs.slice(1).sort((a, b) => a.ms - b.ms);
+      const median = later[2];
+      console.log(`viewing ${bytes.length} bytes unpaced in ${mode}: first ${runs[0].ms.toFixed(0)} ms, then median ` +
+        `${median.ms.toFixed(0)} ms, ${(bytes.length / 1048576 / median.ms * 1000).toFixed(0)} MB/s, ` +
+        `${(median.yields / median.ms * 1000).toFixed(0)} yields to the browser a second ` +
+        `(${runs.map((run) => run.ms.toFixed(0)).join(', ')} ms)`);
+      await t.play(tab, 'key S\n');  // the next screen mode
     }
     await tab.close();
-    const later = times.slice(1).sort((a, b) => a - b);
-    console.log(`viewing ${bytes.length} bytes unpaced in 80x25: first ${times[0].toFixed(1)} ms, then median ` +
-      `${later[2].toFixed(1)} ms, ${(bytes.length / 1048576 / later[2] * 1000).toFixed(0)} MB/s ` +
-      `(${times.map((x) => x.toFixed(1)).join(', ')})`);
   }
   await browser.close();
   await server.close();
