@@ -30,9 +30,9 @@ void Clock::listen(PollListener* listener) {
 }
 
 uint32_t Clock::quietPollsAhead(uint32_t wanted) const {
-    // A paced reading keeps its rhythm character by character; a stop
-    // signal is acted on at the next poll.
-    if (!watched_.keyboard.empty() || cps_ != 0 || PendingStopSignal() != 0) return 0;
+    // A paced work keeps its rhythm unit by unit; a stop signal is acted on
+    // at the next poll.
+    if (!watched_.keyboard.empty() || workListener_ || PendingStopSignal() != 0) return 0;
     if (!virtual_) return wanted;  // the window's keys arrive only at a poll
     if (virtualNow_ >= listenerDueAt_) return 0;
     // Polls at now, now + kPollMicros, ... that come before the script is due.
@@ -77,17 +77,6 @@ void Clock::pause(uint32_t milliseconds) {
     endIfStopSignalled();
     host_.pause(uint64_t{milliseconds} * 1000, machine_, machine_);
     endIfStopSignalled();
-}
-
-void Clock::pace() {
-    // Sleep in batches of about a millisecond, towards a deadline, so that the
-    // rate holds however long each sleep really took.
-    if (paceBatch_ == 1 && cps_ > 1000) paceBatch_ = cps_ / 1000;
-    const uint64_t current = now();
-    paceDeadline_ += uint64_t{pacedCount_} * 1000000 / cps_;
-    pacedCount_ = 0;
-    if (paceDeadline_ + 100000 < current) paceDeadline_ = current;  // fell behind (a pause): start again
-    if (paceDeadline_ > current) sleep(paceDeadline_ - current);
 }
 
 }  // namespace platform

@@ -1,8 +1,8 @@
 // The machine's clock and scheduler: the one owner of time and of input
 // polling.
 //
-// Every KeyPressed, ReadKey, PollKey, mouse status call, Delay and paced
-// character comes through here. A host with real time (window, page) lends
+// Every KeyPressed, ReadKey, PollKey, mouse status call, Delay and unit of
+// work counted comes through here. A host with real time (window, page) lends
 // its time; a host without one (headless) leaves the clock to keep a virtual
 // time that moves only by delays and by kPollMicros at every input poll, so
 // a run is the same on every machine and takes no real time. The clock also
@@ -43,6 +43,15 @@ public:
     virtual uint64_t actsAt() const = 0;
 };
 
+// What keeps a rhythm in the program's work (a paced reading): told of
+// every unit counted, before the next poll. While one listens, the clock
+// passes over no poll, so the rhythm holds unit by unit.
+class WorkListener {
+public:
+    virtual ~WorkListener() = default;
+    virtual void worked(uint32_t units) = 0;
+};
+
 class Clock {
 public:
     // The devices whose changes count as a program's work between polls.
@@ -79,14 +88,18 @@ public:
     // out where someone watches, let pass at once headless.
     void pause(uint32_t milliseconds);
 
-    // Pace the reading of art files (characters per second, 0 = unpaced).
-    void setCharactersPerSecond(uint32_t cps) { cps_ = cps; }
-    // Every character read from an art file is counted here; a run read with
-    // no poll between them is counted at once.
-    void countCharacters(uint32_t count) {
-        charactersRead_ += count;
-        if (cps_ != 0 && (pacedCount_ += count) >= paceBatch_) pace();
+    // Lets time pass for the program, real or virtual, with no poll.
+    void sleep(uint64_t micros);
+
+    // Every unit of work the program does between polls without drawing (a
+    // character read from a file) is counted here; a run done with no poll
+    // between them is counted at once.
+    void countWork(uint32_t units) {
+        workDone_ += units;
+        if (workListener_) workListener_->worked(units);
     }
+    // What keeps the work's rhythm (null for none).
+    void keepRhythm(WorkListener* listener) { workListener_ = listener; }
 
     // What the clock lets act at polls (null for nothing).
     void listen(PollListener* listener);
@@ -119,13 +132,11 @@ private:
         if (virtual_) virtualNow_ += uint64_t{count} * kPollMicros;
     }
     void fullPoll(bool blocking);
-    void sleep(uint64_t micros);
-    void pace();
     // Everything a program does between polls moves this sum: drawing (the
-    // video memory and the colour registers), reading art, taking keys and
+    // video memory and the colour registers), counted work, taking keys and
     // seeing a press or release. Every part only grows.
     uint64_t activity() const {
-        return watched_.video.serial() + watched_.dac.changes() + charactersRead_ + watched_.keyboard.taken() +
+        return watched_.video.serial() + watched_.dac.changes() + workDone_ + watched_.keyboard.taken() +
                watched_.mouse.changesSeen();
     }
 
@@ -143,11 +154,8 @@ private:
     bool standing_ = false;
     int quietPolls_ = 0;
     static constexpr int kQuietPolls = 3;
-    uint64_t charactersRead_ = 0;
-    uint32_t cps_ = 0;
-    uint32_t pacedCount_ = 0;
-    uint32_t paceBatch_ = 1;
-    uint64_t paceDeadline_ = 0;
+    uint64_t workDone_ = 0;
+    WorkListener* workListener_ = nullptr;
 };
 
 // A batch of quiet polls: a loop that polls the keys after every unit of

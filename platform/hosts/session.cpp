@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/devices/machine.h"
@@ -10,6 +11,7 @@
 #include "platform/hosts/png_writer.h"
 #include "platform/hosts/script.h"
 #include "platform/services/error_line.h"
+#include "platform/services/reading_pace.h"
 #include "platform/services/running_pc.h"
 
 namespace platform {
@@ -156,7 +158,9 @@ int Session::run(const std::function<void()>& program) {
     ScriptPlayer player(std::move(commands), config_.host == HostKind::Headless, *machine_,
                         [this](const std::string& file) { shot(file); });
     if (config_.hasScript || config_.host == HostKind::Headless) machine_->clock.listen(&player);
-    machine_->clock.setCharactersPerSecond(config_.charactersPerSecond);
+    std::optional<ReadingPace> pace;
+    if (config_.charactersPerSecond != 0)
+        machine_->clock.keepRhythm(&pace.emplace(machine_->clock, config_.charactersPerSecond));
     const RunningPcScope running(*machine_, *services_);
     int status = 0;
     try {
@@ -169,6 +173,7 @@ int Session::run(const std::function<void()>& program) {
     }
     if (services_->onExit) services_->onExit();
     machine_->clock.listen(nullptr);
+    machine_->clock.keepRhythm(nullptr);
     host_->ended(status);
     return status;
 }

@@ -81,7 +81,7 @@ public:
     // one); the title then names it by its real name.
     void reset(const std::string& name, size_t bufferSize);
     uint8_t read() {
-        Pc().clock.countCharacters(1);
+        Pc().clock.countWork(1);
         if (pos_ == count_ && !fill()) return 26;
         return buffer_[pos_++];
     }
@@ -95,7 +95,7 @@ public:
         if (pos_ == count_ && !fill()) return false;
         const uint8_t next = buffer_[pos_];
         if (next == 26) return false;
-        Pc().clock.countCharacters(1);
+        Pc().clock.countWork(1);
         ++pos_;
         character = next;
         return true;
@@ -125,7 +125,7 @@ public:
                     break;
                 }
             }
-            Pc().clock.countCharacters(static_cast<uint32_t>(at - pos_));
+            Pc().clock.countWork(static_cast<uint32_t>(at - pos_));
             pos_ = at;
             if (stopped) return true;
             if (ended) return false;
@@ -144,7 +144,7 @@ public:
         return {reinterpret_cast<const char*>(buffer_.data() + pos_ - 1), count_ - pos_ + 1};
     }
     void consume(size_t count) {
-        Pc().clock.countCharacters(static_cast<uint32_t>(count));
+        Pc().clock.countWork(static_cast<uint32_t>(count));
         pos_ += count;
     }
     void close();

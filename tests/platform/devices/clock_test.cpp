@@ -95,7 +95,7 @@ TEST(QuietPolls, AreHandedBackBeforeTheNextRealPoll) {
         [&] {
             QuietPolls polls = QuietKeyPolls();
             while (Pc().keyboard.empty()) {
-                Pc().clock.countCharacters(1);  // work done before each poll, as a viewer reads
+                Pc().clock.countWork(1);  // work done before each poll, as a viewer reads
                 if (polls.left() == 0) ++realPolls;
                 polls.poll(realPoll);
             }
@@ -121,7 +121,7 @@ TEST(QuietPolls, AWaitingScriptLetsABusyProgramPassOverItsPolls) {
             [&] {
                 QuietPolls batch = QuietKeyPolls();
                 while (Pc().keyboard.empty()) {
-                    Pc().clock.countCharacters(1);
+                    Pc().clock.countWork(1);
                     ++polls;
                     if (batch.left() == 0) ++realPolls;
                     batch.poll(realPoll);
