@@ -22,6 +22,7 @@
 #include "platform/hosts/key_map.h"
 #include "platform/hosts/png_writer.h"
 #include "platform/hosts/session.h"
+#include "platform/hosts/sleep_schedule.h"
 #include "platform/services/running_pc.h"
 
 // The page's side (web/page.js sets Module.vantoPage). Each call is one
@@ -74,8 +75,6 @@ constexpr int kIdleWaitMs = 250;
 // the time up to its deadline, and so keeps its rate; the programs' own
 // delays are no shorter (5 ms and more).
 constexpr uint64_t kShortestWait = 5000;
-constexpr uint64_t kOverrunLifetime = 20000;
-constexpr uint64_t kMaxOverrun = 100000;
 
 struct PageEvent {
     enum class Kind { Key, Move, Button } kind;
@@ -131,8 +130,7 @@ private:
 
     // Delays: the time a wait ran past its deadline is taken off the next
     // ones, so that a fade lasts as long as its delays add up to.
-    uint64_t overrun_ = 0;
-    uint64_t lastSleepEnd_ = 0;
+    SleepSchedule sleeps_;
 
     // What the page shows.
     bool presented_ = false;
@@ -189,11 +187,7 @@ void WebHost::sleep(uint64_t micros, DisplaySource& display, InputSink& input) {
     deliver(input);
     presentIfDue(display);
     if (micros < kShortestWait) return;
-    const uint64_t start = now();
-    if (start - lastSleepEnd_ > kOverrunLifetime) overrun_ = 0;
-    const uint64_t credit = std::min(overrun_, micros);
-    overrun_ -= credit;
-    const uint64_t deadline = start + micros - credit;
+    const uint64_t deadline = sleeps_.deadline(now(), micros);
     // Whole milliseconds, the timers' unit; less than one left is let go.
     for (uint64_t t = now(); t + 1000 <= deadline; t = now()) {
         PageSleep(static_cast<int>((deadline - t) / 1000));
@@ -201,8 +195,7 @@ void WebHost::sleep(uint64_t micros, DisplaySource& display, InputSink& input) {
         lastYield_ = now();
         deliver(input);
     }
-    lastSleepEnd_ = now();
-    if (lastSleepEnd_ > deadline) overrun_ = std::min(overrun_ + (lastSleepEnd_ - deadline), kMaxOverrun);
+    sleeps_.ended(now(), deadline);
 }
 
 void WebHost::yieldToPage(DisplaySource& display, InputSink& input) {

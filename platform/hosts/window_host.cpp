@@ -30,6 +30,7 @@
 #include "platform/hosts/key_map.h"
 #include "platform/hosts/screenshot_file.h"
 #include "platform/hosts/session.h"
+#include "platform/hosts/sleep_schedule.h"
 #include "platform/hosts/valid_utf8.h"
 #include "platform/hosts/window_library.h"
 #include "platform/hosts/x11_window.h"
@@ -47,8 +48,6 @@ constexpr uint64_t kPumpInterval = 1000;      // microseconds
 constexpr uint64_t kFrameInterval = 16000;    // about 60 frames a second
 constexpr int kIdleWaitMs = 5;
 constexpr int kSleepSliceMs = 4;
-constexpr uint64_t kOverrunLifetime = 20000;  // a later sleep is not part of the same series
-constexpr uint64_t kMaxOverrun = 100000;
 
 // The largest output the window draws into, each side: beyond it the
 // renderer's buffers would take gigabytes (a window of 32767x32767 dots).
@@ -235,8 +234,7 @@ private:
     bool presented_ = false;
     bool dirty_ = true;  // resized, exposed or toggled: show again
     uint64_t lastPresent_ = 0;
-    uint64_t overrun_ = 0;  // past the deadlines of recent sleeps
-    uint64_t lastSleepEnd_ = 0;
+    SleepSchedule sleeps_;
     uint64_t shownSerial_ = 0;
     bool shownPointerVisible_ = false;
     int shownPointerX_ = -1, shownPointerY_ = -1;
@@ -338,15 +336,10 @@ void WindowHost::endIfWindowGone(InputSink& input) {
 }
 
 void WindowHost::sleep(uint64_t micros, DisplaySource& display, InputSink& input) {
-    // A present may run past the deadline; the overrun is taken off the
-    // sleeps that follow at once, so that a series of delays (a fade) lasts
-    // as long as its delays add up to, with frames shown along the way.
+    // Frames are shown along the way; a present that runs past the deadline
+    // is made up for by the sleeps that follow.
     const DisplayWatch::Call call(watch_);
-    uint64_t start = now();
-    if (start - lastSleepEnd_ > kOverrunLifetime) overrun_ = 0;
-    const uint64_t credit = std::min(overrun_, micros);
-    overrun_ -= credit;
-    const uint64_t deadline = start + micros - credit;
+    const uint64_t deadline = sleeps_.deadline(now(), micros);
     for (;;) {
         uint64_t t = now();
         // A stop signal is acted on when the sleep returns.
@@ -365,8 +358,7 @@ void WindowHost::sleep(uint64_t micros, DisplaySource& display, InputSink& input
             std::this_thread::sleep_for(std::chrono::microseconds(left));
         }
     }
-    lastSleepEnd_ = now();
-    if (lastSleepEnd_ > deadline) overrun_ = std::min(overrun_ + (lastSleepEnd_ - deadline), kMaxOverrun);
+    sleeps_.ended(now(), deadline);
 }
 
 bool WindowHost::pumpEvents(DisplaySource& display, InputSink& input) {
