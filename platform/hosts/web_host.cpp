@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "platform/hosts/host_factories.h"
-#include "platform/hosts/idle_polls.h"
 #include "platform/hosts/key_map.h"
 #include "platform/hosts/png_writer.h"
 #include "platform/hosts/session.h"
@@ -89,7 +88,7 @@ public:
 
     uint64_t now() override { return static_cast<uint64_t>((emscripten_get_now() - start_) * 1000.0); }
     void sleep(uint64_t micros, DisplaySource& display, InputSink& input) override;
-    void poll(bool idle, DisplaySource& display, InputSink& input) override;
+    void poll(const Idleness& idleness, DisplaySource& display, InputSink& input) override;
     bool realTime() const override { return true; }
 
     // From the page, while the program is suspended.
@@ -124,7 +123,6 @@ private:
     bool wasStanding_ = false;
     double standingSince_ = 0;
 
-    IdlePolls idlePolls_;  // as in the window
     uint32_t pollsSinceClock_ = 0;
     uint64_t lastYield_ = 0;
 
@@ -148,26 +146,25 @@ WebHost::WebHost() {
 
 WebHost::~WebHost() { current = nullptr; }
 
-void WebHost::poll(bool idle, DisplaySource& display, InputSink& input) {
+void WebHost::poll(const Idleness& idleness, DisplaySource& display, InputSink& input) {
     // The clock is read only where the program begins to stand.
     if (Pc().clock.standing() != wasStanding_) {
         wasStanding_ = !wasStanding_;
         if (wasStanding_) standingSince_ = emscripten_get_now();
     }
     endIfAsked();
-    const bool clockDue = idlePolls_.clockDue(idle);
     if (!events_.empty()) deliver(input);
-    if (!clockDue) {
+    if (!idleness.timeRead) {
         // A busy viewing passes over most of its polls in batches, so that
-        // one in kPollsPerClockRead of those that reach the host may come
-        // many milliseconds apart: for its yields the host reads the clock
+        // the polls at which the machine's clock reads the time may come
+        // many milliseconds apart: for its yields the host reads it itself
         // at every kPollsPerYieldCheck-th.
         if ((++pollsSinceClock_ & (kPollsPerYieldCheck - 1)) == 0 && now() - lastYield_ >= kBusyYield)
             yieldToPage(display, input);
         return;
     }
-    const uint64_t t = now();
-    if (!idlePolls_.waiting(t)) {
+    const uint64_t t = idleness.time;
+    if (!idleness.waiting) {
         if (t - lastYield_ >= kBusyYield) yieldToPage(display, input);
         return;
     }

@@ -2,11 +2,11 @@
 // PC's display shown as a 4:3 picture in a resizable window.
 //
 // The programs poll very often (the viewer after every character it reads),
-// so poll() does almost nothing on most calls: it looks at the clock only
-// every few hundred calls, pumps the window's events at most every
-// millisecond and presents at most at the display's rate. A program that
-// stands polling with nothing to do is put to sleep for a few milliseconds
-// at each poll, waiting for an event.
+// so poll() does almost nothing on most calls: it acts only where the
+// machine's clock has read the time (every few hundred calls), pumps the
+// window's events at most every millisecond and presents at most at the
+// display's rate. A program the clock finds waiting is put to sleep for a
+// few milliseconds at each poll, waiting for an event.
 //
 // The window's own keys never reach the program: Alt+Enter toggles full
 // screen, Ctrl+F5 saves a PNG of the display in the pictures folder.
@@ -26,7 +26,6 @@
 #include "platform/devices/stop_signals.h"
 #include "platform/hosts/display_watch.h"
 #include "platform/hosts/host_factories.h"
-#include "platform/hosts/idle_polls.h"
 #include "platform/hosts/key_map.h"
 #include "platform/hosts/screenshot_file.h"
 #include "platform/hosts/session.h"
@@ -191,7 +190,7 @@ public:
             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_).count());
     }
     void sleep(uint64_t micros, DisplaySource& display, InputSink& input) override;
-    void poll(bool idle, DisplaySource& display, InputSink& input) override;
+    void poll(const Idleness& idleness, DisplaySource& display, InputSink& input) override;
     bool realTime() const override { return true; }
     void ended(int status) override { watch_.ended(status); }
 
@@ -227,7 +226,6 @@ private:
     int pictureTextureWidth_ = 0, pictureTextureHeight_ = 0;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 
-    IdlePolls idlePolls_;
     uint64_t lastPump_ = 0;
 
     // What the window shows.
@@ -295,11 +293,11 @@ WindowHost::~WindowHost() {
     DestroyWindowCatchingErrors(window_.release());
 }
 
-void WindowHost::poll(bool idle, DisplaySource& display, InputSink& input) {
-    if (!idlePolls_.clockDue(idle)) return;
+void WindowHost::poll(const Idleness& idleness, DisplaySource& display, InputSink& input) {
+    if (!idleness.timeRead) return;
     const DisplayWatch::Call call(watch_);
-    const uint64_t t = now();
-    if (!idlePolls_.waiting(t)) {
+    const uint64_t t = idleness.time;
+    if (!idleness.waiting) {
         if (t - lastPump_ >= kPumpInterval) pumpEvents(display, input);
         presentIfDue(display);
         endIfWindowGone(input);
@@ -308,7 +306,7 @@ void WindowHost::poll(bool idle, DisplaySource& display, InputSink& input) {
     // Standing: show what changed, then wait for an event (the wait pumps).
     // The first screen the program stands on for a while (not a pause in
     // a reveal) becomes the window's icon.
-    if (!iconSet_ && t - idlePolls_.idleSince() >= kIconStandingMicros) {
+    if (!iconSet_ && t - idleness.standingSince >= kIconStandingMicros) {
         iconSet_ = true;
         if (SDL_Surface* icon = makeIcon(display.frame())) {
             SDL_SetWindowIcon(window_.get(), icon);

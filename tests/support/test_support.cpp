@@ -48,7 +48,7 @@ public:
     uint64_t now() override { return 0; }
     void sleep(uint64_t, platform::DisplaySource&, platform::InputSink&) override { observe(); }
     void pause(uint64_t, platform::DisplaySource&, platform::InputSink&) override { observe(); }
-    void poll(bool, platform::DisplaySource&, platform::InputSink&) override {}
+    void poll(const platform::Idleness&, platform::DisplaySource&, platform::InputSink&) override {}
 
     std::function<void(platform::Machine&)> observer;
 
