@@ -1,4 +1,4 @@
-#include "platform/hosts/png_writer.h"
+#include "platform/hosts/png/png_writer.h"
 #include "platform/hosts/session.h"
 #include "platform/services/running_pc.h"
 #include "support/test_support.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosts/command_line.h"
+#include "platform/hosts/desktop/command_line.h"
 #include "platform/services/current_directory.h"
 
 namespace platform {

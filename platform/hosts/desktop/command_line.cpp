@@ -1,4 +1,4 @@
-#include "platform/hosts/command_line.h"
+#include "platform/hosts/desktop/command_line.h"
 
 #include <unistd.h>
 

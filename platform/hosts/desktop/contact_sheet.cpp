@@ -1,4 +1,4 @@
-#include "platform/hosts/contact_sheet.h"
+#include "platform/hosts/desktop/contact_sheet.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,8 +12,8 @@
 #include "platform/devices/glyphs.h"
 #include "platform/devices/machine.h"
 #include "platform/devices/stop_signals.h"
-#include "platform/hosts/forked_jobs.h"
-#include "platform/hosts/png_pieces.h"
+#include "platform/hosts/desktop/forked_jobs.h"
+#include "platform/hosts/desktop/png_pieces.h"
 #include "platform/services/dos.h"
 
 namespace platform {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosts/art_pictures.h"
+#include "platform/hosts/desktop/art_pictures.h"
 #include "platform/services/current_directory.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "platform/hosts/forked_jobs.h"
+#include "platform/hosts/desktop/forked_jobs.h"
 
 #include <poll.h>
 #include <sched.h>

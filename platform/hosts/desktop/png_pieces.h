@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/hosts/picture_output.h"
+#include "platform/hosts/desktop/picture_output.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/hosts/tall_picture.h"
+#include "platform/hosts/desktop/tall_picture.h"
 
 #include <algorithm>
 #include <thread>
@@ -6,8 +6,8 @@
 
 #include "platform/devices/glyphs.h"
 #include "platform/devices/machine.h"
-#include "platform/hosts/forked_jobs.h"
-#include "platform/hosts/png_pieces.h"
+#include "platform/hosts/desktop/forked_jobs.h"
+#include "platform/hosts/desktop/png_pieces.h"
 
 namespace platform {
 

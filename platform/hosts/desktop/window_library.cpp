@@ -1,10 +1,10 @@
 // MakeWindowHost: the window host from the kit's window library, loaded at
 // the first window, so that a headless run never loads SDL2 or X11.
-#include "platform/hosts/window_library.h"
+#include "platform/hosts/window/window_library.h"
 
 #include "platform/hosts/host_factories.h"
 #include "platform/hosts/session.h"
-#include "platform/services/kit_library.h"
+#include "platform/services/desktop/kit_library.h"
 
 namespace platform {
 

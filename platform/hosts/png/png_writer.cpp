@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/hosts/png_writer.h"
+#include "platform/hosts/png/png_writer.h"
 
 namespace platform {
 

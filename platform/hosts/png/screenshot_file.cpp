@@ -1,4 +1,4 @@
-#include "platform/hosts/screenshot_file.h"
+#include "platform/hosts/png/screenshot_file.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -12,8 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/hosts/png_writer.h"
-#include "platform/hosts/session.h"
+#include "platform/hosts/png/png_writer.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "platform/hosts/key_map.h"
+#include "platform/hosts/pure/key_map.h"
 
 namespace platform {
 

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "platform/hosts/host_factories.h"
-#include "platform/hosts/key_map.h"
-#include "platform/hosts/png_writer.h"
+#include "platform/hosts/pure/key_map.h"
+#include "platform/hosts/png/png_writer.h"
 #include "platform/hosts/session.h"
 #include "platform/hosts/sleep_schedule.h"
 #include "platform/services/running_pc.h"
@@ -274,7 +274,7 @@ using platform::WebHost;
 
 // What the page hands to the PC. Positions are dots of the 640x480 picture;
 // buttons 0 left, 1 right, 2 middle; a key is its position (a USB usage, as
-// in platform/hosts/key_map.h), its modifier bits (key_modifier there) and the one
+// in platform/hosts/pure/key_map.h), its modifier bits (key_modifier there) and the one
 // character it types (0 for none).
 extern "C" {
 

@@ -1,4 +1,4 @@
-#include "platform/hosts/web_page.h"
+#include "platform/hosts/web/web_page.h"
 
 #include <emscripten.h>
 #include <unistd.h>

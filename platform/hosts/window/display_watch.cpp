@@ -1,4 +1,4 @@
-#include "platform/hosts/display_watch.h"
+#include "platform/hosts/window/display_watch.h"
 
 #include <unistd.h>
 

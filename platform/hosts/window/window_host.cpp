@@ -24,16 +24,16 @@
 #include <vector>
 
 #include "platform/devices/stop_signals.h"
-#include "platform/hosts/display_watch.h"
+#include "platform/hosts/window/display_watch.h"
 #include "platform/hosts/host_factories.h"
-#include "platform/hosts/key_map.h"
-#include "platform/hosts/screenshot_file.h"
+#include "platform/hosts/pure/key_map.h"
+#include "platform/hosts/png/screenshot_file.h"
 #include "platform/hosts/session.h"
 #include "platform/hosts/sleep_schedule.h"
-#include "platform/hosts/valid_utf8.h"
-#include "platform/hosts/window_library.h"
-#include "platform/hosts/x11_window.h"
-#include "platform/services/ascii_case.h"
+#include "platform/hosts/pure/valid_utf8.h"
+#include "platform/hosts/window/window_library.h"
+#include "platform/hosts/window/x11_window.h"
+#include "platform/services/text/ascii_case.h"
 #include "platform/services/error_line.h"
 
 namespace platform {

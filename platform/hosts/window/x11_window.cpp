@@ -1,4 +1,4 @@
-#include "platform/hosts/x11_window.h"
+#include "platform/hosts/window/x11_window.h"
 
 #include <SDL2/SDL_syswm.h>
 
@@ -9,7 +9,7 @@
 #include <X11/Xlib.h>
 #endif
 
-#include "platform/hosts/valid_utf8.h"
+#include "platform/hosts/pure/valid_utf8.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/services/archive_bytes.h"
+#include "platform/services/packs/archive_bytes.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,13 +1,13 @@
-#include "platform/services/arj_archive.h"
+#include "platform/services/packs/arj_archive.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "platform/services/arj_decode.h"
-#include "platform/services/crc32.h"
-#include "platform/services/art_pack_listing.h"
-#include "platform/services/member_name_text.h"
+#include "platform/services/packs/arj_decode.h"
+#include "platform/services/packs/crc32.h"
+#include "platform/services/packs/art_pack_listing.h"
+#include "platform/services/text/member_name_text.h"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
 // An opened art pack's members: what every build has, the web page's too.
-#include "platform/services/art_pack.h"
+#include "platform/services/packs/art_pack.h"
 
 
-#include "platform/services/ascii_case.h"
+#include "platform/services/text/ascii_case.h"
 
 namespace platform {
 

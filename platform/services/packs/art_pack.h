@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/escaped.h"
+#include "platform/services/text/escaped.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/services/art_pack_listing.h"
+#include "platform/services/packs/art_pack_listing.h"
 
 #include <string_view>
 #include <unordered_set>

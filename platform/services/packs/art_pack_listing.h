@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/art_pack.h"
+#include "platform/services/packs/art_pack.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/services/art_pack_transfer.h"
+#include "platform/services/packs/art_pack_transfer.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,9 +1,9 @@
-#include "platform/services/zip_legacy_member.h"
+#include "platform/services/packs/zip_legacy_member.h"
 
-#include "platform/services/crc32.h"
-#include "platform/services/zip_explode.h"
-#include "platform/services/zip_unreduce.h"
-#include "platform/services/zip_unshrink.h"
+#include "platform/services/packs/crc32.h"
+#include "platform/services/packs/zip_explode.h"
+#include "platform/services/packs/zip_unreduce.h"
+#include "platform/services/packs/zip_unshrink.h"
 
 namespace platform {
 

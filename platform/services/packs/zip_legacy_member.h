@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "platform/services/zip_decoded.h"
-#include "platform/services/zip_directory.h"
+#include "platform/services/packs/zip_decoded.h"
+#include "platform/services/packs/zip_directory.h"
 
 namespace platform {
 

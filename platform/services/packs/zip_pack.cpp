@@ -1,4 +1,4 @@
-#include "platform/services/zip_pack.h"
+#include "platform/services/packs/zip_pack.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/services/art_pack_listing.h"
-#include "platform/services/crc32.h"
-#include "platform/services/zip_inflate.h"
-#include "platform/services/zip_legacy_member.h"
+#include "platform/services/packs/art_pack_listing.h"
+#include "platform/services/packs/crc32.h"
+#include "platform/services/packs/zip_inflate.h"
+#include "platform/services/packs/zip_legacy_member.h"
 
 namespace platform {
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/services/archive_bytes.h"
-#include "platform/services/art_pack.h"
-#include "platform/services/zip_decoded.h"
-#include "platform/services/zip_directory.h"
+#include "platform/services/packs/archive_bytes.h"
+#include "platform/services/packs/art_pack.h"
+#include "platform/services/packs/zip_decoded.h"
+#include "platform/services/packs/zip_directory.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 
 #include <climits>
 
-#include "platform/services/zip_inflate.h"
+#include "platform/services/packs/zip_inflate.h"
 
 namespace platform {
 
