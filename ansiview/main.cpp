@@ -1,8 +1,8 @@
 // ansiview's command line: where the viewer starts, and its help.
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
-#include "platform/hosts/art_pictures.h"
-#include "platform/hosts/command_line.h"
+#include "platform/hosts/desktop/art_pictures.h"
+#include "platform/hosts/desktop/command_line.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // joinform's command line: the directory where APPLY.TXT is written, and
 // its help.
 #include "joinform/joinform.h"
-#include "platform/hosts/command_line.h"
+#include "platform/hosts/desktop/command_line.h"
 
 namespace {
 

@@ -9,8 +9,10 @@ program_packages=(
   libsdl2-dev libx11-dev libpng-dev zlib1g-dev libarchive-dev
   console-data console-setup-linux hershey-fonts-data
 )
-# The page's build: emscripten, and brotli for the site's .br copies.
-page_build_packages=(emscripten brotli)
+# The page's build: emscripten, brotli for the site's .br copies, and
+# dpkg-dev for the source packages of the pack reader's libraries
+# (web-pack-libraries.sh).
+page_build_packages=(emscripten brotli dpkg-dev)
 # The browsers that serve and test the page.
 browser_packages=(chromium firefox-esr)
 # The tests, the benchmarks, fuzzing and the measurements.

@@ -37,7 +37,10 @@ Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 EOF
     $sudo apt-get update -q -o DPkg::Lock::Timeout=600 >/dev/null
   fi
-  command -v dpkg-source >/dev/null || bash "$kit/tools/apt-install.sh" dpkg-dev
+  if ! command -v dpkg-source >/dev/null; then
+    source "$kit/tools/packages.sh"
+    bash "$kit/tools/apt-install.sh" "${page_build_packages[2]}"
+  fi
   apt-get source -q libarchive zlib bzip2 xz-utils >/dev/null 2>&1
   for source in "${sources[@]}"; do
     [ -d "$source" ] || { echo "apt-get source gave no $source (Debian has another version now)" >&2; exit 1; }

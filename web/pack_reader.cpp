@@ -8,12 +8,12 @@
 
 #include <cstring>
 
-#include "platform/services/archive_bytes.h"
-#include "platform/services/archive_pack_reader.h"
-#include "platform/services/arj_archive.h"
-#include "platform/services/art_pack.h"
-#include "platform/services/art_pack_transfer.h"
-#include "platform/services/zip_pack.h"
+#include "platform/services/packs/archive_bytes.h"
+#include "platform/services/libarchive/archive_pack_reader.h"
+#include "platform/services/packs/arj_archive.h"
+#include "platform/services/packs/art_pack.h"
+#include "platform/services/packs/art_pack_transfer.h"
+#include "platform/services/packs/zip_pack.h"
 
 namespace platform {
 

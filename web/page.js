@@ -176,7 +176,7 @@
   // --- Keys ----------------------------------------------------------------
 
   // Key positions by KeyboardEvent.code, numbered as USB usages: the
-  // numbering of the PC's key map (platform/hosts/key_map.h).
+  // numbering of the PC's key map (platform/hosts/pure/key_map.h).
   const keyPositions = {
     Enter: 40, Escape: 41, Backspace: 42, Tab: 43, Space: 44, Minus: 45, Equal: 46,
     BracketLeft: 47, BracketRight: 48, Backslash: 49, Semicolon: 51, Quote: 52, Backquote: 53,

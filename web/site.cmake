@@ -38,12 +38,8 @@ add_custom_command(OUTPUT ${PACK_LIBRARIES}
   USES_TERMINAL VERBATIM)
 add_custom_target(pack_libraries DEPENDS ${PACK_LIBRARIES})
 
-set(PACK_READER_SERVICES zip_directory zip_legacy_member zip_pack crc32 zip_inflate zip_unshrink zip_unreduce
-    zip_explode arj_archive arj_decode archive_bytes member_name_text art_pack art_pack_listing art_pack_transfer
-    archive_pack_reader escaped)
-list(TRANSFORM PACK_READER_SERVICES PREPEND ${CMAKE_SOURCE_DIR}/platform/services/)
-list(TRANSFORM PACK_READER_SERVICES APPEND .cpp)
-add_executable(packs web/pack_reader.cpp ${PACK_READER_SERVICES})
+platform_sources(pack_reader_sources services/packs services/text services/libarchive)
+add_executable(packs web/pack_reader.cpp ${pack_reader_sources})
 add_dependencies(packs pack_libraries)
 target_include_directories(packs PRIVATE ${CMAKE_SOURCE_DIR} ${PACK_LIBRARIES_DIR}/include)
 target_link_libraries(packs PRIVATE ${PACK_LIBRARIES})

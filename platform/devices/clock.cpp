@@ -57,7 +57,24 @@ void Clock::fullPoll(bool blocking) {
     if (listener_ && (standing_ || now() >= listener_->actsAt())) listener_->atPoll(standing_);
     listenerDueAt_ = listener_ ? listener_->actsAt() : ~uint64_t{0};
     if (virtual_) virtualNow_ += kPollMicros;
-    host_.poll(standing_ && watched_.keyboard.empty(), machine_, machine_);
+    host_.poll(judgeIdleness(standing_ && watched_.keyboard.empty()), machine_, machine_);
+}
+
+const Idleness& Clock::judgeIdleness(bool standing) {
+    Idleness& answer = idleness_;
+    answer.standing = standing;
+    if (!standing) brokeSinceTimeRead_ = true;
+    answer.timeRead = answer.waiting || (++fullPolls_ & (Idleness::kPollsPerTimeRead - 1)) == 0;
+    if (!answer.timeRead) return answer;
+    answer.time = now();
+    if (brokeSinceTimeRead_) {
+        brokeSinceTimeRead_ = false;
+        answer.waiting = false;
+        answer.standingSince = answer.time;
+    } else if (answer.time - answer.standingSince >= Idleness::kWaitGrace) {
+        answer.waiting = true;
+    }
+    return answer;
 }
 
 void Clock::sleep(uint64_t micros) {

@@ -7,7 +7,8 @@
 // time that moves only by delays and by kPollMicros at every input poll, so
 // a run is the same on every machine and takes no real time. The clock also
 // decides when its poll listener (the input script) may act, and whether the
-// program stands waiting.
+// program stands waiting: the one answer (Idleness) that every host is told
+// at its polls.
 //
 // A busy program (a viewer reading art) may pass over the polls that would
 // find no key and leave the script nothing to do, in a QuietPolls batch: the
@@ -105,6 +106,8 @@ public:
     void listen(PollListener* listener);
     // Whether the program has stood waiting at its latest poll.
     bool standing() const { return standing_; }
+    // The answer the host was given at the latest full poll.
+    const Idleness& idleness() const { return idleness_; }
 
 private:
     friend class QuietPolls;
@@ -132,6 +135,8 @@ private:
         if (virtual_) virtualNow_ += uint64_t{count} * kPollMicros;
     }
     void fullPoll(bool blocking);
+    // The idle rule at a full poll; `standing`: stands with no key waiting.
+    const Idleness& judgeIdleness(bool standing);
     // Everything a program does between polls moves this sum: drawing (the
     // video memory and the colour registers), counted work, taking keys and
     // seeing a press or release. Every part only grows.
@@ -154,6 +159,9 @@ private:
     bool standing_ = false;
     int quietPolls_ = 0;
     static constexpr int kQuietPolls = 3;
+    Idleness idleness_;
+    uint32_t fullPolls_ = 0;
+    bool brokeSinceTimeRead_ = false;  // a poll that did not stand since the time was read
     uint64_t workDone_ = 0;
     WorkListener* workListener_ = nullptr;
 };

@@ -51,6 +51,29 @@ public:
     virtual std::string subject() const = 0;
 };
 
+// The machine clock's answer, at an input poll, to whether the program
+// stands idle: the one rule every host goes by.
+//
+// A program stands once a few polls in a row found nothing to do and no key
+// waits (the clock's `standing`). Once it has stood so for kWaitGrace
+// without a break, it is `waiting`: a host with real time may then block at
+// its polls until an event comes, instead of burning a core. The time is
+// read only at one poll in kPollsPerTimeRead of a program that is not
+// waiting (reading it at every poll would cost a busy viewer more than its
+// work), and at every poll of one that is.
+struct Idleness {
+    static constexpr uint32_t kPollsPerTimeRead = 256;  // a power of two
+    static constexpr uint64_t kWaitGrace = 10000;       // microseconds
+
+    bool standing = false;
+    // Whether the clock read the time at this poll, and what it read.
+    bool timeRead = false;
+    uint64_t time = 0;
+    bool waiting = false;
+    // Since when (at the latest time read) the program has stood.
+    uint64_t standingSince = 0;
+};
+
 class Host {
 public:
     virtual ~Host() = default;
@@ -72,10 +95,8 @@ public:
     // The program ended with `status`; the host is destroyed next.
     virtual void ended(int status) { (void)status; }
     // Called at every input poll that the machine's clock does not pass
-    // over. `idle` means the program polled, found nothing, and drew nothing
-    // since its previous poll: a host with real time may then block for a
-    // few milliseconds instead of burning a core.
-    virtual void poll(bool idle, DisplaySource& display, InputSink& input) = 0;
+    // over, with the clock's answer on how idle the program stands.
+    virtual void poll(const Idleness& idleness, DisplaySource& display, InputSink& input) = 0;
 };
 
 }  // namespace platform

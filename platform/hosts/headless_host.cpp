@@ -17,7 +17,7 @@ public:
     uint64_t now() override { return 0; }
     void sleep(uint64_t, DisplaySource&, InputSink&) override {}
     void pause(uint64_t, DisplaySource&, InputSink&) override {}
-    void poll(bool, DisplaySource&, InputSink&) override {}
+    void poll(const Idleness&, DisplaySource&, InputSink&) override {}
 };
 
 }  // namespace

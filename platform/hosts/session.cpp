@@ -8,7 +8,7 @@
 #include "platform/devices/machine.h"
 #include "platform/devices/stop_signals.h"
 #include "platform/hosts/host_factories.h"
-#include "platform/hosts/png_writer.h"
+#include "platform/hosts/png/png_writer.h"
 #include "platform/hosts/script.h"
 #include "platform/services/error_line.h"
 #include "platform/services/reading_pace.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "platform/services/art_pack_in_parallel.h"
-#include "platform/services/ascii_case.h"
+#include "platform/services/text/ascii_case.h"
 #include "platform/services/dos.h"
 
 namespace platform {

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/services/local_time_zone_held.h"
+#include "platform/services/packs/local_time_zone_held.h"
 
 namespace platform {
 

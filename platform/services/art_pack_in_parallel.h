@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/services/art_pack.h"
+#include "platform/services/packs/art_pack.h"
 
 namespace platform {
 

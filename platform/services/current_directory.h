@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/services/art_pack.h"
+#include "platform/services/packs/art_pack.h"
 
 namespace platform {
 

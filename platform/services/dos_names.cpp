@@ -5,7 +5,7 @@
 #include <cstring>
 #include <unordered_set>
 
-#include "platform/services/ascii_case.h"
+#include "platform/services/text/ascii_case.h"
 
 namespace platform {
 

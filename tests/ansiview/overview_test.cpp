@@ -14,7 +14,7 @@
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
 #include "platform/devices/machine.h"
-#include "platform/hosts/png_writer.h"
+#include "platform/hosts/png/png_writer.h"
 #include "platform/hosts/session.h"
 #include "support/test_support.h"
 

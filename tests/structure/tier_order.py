@@ -12,16 +12,42 @@ import re
 import sys
 
 # (folder, its files that are a program's entry, include prefixes it must
-# never make, words its code must never say)
+# never make, words its code must never say, and for a folder whose files a
+# kit library or the page's pack reader holds copies of, the only prefixes
+# it may include: those copies come without the rest of the platform). A
+# file follows the rule of the longest folder that holds it.
+PROGRAMS = ("ansiview/", "joinform/")
+ABOVE_SERVICES = ("platform/hosts/",) + PROGRAMS
+DESKTOP_SERVICES = ("platform/services/desktop/", "platform/services/libarchive/", "platform/services/zlib/")
 RULES = [
-    ("platform/devices", (), ("platform/services/", "platform/hosts/", "ansiview/", "joinform/"), ()),
-    ("platform/services", (), ("platform/hosts/", "ansiview/", "joinform/"), ()),
-    ("platform/hosts", (), ("ansiview/", "joinform/"), ()),
-    ("ansiview", ("main.cpp",), ("platform/devices/", "platform/hosts/", "joinform/"), ("Pc()",)),
-    ("joinform", ("main.cpp",), ("platform/devices/", "platform/hosts/", "ansiview/"), ("Pc()",)),
+    ("platform/devices", (), ("platform/services/", "platform/hosts/") + PROGRAMS, (), None),
+    # Every build's services: never a part that one build or one kit library alone compiles.
+    ("platform/services", (), ABOVE_SERVICES + DESKTOP_SERVICES + ("platform/services/web/",), (), None),
+    ("platform/services/text", (), (), (), ("platform/services/text/",)),
+    ("platform/services/packs", (), (), (), ("platform/services/packs/", "platform/services/text/")),
+    ("platform/services/libarchive", (), (), (),
+     ("platform/services/libarchive/", "platform/services/packs/", "platform/services/text/")),
+    ("platform/services/zlib", (), (), (), ("platform/services/zlib/", "platform/services/packs/")),
+    ("platform/services/desktop", (), ABOVE_SERVICES + ("platform/services/web/",), (), None),
+    ("platform/services/web", (), ABOVE_SERVICES + DESKTOP_SERVICES, (), None),
+    # Every build's hosts: never a part of one build's.
+    ("platform/hosts", (), PROGRAMS + ("platform/hosts/desktop/", "platform/hosts/window/", "platform/hosts/web/"),
+     (), None),
+    ("platform/hosts/pure", (), (), (), ("platform/hosts/pure/", "platform/services/text/", "platform/devices/")),
+    ("platform/hosts/png", (), (), (), ("platform/hosts/png/", "platform/devices/")),
+    ("platform/hosts/window", (), PROGRAMS + ("platform/hosts/desktop/", "platform/hosts/web/", "platform/services/web/"),
+     (), None),
+    ("platform/hosts/desktop", (), PROGRAMS + ("platform/hosts/web/", "platform/services/web/"), (), None),
+    ("platform/hosts/web", (), PROGRAMS + ("platform/hosts/desktop/", "platform/hosts/window/") + DESKTOP_SERVICES,
+     (), None),
+    ("ansiview", ("main.cpp",), ("platform/devices/", "platform/hosts/", "joinform/"), ("Pc()",), None),
+    ("joinform", ("main.cpp",), ("platform/devices/", "platform/hosts/", "ansiview/"), ("Pc()",), None),
 ]
 # The folders of the drawing, lowest first, and where a program's entry goes.
-TIERS = ["platform/devices", "platform/services", "platform/hosts", "ansiview", "joinform/lib", "joinform"]
+TIERS = ["platform/devices", "platform/services/text", "platform/services/packs", "platform/services/libarchive",
+         "platform/services/zlib", "platform/services", "platform/services/desktop", "platform/services/web",
+         "platform/hosts/pure", "platform/hosts/png", "platform/hosts", "platform/hosts/window",
+         "platform/hosts/desktop", "platform/hosts/web", "ansiview", "joinform/lib", "joinform"]
 ENTRY = "entries (ansiview/main.cpp, joinform/main.cpp)"
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
@@ -40,22 +66,38 @@ def is_entry(path, entries):
     return os.path.basename(path) in entries and os.path.dirname(path) in [r[0] for r in RULES]
 
 
+def rule_of(path):
+    best = None
+    for rule in RULES:
+        if path.startswith(rule[0] + "/") and (best is None or len(rule[0]) > len(best[0])):
+            best = rule
+    return best
+
+
 def faults(root):
     found = []
-    for folder, entries, never, words in RULES:
-        seen = 0
+    seen = {rule[0]: 0 for rule in RULES}
+    for folder, _, _, _, _ in RULES:
         for path, text in sources(root, folder):
-            seen += 1
+            rule = rule_of(path)
+            if rule[0] != folder:
+                continue  # a folder of its own, with its own rule
+            _, entries, never, words, only = rule
+            seen[folder] += 1
             if is_entry(path, entries):
                 continue
             for included in INCLUDE.findall(text):
                 if included.startswith(never):
                     found.append(f"{path}: includes {included}")
+                if only is not None and included.startswith(("platform/",) + PROGRAMS) and \
+                        not included.startswith(only):
+                    found.append(f"{path}: includes {included}, which the copies of {folder} come without")
             code = COMMENT.sub("", text)
             for word in words:
                 if word in code:
                     found.append(f"{path}: says {word}")
-        if seen == 0:
+    for folder, count in seen.items():
+        if count == 0:
             found.append(f"{folder}: no sources (is SOURCE_DIR the project?)")
     return found
 

@@ -1,4 +1,4 @@
-#include "platform/hosts/png_writer.h"
+#include "platform/hosts/png/png_writer.h"
 #include "platform/hosts/session.h"
 #include "platform/services/running_pc.h"
 #include "support/test_support.h"
@@ -48,7 +48,7 @@ public:
     uint64_t now() override { return 0; }
     void sleep(uint64_t, platform::DisplaySource&, platform::InputSink&) override { observe(); }
     void pause(uint64_t, platform::DisplaySource&, platform::InputSink&) override { observe(); }
-    void poll(bool, platform::DisplaySource&, platform::InputSink&) override {}
+    void poll(const platform::Idleness&, platform::DisplaySource&, platform::InputSink&) override {}
 
     std::function<void(platform::Machine&)> observer;
 

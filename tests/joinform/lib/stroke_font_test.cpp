@@ -9,7 +9,7 @@
 
 #include "joinform/lib/stroke_font.h"
 #include "joinform/lib/stroke_interpreter.h"
-#include "platform/hosts/png_writer.h"
+#include "platform/hosts/png/png_writer.h"
 #include "platform/hosts/session.h"
 #include "platform/services/joinform_io.h"
 #include "platform/services/running_pc.h"

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "platform/devices/machine.h"
 #include "platform/services/running_pc.h"
 #include "platform/services/text_screen.h"
 #include "support/test_support.h"
@@ -133,4 +135,70 @@ TEST(QuietPolls, AWaitingScriptLetsABusyProgramPassOverItsPolls) {
         EXPECT_LT(keyAt, c.keyDue + 2 * 256 * kPoll) << c.script;
         EXPECT_LT(realPolls, polls / 100) << c.script << ": nearly every poll was made for real";
     }
+}
+
+namespace {
+
+// A host on a real time the test sets, that keeps what the clock told it.
+class TimedHost final : public Host {
+public:
+    bool realTime() const override { return true; }
+    uint64_t now() override { return time; }
+    void sleep(uint64_t micros, DisplaySource&, InputSink&) override { time += micros; }
+    void poll(const Idleness& idleness, DisplaySource&, InputSink&) override { told.push_back(idleness); }
+
+    uint64_t time = 0;
+    std::vector<Idleness> told;
+};
+
+}  // namespace
+
+TEST(Idleness, OneRuleTellsTheHostWhenAProgramStandsAndWhenItWaits) {
+    TimedHost host;
+    Machine pc(host, DriverState::Present);
+    constexpr uint32_t kRead = Idleness::kPollsPerTimeRead;
+    // A few polls in a row found nothing: standing, but the time is read
+    // only once in kRead polls.
+    for (int i = 0; i < 5; ++i) pc.clock.poll();
+    EXPECT_FALSE(host.told[1].standing);
+    EXPECT_TRUE(host.told[4].standing);
+    for (const Idleness& told : host.told) EXPECT_FALSE(told.timeRead || told.waiting);
+    // Standing on: at the first reading it is seen since then, ...
+    while (host.told.size() < kRead) pc.clock.poll();
+    ASSERT_TRUE(host.told.back().timeRead);
+    EXPECT_FALSE(host.told.back().waiting) << "the poll that found work came after the previous reading";
+    // ... and at a reading once the grace has passed it waits, and from
+    // then on the time is read at every poll, so that an event wakes it.
+    host.time += Idleness::kWaitGrace - 1;
+    for (uint32_t i = 0; i < kRead; ++i) pc.clock.poll();
+    ASSERT_TRUE(host.told.back().timeRead);
+    EXPECT_FALSE(host.told.back().waiting) << "waiting before the grace had passed";
+    host.time += 1;
+    for (uint32_t i = 0; i < kRead; ++i) pc.clock.poll();
+    ASSERT_TRUE(host.told.back().timeRead);
+    EXPECT_TRUE(host.told.back().waiting);
+    EXPECT_EQ(host.told.back().time, host.time);
+    EXPECT_EQ(host.told.back().standingSince, 0u);
+    pc.clock.poll();
+    EXPECT_TRUE(host.told.back().timeRead && host.told.back().waiting);
+    // Work breaks it at once: the next poll does not stand, and its reading
+    // starts the grace again.
+    pc.clock.countWork(1);
+    host.time += 5;
+    pc.clock.poll();
+    EXPECT_FALSE(host.told.back().standing);
+    EXPECT_TRUE(host.told.back().timeRead);
+    EXPECT_FALSE(host.told.back().waiting);
+    EXPECT_EQ(host.told.back().standingSince, host.time);
+    EXPECT_FALSE(pc.clock.idleness().waiting);
+}
+
+TEST(Idleness, AReadKeyWithNothingTypedStandsAtOnce) {
+    TimedHost host;
+    Machine pc(host, DriverState::Present);
+    pc.clock.poll(true);
+    EXPECT_TRUE(host.told.back().standing);
+    pc.keyTyped('k', 0x25);
+    pc.clock.poll();
+    EXPECT_FALSE(host.told.back().standing) << "a key waits to be read";
 }

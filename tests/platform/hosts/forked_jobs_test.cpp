@@ -8,7 +8,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "platform/hosts/forked_jobs.h"
+#include "platform/hosts/desktop/forked_jobs.h"
 
 using namespace platform;
 

@@ -12,7 +12,7 @@
 #include <iostream>
 #include <string>
 
-#include "platform/hosts/png_writer.h"
+#include "platform/hosts/png/png_writer.h"
 #include "platform/hosts/script.h"
 #include "platform/hosts/session.h"
 #include "platform/services/error_line.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <utility>
 
-#include "platform/hosts/key_map.h"
+#include "platform/hosts/pure/key_map.h"
 
 using namespace platform;
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/hosts/png_writer.h"
+#include "platform/hosts/png/png_writer.h"
 #include "platform/hosts/session.h"
 #include "support/test_support.h"
 

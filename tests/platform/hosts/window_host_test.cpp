@@ -144,7 +144,7 @@ TEST_F(WindowHostTest, OpensAResizable4To3WindowOnARealClock) {
     EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_RESIZABLE);
     EXPECT_TRUE(host->realTime());
 
-    host->poll(false, display, input);
+    host->poll(Idleness{}, display, input);
     const auto start = std::chrono::steady_clock::now();
     const uint64_t before = host->now();
     host->sleep(20000, display, input);
@@ -172,11 +172,13 @@ TEST_F(WindowHostTest, ShowsEveryFrameSize) {
 }
 
 TEST_F(WindowHostTest, AnIdleProgramSleepsInsteadOfSpinning) {
+    // Polled through the machine's clock, whose idle rule the host goes by.
+    Machine pc(*host, DriverState::Present);
     const std::clock_t cpuStart = std::clock();
     const auto start = std::chrono::steady_clock::now();
     long polls = 0;
     while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(300)) {
-        host->poll(true, display, input);
+        pc.clock.poll();
         ++polls;
     }
     const double cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;

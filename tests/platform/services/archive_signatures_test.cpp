@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/services/archive_signatures.h"
-#include "platform/services/art_pack.h"
+#include "platform/services/packs/art_pack.h"
 #include "support/legacy_zip.h"
 #include "support/test_support.h"
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/archive_bytes.h"
-#include "platform/services/arj_archive.h"
-#include "platform/services/arj_decode.h"
-#include "platform/services/art_pack.h"
+#include "platform/services/packs/archive_bytes.h"
+#include "platform/services/packs/arj_archive.h"
+#include "platform/services/packs/arj_decode.h"
+#include "platform/services/packs/art_pack.h"
 #include "support/test_support.h"
 
 using namespace platform;

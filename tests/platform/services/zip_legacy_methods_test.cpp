@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/art_pack.h"
-#include "platform/services/zip_explode.h"
+#include "platform/services/packs/art_pack.h"
+#include "platform/services/packs/zip_explode.h"
 #include "support/legacy_zip.h"
 #include "support/test_support.h"
 

@@ -1,0 +1,361 @@
+#include "platform/hosts/desktop/art_pictures.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <iostream>
+#include <optional>
+
+#include "platform/devices/machine.h"
+#include "platform/hosts/desktop/contact_sheet.h"
+#include "platform/hosts/desktop/forked_jobs.h"
+#include "platform/hosts/desktop/picture_output.h"
+#include "platform/hosts/png/png_writer.h"
+#include "platform/hosts/session.h"
+#include "platform/hosts/start_place.h"
+#include "platform/hosts/desktop/tall_picture.h"
+#include "platform/services/text/ascii_case.h"
+#include "platform/services/dos.h"
+#include "platform/services/running_pc.h"
+
+namespace platform {
+
+namespace {
+
+constexpr uint8_t kOverviewMode = 4;
+
+struct ScreenModeName {
+    const char* name;
+    uint8_t mode;  // the viewer's selector, 1..4
+};
+constexpr ScreenModeName kScreenModes[] = {{"80x25", 1}, {"80x50", 2}, {"640x480", 3}, {"320x200", kOverviewMode}};
+
+bool isTextMode(uint8_t mode) { return mode <= 2; }
+
+struct PictureRequest {
+    enum class Form { None, Export, Sheet } form = Form::None;
+    std::string out;
+    std::optional<uint8_t> mode;
+    std::string modeName;
+    bool tall = false;
+    std::optional<int> columns;
+    std::optional<std::string> ext;
+    std::optional<std::string> operand;
+};
+
+constexpr int kMaxColumns = 64;
+
+int usageError(const ProgramDescription& program, const std::string& line) {
+    std::cerr << program.name << ": " << line << "\n"
+              << "Try '" << program.name << " --help' for more information." << std::endl;
+    return 2;
+}
+
+bool isPictureOption(const std::string& name) {
+    for (const char* option : {"--export", "--sheet", "--mode", "--tall", "--columns", "--ext"})
+        if (name == option) return true;
+    return false;
+}
+
+// The option's name without an "=VALUE".
+std::string optionName(const std::string& arg) { return arg.substr(0, arg.find('=')); }
+
+
+std::string extensionOf(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
+// The names the menu would list for `ext` in `directory`; `title` (when
+// given) gets the directory's name as the window's title shows it.
+std::vector<std::string> listedFiles(const ArtViewer& viewer, const CurrentDirectory& directory, const std::string& ext,
+                                     std::string* title = nullptr,
+                                     std::shared_ptr<const DosNames>* listing = nullptr) {
+    std::vector<std::string> names;
+    HeadlessRun run;
+    run.directory = directory;
+    run.after = [title, listing](Machine& pc) {
+        if (title) *title = pc.subject();
+        // The listing the names came from, for the runs that show them.
+        if (listing) *listing = std::make_shared<const DosNames>(Services().dos.names);
+    };
+    RunOnHeadlessPc([&] { names = viewer.listFiles(ext); }, std::move(run));
+    return names;
+}
+
+// The last part of a member's path.
+std::string baseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// The pack's members that are not listed, each on a line of its own; with a
+// `name`, only those of that name.
+void reportLeftOut(const ProgramDescription& program, const std::string& place, const StartPlace& start,
+                   const std::string& name = "") {
+    for (const ArtPack::LeftOut& missing : start.leftOut)
+        if (name.empty() || SameIgnoringAsciiCase(baseName(missing.name), name))
+            std::cerr << program.name << ": " << PrintableBytes(place) << ": left out " << missing.name << ": "
+                      << missing.reason << std::endl;
+}
+
+// FILE as a directory and the name the viewer opens there: a file of a
+// folder, or PACK:NAME, a member of a pack as the menu lists it.
+struct ArtFile {
+    StartPlace place;
+    std::string name;
+};
+
+std::optional<ArtFile> resolveArtFile(const ProgramDescription& program, const ArtViewer& viewer,
+                                      const std::string& operand) {
+    auto cannot = [&](const std::string& why) {
+        std::cerr << program.name << ": cannot open '" << PrintableBytes(operand) << "': " << why << std::endl;
+        return std::nullopt;
+    };
+    struct stat info {};
+    std::string packPath, member;
+    const size_t colon = operand.rfind(':');
+    if (stat(operand.c_str(), &info) != 0 && colon != std::string::npos && colon > 0) {
+        packPath = operand.substr(0, colon);
+        member = operand.substr(colon + 1);
+    }
+    std::string error;
+    auto place = ResolveStartPlace(packPath.empty() ? operand : packPath, PlaceKinds::ArtPlaces, error);
+    if (!place) {
+        std::cerr << program.name << ": " << error << std::endl;
+        return std::nullopt;
+    }
+    if (!packPath.empty()) reportLeftOut(program, packPath, *place, member);
+    if (packPath.empty()) {
+        if (place->directory.pack) return cannot("an art pack: name one of its files as PACK:NAME");
+        if (place->highlight.empty()) return cannot(std::strerror(EISDIR));
+    } else if (!place->directory.pack) {
+        return cannot("'" + PrintableBytes(packPath) + "' is not an art pack");
+    }
+    // The name as the menu lists it: the directory search answers for it.
+    const std::string wanted = packPath.empty() ? place->highlight : member;
+    ArtFile file{std::move(*place), wanted};
+    bool listed = false;
+    for (const std::string& name : listedFiles(viewer, file.place.directory, extensionOf(wanted)))
+        if (SameIgnoringAsciiCase(name, wanted)) {
+            file.name = name;
+            listed = true;
+            break;
+        }
+    if (!listed && !packPath.empty()) return cannot("the pack lists no such file");
+    return file;
+}
+
+int exportPicture(const ProgramDescription& program, const ArtViewer& viewer, const PictureRequest& request) {
+    auto file = resolveArtFile(program, viewer, *request.operand);
+    if (!file) return 2;
+    const uint8_t mode = request.mode.value_or(1);
+    PictureOutput output;
+    int writeError = 0;
+    std::vector<uint8_t> bytes;
+    const ArtShowing showing =
+        ShowArtToEnd(viewer, file->place.directory, file->name, mode, request.tall, [&](Machine& pc) {
+            if (request.tall) {
+                writeError = output.open(request.out);
+                if (writeError == 0) writeError = WriteTallPicture(pc, output);
+            } else if (!EncodePng(pc.frame(), bytes)) {
+                writeError = EIO;
+            }
+        });
+    const std::string shown = PrintableBytes(*request.operand);
+    if (showing.status >= 128) return showing.status;  // a stop signal
+    if (showing.status != ArtShowing::kAtEnd && showing.status != VideoCard::kTallScreenFullStatus) {
+        std::cerr << program.name << ": cannot read '" << shown << "'"
+                  << (showing.report.empty() ? "" : ": " + showing.report) << std::endl;
+        return 2;
+    }
+    if (showing.status == VideoCard::kTallScreenFullStatus)
+        std::cerr << program.name << ": " << shown << ": cut at " << VideoCard::kMaxTallRows
+                  << " rows; the file goes on below them" << std::endl;
+    std::string why;
+    if (writeError == 0 && request.tall) writeError = output.commit();
+    if (writeError != 0)
+        why = std::strerror(writeError);
+    else if (!request.tall)
+        why = WritePictureFile(request.out, bytes.data(), bytes.size());
+    if (!why.empty()) {
+        std::cerr << program.name << ": cannot write '" << PrintableBytes(request.out) << "': " << why << std::endl;
+        return 1;
+    }
+    return 0;
+}
+
+int makeSheet(const ProgramDescription& program, const ArtViewer& viewer, const PictureRequest& request) {
+    std::string error;
+    // The workers are not there yet: the pack is decoded on their cores.
+    auto place = ResolveStartPlace(*request.operand, PlaceKinds::ArtPlaces, error, nullptr, AvailableCores());
+    if (!place) {
+        std::cerr << program.name << ": " << error << std::endl;
+        return 2;
+    }
+    if (!place->highlight.empty()) {
+        std::cerr << program.name << ": cannot open '" << PrintableBytes(*request.operand)
+                  << "': not a folder or an art pack" << std::endl;
+        return 2;
+    }
+    reportLeftOut(program, *request.operand, *place);
+    SheetRequest sheet;
+    sheet.programName = program.name;
+    sheet.out = request.out;
+    sheet.mode = request.mode.value_or(kOverviewMode);
+    sheet.columns = request.columns.value_or(4);
+    sheet.directory = place->directory;
+    sheet.ext = request.ext.value_or("ANS");
+    sheet.files = listedFiles(viewer, place->directory, sheet.ext, &sheet.title, &sheet.directory.listing);
+    // A member the pack could not decode is a file of the sheet too, shown
+    // as one that cannot be read (one of a name already listed is not).
+    for (const ArtPack::LeftOut& missing : place->leftOut) {
+        const std::string name = baseName(missing.name);
+        bool listed = false;
+        for (const std::string& file : sheet.files) listed = listed || SameIgnoringAsciiCase(file, name);
+        if (!listed && MatchesSearchExtension(sheet.ext, name)) sheet.unreadable.push_back(name);
+    }
+    return MakeContactSheet(sheet, viewer);
+}
+
+}  // namespace
+
+ArtShowing ShowArtToEnd(const ArtViewer& viewer, const CurrentDirectory& directory, const std::string& name,
+                        uint8_t mode, bool tall, const std::function<void(Machine& pc)>& atEnd) {
+    // The run has an empty script: it ends at the program's first wait for
+    // input, which for a viewing is the one at the end of the file.
+    constexpr int kScriptEnded = 124;
+    ArtShowing showing;
+    HeadlessRun run;
+    run.directory = directory;
+    run.onStderr = [&](const std::string& line) {
+        if (!showing.report.empty()) showing.report += "; ";
+        showing.report += line;
+    };
+    int status = 0;
+    run.after = [&](Machine& pc) {
+        if (status == kScriptEnded || status == VideoCard::kTallScreenFullStatus) atEnd(pc);
+    };
+    // `after` runs before the status is handed back: it is taken from the
+    // exit itself.
+    status = RunOnHeadlessPc(
+        [&] {
+            try {
+                if (tall) Pc().video.setTallText(VideoCard::kMaxTallRows);
+                viewer.viewToEnd(name, mode);
+            } catch (const ProgramExit& exit) {
+                status = exit.status;
+                throw;
+            }
+        },
+        std::move(run));
+    showing.status = status == kScriptEnded ? ArtShowing::kAtEnd : status;
+    if (showing.status == ArtShowing::kAtEnd || showing.status == VideoCard::kTallScreenFullStatus)
+        showing.report.clear();
+    return showing;
+}
+
+bool NamesArtPicture(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--" || arg.empty() || arg[0] != '-') return false;
+        if (isPictureOption(optionName(arg))) return true;
+    }
+    return false;
+}
+
+int RunArtPictures(int argc, char** argv, const ProgramDescription& program, const ArtViewer& viewer) {
+    std::signal(SIGPIPE, SIG_IGN);
+    PictureRequest request;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+            if (request.operand)
+                return usageError(program, "one FILE or PLACE only, not also '" + PrintableBytes(arg) + "'");
+            request.operand = arg;
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "--version") {
+            // As the plain command line answers them.
+            char* plain[] = {argv[0], argv[i], nullptr};
+            return RunCommandLine(2, plain, program);
+        }
+        const std::string name = optionName(arg);
+        if (name == "--tall") {
+            if (name != arg) return usageError(program, "option '--tall' takes no value");
+            request.tall = true;
+            continue;
+        }
+        if (!isPictureOption(name)) return usageError(program, "unknown option '" + PrintableBytes(arg) + "'");
+        std::string value;
+        if (name != arg) {
+            value = arg.substr(name.size() + 1);
+        } else if (i + 1 < argc) {
+            value = argv[++i];
+        } else {
+            return usageError(program, "option '" + name + "' needs a value");
+        }
+        if (name == "--export" || name == "--sheet") {
+            const auto form = name == "--export" ? PictureRequest::Form::Export : PictureRequest::Form::Sheet;
+            if (request.form != PictureRequest::Form::None)
+                return usageError(program, "one of --export and --sheet, once");
+            if (value.empty()) return usageError(program, "option '" + name + "' needs a file name");
+            request.form = form;
+            request.out = value;
+        } else if (name == "--mode") {
+            for (const ScreenModeName& known : kScreenModes)
+                if (value == known.name) request.mode = known.mode;
+            if (!request.mode)
+                return usageError(
+                    program, "--mode must be 80x25, 80x50, 640x480 or 320x200, not '" + PrintableBytes(value) + "'");
+            request.modeName = value;
+        } else if (name == "--columns") {
+            char* end = nullptr;
+            const long columns = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || columns < 1 || columns > kMaxColumns)
+                return usageError(program, "--columns must be a number from 1 to " + std::to_string(kMaxColumns) +
+                                               ", not '" + PrintableBytes(value) + "'");
+            request.columns = static_cast<int>(columns);
+        } else if (name == "--ext") {
+            // As the menu's E field takes it: up to three characters, "*"
+            // and "?" matching as in the directory search.
+            bool plain = value.size() <= 3;
+            for (unsigned char c : value) plain = plain && c > 32 && c != '/' && c != '.' && c != 127;
+            if (!plain)
+                return usageError(program, "--ext must be at most three characters (no '.', '/' or space), not '" +
+                                               PrintableBytes(value) + "'");
+            request.ext = value;
+        }
+    }
+    const bool sheet = request.form == PictureRequest::Form::Sheet;
+    if (request.form == PictureRequest::Form::None)
+        return usageError(program, "--mode, --tall, --columns and --ext go with --export or --sheet");
+    if (sheet && request.tall) return usageError(program, "--tall goes with --export only");
+    if (!sheet && (request.columns || request.ext))
+        return usageError(program, std::string(request.columns ? "--columns" : "--ext") + " goes with --sheet only");
+    if (request.tall && request.mode && !isTextMode(*request.mode))
+        return usageError(program, "--tall needs a text mode (80x25 or 80x50), not '" + request.modeName + "'");
+    if (!request.operand) return usageError(program, sheet ? "--sheet needs a PLACE" : "--export needs a FILE");
+    return sheet ? makeSheet(program, viewer, request) : exportPicture(program, viewer, request);
+}
+
+std::string ArtPicturesHelp() {
+    return "Pictures, with no window (PNG, written whole or not at all):\n"
+           "  --export OUT.png [--mode M] [--tall] FILE\n"
+           "             the screen when FILE has been read to its end in mode M (80x25,\n"
+           "             80x50, 640x480 or 320x200; 80x25 by default); FILE may be\n"
+           "             PACK:NAME, a file of an art pack as the menu lists it.\n"
+           "             --tall (text modes): the whole file in one picture, as tall as\n"
+           "             the rows it reaches (at most 10000)\n"
+           "  --sheet OUT.png [--mode M] [--columns N] [--ext EXT] PLACE\n"
+           "             a contact sheet of the art files the menu lists for PLACE (a folder\n"
+           "             or a pack; EXT as typed in the menu, ANS by default): each file's\n"
+           "             picture in mode M (320x200 by default) and its name, N columns (4)\n";
+}
+
+}  // namespace platform

@@ -1,0 +1,350 @@
+#include "platform/hosts/desktop/contact_sheet.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <optional>
+
+#include "platform/devices/glyphs.h"
+#include "platform/devices/machine.h"
+#include "platform/devices/stop_signals.h"
+#include "platform/hosts/desktop/forked_jobs.h"
+#include "platform/hosts/desktop/png_pieces.h"
+#include "platform/services/dos.h"
+
+namespace platform {
+
+namespace {
+
+// The sheet's own colours are the VGA's: black paper, a dark grey frame,
+// light grey names (light red for a file that cannot be read), a white title.
+using Colour = PngPieces::Colour;
+constexpr Colour kPaper{0, 0, 0};
+constexpr Colour kFrame{85, 85, 85};
+constexpr Colour kName{170, 170, 170};
+constexpr Colour kUnreadName{255, 85, 85};
+constexpr Colour kTitle{255, 255, 255};
+
+// Dots: around the sheet, between cells, under a thumbnail before its name,
+// and the font's cell.
+constexpr int kMargin = 8, kGap = 8, kNameGap = 3, kFont = 8;
+
+struct ThumbnailSize {
+    int width, height;
+};
+
+ThumbnailSize thumbnailSize(uint8_t mode) {
+    if (mode == 3) return {640, 480};
+    if (mode == 4) return {320, 200};
+    return {720, 400};
+}
+
+class SheetLayout {
+public:
+    SheetLayout(size_t count, int columns, ThumbnailSize thumb) : thumb_(thumb), count_(count) {
+        columns_ = std::max<int>(1, std::min<int>(columns, static_cast<int>(std::max<size_t>(count_, 1))));
+        bands_ = static_cast<int>((count_ + columns_ - 1) / columns_);
+        width_ = 2 * kMargin + columns_ * (thumb.width + 2) + (columns_ - 1) * kGap;
+    }
+    int width() const { return width_; }
+    size_t rowBytes() const { return static_cast<size_t>(width_) * 3; }
+    int columns() const { return columns_; }
+    int bands() const { return bands_; }
+    // The title's lines and the gap under them.
+    int headerHeight() const { return kMargin + kFont + kGap; }
+    // A band of thumbnails with their names, and the gap under it but the last.
+    int bandHeight(int band) const { return cellHeight() + (band + 1 < bands_ ? kGap : 0); }
+    int cellHeight() const { return thumb_.height + 2 + kNameGap + kFont; }
+    int cellLeft(int column) const { return kMargin + column * (thumb_.width + 2 + kGap); }
+    size_t first(int band) const { return static_cast<size_t>(band) * columns_; }
+    size_t last(int band) const { return std::min(first(band) + columns_, count_); }
+    ThumbnailSize thumb() const { return thumb_; }
+    // The characters of a name that fit under a thumbnail.
+    size_t nameLength() const { return static_cast<size_t>((thumb_.width + 2) / kFont); }
+
+private:
+    ThumbnailSize thumb_;
+    size_t count_;
+    int columns_ = 1, bands_ = 0, width_ = 0;
+};
+
+// Dot lines of the sheet, composed in place.
+class Lines {
+public:
+    Lines(const SheetLayout& layout, int count)
+        : rowBytes_(layout.rowBytes()), count_(count), bytes_(rowBytes_ * static_cast<size_t>(count)) {
+        // Black paper is the zeroed bytes already.
+        if (kPaper == Colour{0, 0, 0}) return;
+        for (size_t i = 0; i < bytes_.size(); i += 3) std::memcpy(&bytes_[i], kPaper.data(), 3);
+    }
+    uint8_t* line(int y) { return &bytes_[rowBytes_ * static_cast<size_t>(y)]; }
+    void put(int x, int y, const Colour& c) { std::memcpy(line(y) + 3 * x, c.data(), 3); }
+    // `text` in the 8x8 font with its top-left at (x, y), at most `length`
+    // characters.
+    void text(int x, int y, const std::string& text, size_t length, const Colour& ink) {
+        for (size_t i = 0; i < std::min(text.size(), length); ++i) {
+            const uint8_t* glyph = glyphs::Vga8x8(static_cast<uint8_t>(text[i]));
+            for (int gy = 0; gy < kFont; ++gy)
+                for (int gx = 0; gx < kFont; ++gx)
+                    if ((glyph[gy] >> (7 - gx)) & 1) put(x + static_cast<int>(i) * kFont + gx, y + gy, ink);
+        }
+    }
+    // As a piece of the PNG's image data.
+    std::vector<uint8_t> deflated(uint32_t& adler, uint64_t& length) const {
+        std::vector<uint8_t> out(DeflatedRowsBound(rowBytes_, count_));
+        out.resize(DeflateRows(bytes_.data(), rowBytes_, count_, out.data(), adler, length));
+        return out;
+    }
+    size_t deflate(uint8_t* out, uint32_t& adler, uint64_t& length) const {
+        return DeflateRows(bytes_.data(), rowBytes_, count_, out, adler, length);
+    }
+
+private:
+    size_t rowBytes_;
+    int count_;
+    std::vector<uint8_t> bytes_;
+};
+
+// What a worker hands back for its band: how each file went, then the
+// band's dot lines deflated.
+struct FileOutcome {
+    int32_t status;  // ArtShowing's, or -1 for a file that was not shown
+    uint32_t reportLength;
+    char report[500];
+};
+constexpr int kMaxBandFiles = 64;
+struct BandHeader {
+    uint64_t size, length;
+    uint32_t adler;
+    FileOutcome files[kMaxBandFiles];
+};
+
+struct Piece {
+    std::vector<uint8_t> bytes;
+    uint32_t adler = 1;
+    uint64_t length = 0;
+};
+
+// A worker's job: every file of the band shown on a PC of its own, one
+// after another (or, unless `show`, none of them: empty frames), and the
+// band's lines put together and deflated.
+void makeBand(const SheetRequest& request, const std::vector<std::string>& names, const SheetLayout& layout,
+              const ArtViewer& viewer, int band, bool show, uint8_t* slot) {
+    BandHeader header{};
+    const ThumbnailSize t = layout.thumb();
+    Lines lines(layout, layout.bandHeight(band));
+    for (size_t i = layout.first(band); i < layout.last(band); ++i) {
+        FileOutcome& outcome = header.files[i - layout.first(band)];
+        const int left = layout.cellLeft(static_cast<int>(i - layout.first(band)));
+        bool readable = false;
+        if (show && i < request.files.size()) {
+            const ArtShowing showing =
+                ShowArtToEnd(viewer, request.directory, names[i], request.mode, false, [&](Machine& pc) {
+                    const Frame& frame = pc.frame();
+                    if (frame.width != t.width || frame.height != t.height) return;
+                    readable = true;
+                    for (int y = 0; y < t.height; ++y)
+                        std::memcpy(lines.line(1 + y) + 3 * (left + 1),
+                                    &frame.rgb[static_cast<size_t>(y) * t.width * 3], static_cast<size_t>(t.width) * 3);
+                });
+            outcome.status = showing.status;
+            std::string why = showing.report;
+            if (why.empty() && !readable) why = "the viewer ended with status " + std::to_string(showing.status);
+            readable = readable && showing.status == ArtShowing::kAtEnd;
+            outcome.reportLength = static_cast<uint32_t>(std::min(why.size(), sizeof outcome.report));
+            std::memcpy(outcome.report, why.data(), outcome.reportLength);
+        } else {
+            outcome.status = -1;
+        }
+        if (!readable) {
+            // An empty frame.
+            for (int y = 1; y <= t.height; ++y)
+                std::memset(lines.line(y) + 3 * (left + 1), 0, static_cast<size_t>(t.width) * 3);
+        }
+        for (int x = 0; x < t.width + 2; ++x) {
+            lines.put(left + x, 0, kFrame);
+            lines.put(left + x, t.height + 1, kFrame);
+        }
+        for (int y = 1; y <= t.height; ++y) {
+            lines.put(left, y, kFrame);
+            lines.put(left + t.width + 1, y, kFrame);
+        }
+        lines.text(left, t.height + 2 + kNameGap, names[i], layout.nameLength(), readable ? kName : kUnreadName);
+    }
+    header.size = lines.deflate(slot + sizeof header, header.adler, header.length);
+    std::memcpy(slot, &header, sizeof header);
+}
+
+// The line that says how far the sheet is, rewritten in place on a terminal.
+class Progress {
+public:
+    Progress(const std::string& program, size_t total) : program_(program), total_(total), shown_(isatty(2)) {}
+    ~Progress() { clear(); }
+    void update(size_t done) {
+        done_ = done;
+        if (shown_) std::cerr << "\r" << program_ << ": sheet: " << done_ << " of " << total_ << " files" << std::flush;
+    }
+    // A line of its own, with the progress line after it again.
+    void say(const std::string& line) {
+        clear();
+        std::cerr << line << std::endl;
+        update(done_);
+    }
+
+private:
+    void clear() {
+        if (shown_) std::cerr << "\r\x1b[K" << std::flush;
+    }
+    std::string program_;
+    size_t total_, done_ = 0;
+    bool shown_;
+};
+
+// The bytes of each file to show, which its showing takes time in
+// proportion to; 0 for one that is not there.
+std::vector<uint64_t> fileSizes(const SheetRequest& request, const DosNames* names) {
+    std::vector<uint64_t> sizes(request.files.size(), 0);
+    if (!names) return sizes;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        const std::string* real = names->realName(request.files[i]);
+        if (!real) continue;
+        if (request.directory.pack) {
+            if (const ArtPack::Member* member = request.directory.pack->find(*real)) sizes[i] = member->bytes.size();
+        } else if (struct stat info {}; ::stat(request.directory.onDisk(*real).c_str(), &info) == 0) {
+            sizes[i] = static_cast<uint64_t>(info.st_size);
+        }
+    }
+    return sizes;
+}
+
+// The order the bands are handed out in: the sheet's, so that it is written
+// as it goes, but for the last few, the largest first, so that the workers
+// end together. Past the first bands held back, no more wait.
+std::vector<int> bandOrder(const SheetLayout& layout, const std::vector<uint64_t>& sizes, int workers) {
+    std::vector<int> order(static_cast<size_t>(layout.bands()));
+    for (int band = 0; band < layout.bands(); ++band) order[static_cast<size_t>(band)] = band;
+    auto bandSize = [&](int band) {
+        uint64_t total = 0;
+        for (size_t i = layout.first(band); i < layout.last(band) && i < sizes.size(); ++i) total += sizes[i];
+        return total;
+    };
+    const size_t tail = std::min(order.size(), static_cast<size_t>(2 * workers));
+    std::stable_sort(order.end() - static_cast<std::ptrdiff_t>(tail), order.end(),
+                     [&](int a, int b) { return bandSize(a) > bandSize(b); });
+    return order;
+}
+
+}  // namespace
+
+int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
+    std::vector<std::string> names = request.files;
+    names.insert(names.end(), request.unreadable.begin(), request.unreadable.end());
+    const SheetLayout layout(names.size(), std::min(request.columns, kMaxBandFiles), thumbnailSize(request.mode));
+    auto cannotWrite = [&](int error) {
+        std::cerr << request.programName << ": cannot write '" << PrintableBytes(request.out)
+                  << "': " << std::strerror(error) << std::endl;
+        return 1;
+    };
+    PictureOutput output;
+    if (const int error = output.open(request.out)) return cannotWrite(error);
+
+    // The title, or the note of an empty sheet under it, and the bottom margin.
+    Lines top(layout, layout.headerHeight() + (names.empty() ? kFont : 0));
+    top.text(kMargin, kMargin, request.title, static_cast<size_t>((layout.width() - 2 * kMargin) / kFont), kTitle);
+    if (names.empty()) {
+        const std::string note = "no *." + request.ext + " files";
+        top.text(kMargin, layout.headerHeight(), note, note.size(), kName);
+    }
+    const Lines bottom(layout, kMargin);
+    int height = layout.headerHeight() + (names.empty() ? kFont : 0) + kMargin;
+    for (int band = 0; band < layout.bands(); ++band) height += layout.bandHeight(band);
+
+    PngPieces png(output, layout.width(), height);
+    Piece piece;
+    piece.bytes = top.deflated(piece.adler, piece.length);
+    png.add(piece.bytes.data(), piece.bytes.size(), piece.adler, piece.length);
+
+    const size_t slotBytes = sizeof(BandHeader) + DeflatedRowsBound(layout.rowBytes(), layout.cellHeight() + kGap);
+    // Bands are written in order as they come; one that comes early waits.
+    std::map<int, Piece> waiting;
+    int nextBand = 0;
+    size_t done = 0;
+    Progress progress(request.programName, names.size());
+    progress.update(0);
+    // The bottom margin and the end of the PNG, then the rename: done as the
+    // last band comes in, while the workers end. 0 or the errno.
+    std::optional<int> written;
+    auto finishPicture = [&] {
+        Piece last;
+        last.bytes = bottom.deflated(last.adler, last.length);
+        png.add(last.bytes.data(), last.bytes.size(), last.adler, last.length);
+        png.finish();
+        written = png.error() != 0 ? png.error() : output.commit();
+    };
+    std::vector<uint8_t> ownSlot;
+    const int workers = AvailableCores();
+    // The place listed once for every file's showing.
+    SheetRequest listed = request;
+    if (!listed.directory.listing)
+        if (std::optional<DosNames> listing = ReadDosNames(request.directory))
+            listed.directory.listing = std::make_shared<const DosNames>(std::move(*listing));
+    const std::vector<int> order = bandOrder(layout, fileSizes(request, listed.directory.listing.get()), workers);
+    auto finished = [&](size_t index, const uint8_t* slot, bool ended) {
+        const int band = order[index];
+        BandHeader header{};
+        if (ended) std::memcpy(&header, slot, sizeof header);
+        for (size_t i = layout.first(band); i < layout.last(band); ++i) {
+            const FileOutcome& outcome = header.files[i - layout.first(band)];
+            // Those known not to be readable have been named already.
+            const bool known = i >= request.files.size();
+            const bool readable = ended && outcome.status == ArtShowing::kAtEnd;
+            if (!readable && !known && StopSignalStatus() == 0) {
+                const std::string why =
+                    ended ? std::string(outcome.report, std::min<size_t>(outcome.reportLength, sizeof outcome.report))
+                          : "its worker ended abnormally";
+                progress.say(request.programName + ": cannot read " + PrintableBytes(names[i]) + ": " + why);
+            }
+            progress.update(++done);
+        }
+        if (!ended) {
+            // A worker that failed hard leaves its band to be made here,
+            // with empty frames.
+            ownSlot.resize(slotBytes);
+            makeBand(request, names, layout, viewer, band, false, ownSlot.data());
+            slot = ownSlot.data();
+            std::memcpy(&header, slot, sizeof header);
+        }
+        Piece& arrived = waiting[band];
+        arrived.bytes.assign(slot + sizeof header, slot + sizeof header + header.size);
+        arrived.adler = header.adler;
+        arrived.length = header.length;
+        for (auto next = waiting.find(nextBand); next != waiting.end(); next = waiting.find(nextBand)) {
+            png.add(next->second.bytes.data(), next->second.bytes.size(), next->second.adler, next->second.length);
+            waiting.erase(next);
+            ++nextBand;
+        }
+        if (nextBand == layout.bands() && StopSignalStatus() == 0) finishPicture();
+    };
+    {
+        // Ctrl+C ends the sheet in order: no file is left half-written.
+        const StopSignalScope stopSignals;
+        const bool ran = RunForkedJobs(
+            order.size(), workers, slotBytes,
+            [&](size_t index, uint8_t* slot) { makeBand(listed, names, layout, viewer, order[index], true, slot); },
+            finished);
+        if (const int status = StopSignalStatus()) return status;
+        if (!ran) {
+            std::cerr << request.programName << ": cannot start the workers: " << std::strerror(errno) << std::endl;
+            return 1;
+        }
+    }
+    if (!written) finishPicture();  // a sheet with no bands
+    if (*written != 0) return cannotWrite(*written);
+    return 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+// A contact sheet: every art file of a folder or pack as a thumbnail at its
+// own size, its DOS name under it, the place's name at the top.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/hosts/desktop/art_pictures.h"
+#include "platform/services/current_directory.h"
+
+namespace platform {
+
+struct SheetRequest {
+    std::string programName;  // in messages
+    std::string out;
+    uint8_t mode = 4;  // the viewer's screen mode, 1..4
+    int columns = 4;
+    std::string ext;  // the extension listed, for the note of an empty sheet
+    CurrentDirectory directory;
+    std::string title;
+    std::vector<std::string> files;  // as the menu lists them
+    // Files known not to be readable (a pack's members it could not
+    // decode), shown after the others; they are named elsewhere.
+    std::vector<std::string> unreadable;
+};
+
+// Shows every file on a PC of its own, as many at once as there are cores,
+// and writes the sheet as its rows of thumbnails are complete. A file that
+// cannot be read is named on standard error and shown as an empty frame.
+// On a terminal, standard error shows how far it is. Returns 0, or 1 when
+// the sheet cannot be written.
+int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer);
+
+}  // namespace platform

@@ -1,0 +1,159 @@
+#include "platform/hosts/desktop/png_pieces.h"
+
+#include <png.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+
+struct PngPieces::State {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    PictureOutput* output = nullptr;
+    int* error = nullptr;
+    // The zlib stream of the pieces: begun, and its check so far.
+    bool begun = false;
+    uint32_t adler = 1;
+};
+
+namespace {
+
+void writeBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* s = static_cast<PngPieces::State*>(png_get_io_ptr(png));
+    if (*s->error == 0) *s->error = s->output->write(data, length);
+    if (*s->error != 0) png_error(png, "write failed");
+}
+
+void flushNothing(png_structp) {}
+
+// Failures are reported by the caller, in its own words.
+[[noreturn]] void failQuietly(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void warnQuietly(png_structp, png_const_charp) {}
+
+}  // namespace
+
+PngPieces::PngPieces(PictureOutput& output, int width, int height, const std::vector<Colour>& palette)
+    : state_(new State), output_(output) {
+    State& s = *state_;
+    s.output = &output_;
+    s.error = &error_;
+    s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, failQuietly, warnQuietly);
+    s.info = s.png ? png_create_info_struct(s.png) : nullptr;
+    if (!s.png || !s.info || width <= 0 || height <= 0 || palette.size() > 16) {
+        error_ = EIO;
+        return;
+    }
+    if (setjmp(png_jmpbuf(s.png)) != 0) {
+        if (error_ == 0) error_ = EIO;
+        return;
+    }
+    png_set_write_fn(s.png, state_, writeBytes, flushNothing);
+    if (palette.empty()) {
+        png_set_IHDR(s.png, s.info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    } else {
+        png_color colours[16];
+        for (size_t i = 0; i < palette.size(); ++i) colours[i] = png_color{palette[i][0], palette[i][1], palette[i][2]};
+        png_set_IHDR(s.png, s.info, width, height, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_PLTE(s.png, s.info, colours, static_cast<int>(palette.size()));
+    }
+    png_write_info(s.png, s.info);
+}
+
+PngPieces::~PngPieces() {
+    png_destroy_write_struct(state_->png ? &state_->png : nullptr, state_->info ? &state_->info : nullptr);
+    delete state_;
+}
+
+namespace {
+
+void writeImageData(png_structp png, const uint8_t* bytes, size_t size) {
+    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), bytes, size);
+}
+
+}  // namespace
+
+bool PngPieces::add(const uint8_t* deflated, size_t size, uint32_t adler, uint64_t length) {
+    if (error_ != 0) return false;
+    State& s = *state_;
+    if (setjmp(png_jmpbuf(s.png)) != 0) {
+        if (error_ == 0) error_ = EIO;
+        return false;
+    }
+    // One zlib stream of raw deflate pieces: a header before the first,
+    // each piece ending on a byte with no last block, the check combined.
+    if (!s.begun) {
+        static constexpr uint8_t kZlibHeader[2] = {0x78, 0x01};
+        writeImageData(s.png, kZlibHeader, sizeof kZlibHeader);
+        s.begun = true;
+    }
+    if (size > 0) writeImageData(s.png, deflated, size);
+    s.adler = static_cast<uint32_t>(adler32_combine(s.adler, adler, static_cast<z_off_t>(length)));
+    return true;
+}
+
+bool PngPieces::finish() {
+    if (error_ != 0 || !add(nullptr, 0, 1, 0)) return false;
+    State& s = *state_;
+    if (setjmp(png_jmpbuf(s.png)) != 0) {
+        if (error_ == 0) error_ = EIO;
+        return false;
+    }
+    // An empty last block, then the check, most significant byte first.
+    const uint8_t end[6] = {0x03,
+                            0x00,
+                            static_cast<uint8_t>(s.adler >> 24),
+                            static_cast<uint8_t>(s.adler >> 16),
+                            static_cast<uint8_t>(s.adler >> 8),
+                            static_cast<uint8_t>(s.adler)};
+    writeImageData(s.png, end, sizeof end);
+    png_write_chunk(s.png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
+    return true;
+}
+
+size_t DeflatedRowsBound(size_t rowBytes, int count) {
+    // zlib's bound for any settings, with room for the flush.
+    const size_t raw = (rowBytes + 1) * static_cast<size_t>(count);
+    return raw + ((raw + 7) >> 3) + ((raw + 63) >> 6) + 32;
+}
+
+size_t DeflateRows(const uint8_t* rows, size_t rowBytes, int count, uint8_t* out, uint32_t& adler, uint64_t& length) {
+    z_stream z{};
+    // Deflate at its fastest: pictures of art are runs of a few colours and
+    // glyph lines that come again and again, which the fastest deflate of
+    // unfiltered rows packs within a third of the slowest, in a fraction of
+    // its time (a tall picture is tens of megabytes of dots). In zlib's own
+    // wrapper, so that deflate sums the rows for the check as it takes them
+    // in; the wrapper's two bytes of header are dropped at the end.
+    if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return 0;
+    const size_t capacity = DeflatedRowsBound(rowBytes, count);
+    z.next_out = out;
+    z.avail_out = static_cast<uInt>(capacity);
+    length = 0;
+    static constexpr uint8_t kNoFilter = 0;
+    for (int row = 0; row < count; ++row) {
+        const uint8_t* bytes = rows + rowBytes * static_cast<size_t>(row);
+        z.next_in = const_cast<Bytef*>(&kNoFilter);
+        z.avail_in = 1;
+        deflate(&z, Z_NO_FLUSH);
+        z.next_in = const_cast<Bytef*>(bytes);
+        z.avail_in = static_cast<uInt>(rowBytes);
+        deflate(&z, Z_NO_FLUSH);
+        length += rowBytes + 1;
+    }
+    // Ends on a byte boundary with no last block: the next piece follows.
+    z.next_in = nullptr;
+    z.avail_in = 0;
+    deflate(&z, Z_SYNC_FLUSH);
+    adler = static_cast<uint32_t>(z.adler);
+    constexpr size_t kHeader = 2;
+    const size_t size = capacity - z.avail_out - kHeader;
+    std::memmove(out, out + kHeader, size);
+    deflateEnd(&z);
+    return size;
+}
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+// A PNG whose image data is deflated apart, in pieces of whole rows, and
+// joined in order: the pieces of a picture far larger than any screen can
+// be made on every core, and it never has to be held whole.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/hosts/desktop/picture_output.h"
+
+namespace platform {
+
+class PngPieces {
+public:
+    using Colour = std::array<uint8_t, 3>;
+    // A PNG of `width` x `height` dots on `output` (opened by the caller,
+    // committed by it after finish()): rows of 8-bit RGB, or, given a
+    // `palette` of at most 16 colours, rows of 4-bit colour numbers, two
+    // dots a byte, the left one in the high half.
+    PngPieces(PictureOutput& output, int width, int height, const std::vector<Colour>& palette = {});
+    ~PngPieces();
+    PngPieces(const PngPieces&) = delete;
+    PngPieces& operator=(const PngPieces&) = delete;
+
+    // The next piece (DeflateRows); `length` is the bytes its rows had
+    // before deflating, `adler` their Adler-32. False once anything failed.
+    bool add(const uint8_t* deflated, size_t size, uint32_t adler, uint64_t length);
+    // After the last piece: the end of the PNG.
+    bool finish();
+    // 0, or the errno of the failure (EIO when the encoder failed).
+    int error() const { return error_; }
+
+    struct State;  // the encoder's, behind the header
+
+private:
+    State* state_;
+    PictureOutput& output_;
+    int error_ = 0;
+};
+
+// `count` rows of `rowBytes` bytes each, as the PNG has them, as a piece for
+// PngPieces::add(): deflated with no reference to what comes before or
+// after, into `out` of at least DeflatedRowsBound() bytes. Returns the
+// piece's size; `adler` gets the Adler-32 and `length` the size of what was
+// deflated.
+size_t DeflateRows(const uint8_t* rows, size_t rowBytes, int count, uint8_t* out, uint32_t& adler, uint64_t& length);
+size_t DeflatedRowsBound(size_t rowBytes, int count);
+
+}  // namespace platform

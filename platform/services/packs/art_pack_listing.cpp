@@ -1,0 +1,122 @@
+#include "platform/services/packs/art_pack_listing.h"
+
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+std::string megabytes(size_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
+
+}  // namespace
+
+MemberPath SplitMemberPath(const std::string& path) {
+    MemberPath result;
+    const bool drive = path.size() >= 2 && path[1] == ':' &&
+                       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+    if (path.empty()) result.unsafe = "it has no name";
+    else if (path[0] == '/' || path[0] == '\\' || drive) result.unsafe = "its path is absolute";
+    std::string part;
+    auto finish = [&] {
+        if (part == "..") {
+            if (!result.unsafe) result.unsafe = "its path leads out of the archive";
+        } else if (!part.empty() && part != ".") {
+            result.parts.push_back(part);
+        }
+        part.clear();
+    };
+    for (const unsigned char c : path) {
+        if (c == '/' || c == '\\') {
+            finish();
+            continue;
+        }
+        if ((c < 0x20 || c == 0x7F) && !result.unsafe) result.unsafe = "its name holds control characters";
+        part += static_cast<char>(c);
+    }
+    finish();
+    if (result.parts.empty() && !result.unsafe) result.unsafe = "it has no name";
+    return result;
+}
+
+std::optional<ArtPackListing::Wanted> ArtPackListing::admit(const std::string& path, bool folder) {
+    if (refused()) return std::nullopt;
+    if (++entries_ > ArtPack::kMaxMembers) {
+        refuse("holds more than " + std::to_string(ArtPack::kMaxMembers) + " members, more than an art pack may");
+        return std::nullopt;
+    }
+    MemberPath memberPath = SplitMemberPath(path);
+    if (memberPath.unsafe) {
+        if (!folder) missing_.push_back({{}, {PrintableBytes(path), memberPath.unsafe}, true});
+        return std::nullopt;
+    }
+    auto& parts = memberPath.parts;
+    if (!topName_) topName_ = parts[0];
+    else if (parts[0] != *topName_) topNamesDiffer_ = true;
+    if (folder) return std::nullopt;
+    if (parts.size() == 1) topHasNonFolder_ = true;
+    if (parts.size() > 2) return std::nullopt;
+    Wanted wanted;
+    wanted.name = std::move(parts.back());
+    parts.pop_back();
+    wanted.folders = std::move(parts);
+    wanted.shown = PrintableBytes(path);
+    return wanted;
+}
+
+bool ArtPackListing::fits(const Wanted& member, uint64_t bytes) {
+    if (bytes > ArtPack::kMaxMemberBytes)
+        refuse("member " + member.shown + " is larger than " + megabytes(ArtPack::kMaxMemberBytes) +
+               ", more than an art pack may hold");
+    else if (kept_ + bytes > ArtPack::kMaxTotalBytes)
+        refuse("its members hold more than " + megabytes(ArtPack::kMaxTotalBytes) + ", more than an art pack may");
+    return !refused();
+}
+
+void ArtPackListing::leaveOut(const Wanted& member, std::string reason) {
+    missing_.push_back({member.folders, {member.shown, std::move(reason)}});
+}
+
+void ArtPackListing::keep(Wanted member, std::string bytes) {
+    kept_ += bytes.size();
+    candidates_.push_back({std::move(member.folders), {std::move(member.name), std::move(bytes)}});
+}
+
+void ArtPackListing::refuse(std::string why) {
+    if (!refused()) refusal_ = std::move(why);
+}
+
+ArtPack::Result ArtPackListing::finish() {
+    ArtPack::Result result;
+    if (refused()) {
+        result.outcome = ArtPack::Outcome::Refused;
+        result.error = refusal_;
+        return result;
+    }
+    // The top folder, or the one folder that is all there is at the top.
+    std::vector<std::string> listed;
+    if (topName_ && !topNamesDiffer_ && !topHasNonFolder_) listed.push_back(*topName_);
+    result.outcome = ArtPack::Outcome::Opened;
+    for (const Missing& m : missing_)
+        if (m.anywhere || m.folders == listed) result.leftOut.push_back(m.what);
+    auto pack = std::make_shared<ArtPack>();
+    // The names of the members taken, which stay in place: room is made for all.
+    pack->members_.reserve(candidates_.size());
+    std::unordered_set<std::string_view> names;
+    names.reserve(candidates_.size());
+    for (Candidate& c : candidates_) {
+        if (c.folders != listed) continue;
+        if (names.count(c.member.name)) {
+            result.leftOut.push_back({PrintableBytes(c.member.name), "a member of the same name comes before it"});
+            continue;
+        }
+        pack->members_.push_back(std::move(c.member));
+        names.insert(pack->members_.back().name);
+    }
+    result.pack = std::move(pack);
+    result.decodedBytes = kept_;
+    return result;
+}
+
+}  // namespace platform
