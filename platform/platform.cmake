@@ -23,7 +23,7 @@ set(PLATFORM_WEB_HOSTS web_host web_page)
 # The desktop's pack reader hands what libarchive reads to the pack library;
 # the page's hands the pack to the page's pack reader, a module of its own
 # (web/site.cmake).
-set(PLATFORM_DESKTOP_SERVICES art_pack_reader kit_library zip_inflate_zlib)
+set(PLATFORM_DESKTOP_SERVICES art_pack_reader art_pack_in_shares kit_library zip_inflate_zlib)
 # In the pack library only.
 set(PLATFORM_PACK_SERVICES archive_pack_reader)
 set(PLATFORM_WEB_SERVICES art_pack_reader_web)

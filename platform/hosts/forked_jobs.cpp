@@ -137,7 +137,8 @@ void stop(Worker& worker, bool now) {
 
 bool RunForkedJobs(size_t count, int workers, size_t slotBytes,
                    const std::function<void(size_t index, uint8_t* slot)>& job,
-                   const std::function<void(size_t index, const uint8_t* slot, bool ended)>& done) {
+                   const std::function<void(size_t index, const uint8_t* slot, bool ended)>& done,
+                   const std::function<bool()>& more) {
     if (count == 0) return true;
     if (workers < 1) workers = 1;
     if (static_cast<size_t>(workers) > count) workers = static_cast<int>(count);
@@ -146,10 +147,10 @@ bool RunForkedJobs(size_t count, int workers, size_t slotBytes,
     if (memory == MAP_FAILED) return false;
     std::vector<Worker> pool(static_cast<size_t>(workers));
     for (size_t i = 0; i < pool.size(); ++i) pool[i].slot = static_cast<uint8_t*>(memory) + slotBytes * i;
-    bool ok = true;
+    bool ok = true, stopped = false;
     size_t next = 0, finished = 0;
     while (finished < count) {
-        if (PendingStopSignal() != 0) break;
+        if (PendingStopSignal() != 0 || stopped) break;
         // Every idle worker gets the next job; a worker that is not there
         // (never started, or ended) is started first.
         int running = 0;
@@ -184,10 +185,11 @@ bool RunForkedJobs(size_t count, int workers, size_t slotBytes,
             else if (next == count) release(worker, false);
             ++finished;
             done(index, worker.slot, ended);
+            if (more && !more()) stopped = true;
         }
     }
     // All are told first, so that they end side by side.
-    const bool stopped = PendingStopSignal() != 0;
+    stopped = stopped || PendingStopSignal() != 0;
     for (Worker& worker : pool) release(worker, stopped);
     for (Worker& worker : pool) reap(worker);
     munmap(memory, mapped);

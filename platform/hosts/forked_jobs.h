@@ -21,9 +21,11 @@ int AvailableCores();
 // went away mid-job (a signal, a crash): the slot is then not to be trusted,
 // and a new worker takes its place. Returns false when no worker could be
 // started at all. A stop signal recorded (under a StopSignalScope) starts
-// no more jobs and ends the workers.
+// no more jobs and ends the workers, and so does `more` when it is given and
+// answers false after a job is done.
 bool RunForkedJobs(size_t count, int workers, size_t slotBytes,
                    const std::function<void(size_t index, uint8_t* slot)>& job,
-                   const std::function<void(size_t index, const uint8_t* slot, bool ended)>& done);
+                   const std::function<void(size_t index, const uint8_t* slot, bool ended)>& done,
+                   const std::function<bool()>& more = nullptr);
 
 }  // namespace platform
