@@ -5,7 +5,6 @@
 
 #include "platform/services/archive_bytes.h"
 #include "platform/services/arj_archive.h"
-#include "platform/services/zip_directory.h"
 #include "platform/services/zip_pack.h"
 
 namespace platform {
@@ -18,47 +17,53 @@ std::string lastPart(const std::string& path) {
     return name.substr(name.rfind('/') + 1);
 }
 
-bool sameListing(const ArtPack::Result& a, const ArtPack::Result& b) {
-    if (a.outcome != ArtPack::Outcome::Opened || b.outcome != ArtPack::Outcome::Opened || !a.pack || !b.pack)
-        return false;
-    if (a.leftOut.size() != b.leftOut.size() || a.pack->members().size() != b.pack->members().size()) return false;
-    for (size_t i = 0; i < a.leftOut.size(); ++i)
-        if (a.leftOut[i].name != b.leftOut[i].name || a.leftOut[i].reason != b.leftOut[i].reason) return false;
-    for (size_t i = 0; i < a.pack->members().size(); ++i)
-        if (a.pack->members()[i].name != b.pack->members()[i].name) return false;
-    return true;
-}
-
 }  // namespace
 
 std::optional<ArtPackInShares> ArtPackInShares::List(const std::string& path) {
-    // The checks ArtPack::Open makes before it hands a ZIP to our reader.
-    std::optional<std::vector<ZipDirectoryEntry>> directory;
+    ArtPackInShares shares;
+    shares.path_ = path;
     {
+        // The checks ArtPack::Open makes before it hands a ZIP to our reader.
         const PackFile file(path);
         if (file.fd < 0) return std::nullopt;
         FileBytes whole(file.fd, file.size);
         if (StartsLikeArj(whole) || !StartsLikeZip(file.fd)) return std::nullopt;
-        directory = ReadZipDirectory(file.fd, file.size);
+        std::optional<std::vector<ZipDirectoryEntry>> directory = ReadZipDirectory(file.fd, file.size);
         const auto backslash = [](const ZipDirectoryEntry& e) { return e.rawName.find('\\') != std::string::npos; };
         if (!directory || !ZipMethodsDecodedHere(*directory) ||
             std::any_of(directory->begin(), directory->end(), backslash))
             return std::nullopt;
+        shares.directory_ = std::move(*directory);
     }
-    ArtPackInShares shares;
-    shares.path_ = path;
-    shares.listed_ = ArtPack::Open(path, [](size_t) { return false; });
+    // The entries a whole reading decodes are the ones it asks about.
+    std::vector<size_t> decoded;
+    shares.listed_ = ArtPack::Open(path, [&decoded](size_t index) {
+        decoded.push_back(index);
+        return false;
+    });
     if (shares.listed_.outcome != ArtPack::Outcome::Opened || !shares.listed_.pack) return std::nullopt;
-    for (const ZipDirectoryEntry& entry : *directory) {
-        shares.entryNames_.push_back(lastPart(entry.name));
-        shares.entrySizes_.push_back(entry.size);
+    // Each of them one member of the listing, found by its name: else (two
+    // of one name, one in a folder not listed) only a whole reading tells
+    // which is kept, and what a damaged one leaves out.
+    const std::vector<ArtPack::Member>& members = shares.listed_.pack->members();
+    if (decoded.size() != members.size()) return std::nullopt;
+    std::map<std::string, size_t> entryOf;
+    for (size_t index : decoded) {
+        if (index >= shares.directory_.size()) return std::nullopt;
+        if (!entryOf.emplace(lastPart(shares.directory_[index].name), index).second) return std::nullopt;
+    }
+    for (const ArtPack::Member& member : members) {
+        const auto found = entryOf.find(member.name);
+        if (found == entryOf.end()) return std::nullopt;
+        shares.memberEntries_.push_back(found->second);
     }
     return shares;
 }
 
 uint64_t ArtPackInShares::size(const std::string& member) const {
-    for (size_t i = 0; i < entryNames_.size(); ++i)
-        if (entryNames_[i] == member) return entrySizes_[i];
+    const std::vector<ArtPack::Member>& members = listed_.pack->members();
+    for (size_t i = 0; i < members.size(); ++i)
+        if (members[i].name == member) return directory_[memberEntries_[i]].size;
     return 0;
 }
 
@@ -66,21 +71,30 @@ void ArtPackInShares::deal(const std::vector<std::vector<std::string>>& names) {
     std::map<std::string, size_t> shareOf;
     for (size_t k = 0; k < names.size(); ++k)
         for (const std::string& name : names[k]) shareOf.emplace(name, k);
-    entryShares_.assign(entryNames_.size(), 0);
+    const std::vector<ArtPack::Member>& members = listed_.pack->members();
+    memberShares_.assign(members.size(), 0);
     size_t dealt = 0;
-    for (size_t i = 0; i < entryNames_.size(); ++i) {
-        const auto found = shareOf.find(entryNames_[i]);
-        entryShares_[i] = found != shareOf.end() ? found->second : names.empty() ? 0 : dealt++ % names.size();
+    for (size_t i = 0; i < members.size(); ++i) {
+        const auto found = shareOf.find(members[i].name);
+        memberShares_[i] = found != shareOf.end() ? found->second : names.empty() ? 0 : dealt++ % names.size();
     }
 }
 
 std::optional<ArtPack::Result> ArtPackInShares::decode(size_t share) const {
-    ArtPack::Result result = ArtPack::Open(path_, [this, share](size_t index) {
-        return index < entryShares_.size() && entryShares_[index] == share;
-    });
-    // As the shares of a pack decoded on threads are joined: a share that
-    // lists what the listing lists found every member it decoded sound.
-    if (!sameListing(result, listed_)) return std::nullopt;
+    const PackFile file(path_);
+    if (file.fd < 0) return std::nullopt;
+    FileBytes bytes(file.fd, file.size);
+    std::vector<ArtPack::Member> members = listed_.pack->members();
+    ArtPack::Result result = listed_;
+    for (size_t i = 0; i < members.size(); ++i) {
+        if (i >= memberShares_.size() || memberShares_[i] != share) continue;
+        // A member that does not decode is one the whole reading leaves out.
+        ZipDecoded decoded = DecodeZipMember(bytes, directory_[memberEntries_[i]]);
+        if (!decoded.ok()) return std::nullopt;
+        result.decodedBytes += decoded.bytes.size();
+        members[i].bytes = std::move(decoded.bytes);
+    }
+    result.pack = std::make_shared<const ArtPack>(std::move(members));
     return result;
 }
 

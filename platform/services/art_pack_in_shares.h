@@ -10,14 +10,16 @@
 #include <vector>
 
 #include "platform/services/art_pack.h"
+#include "platform/services/zip_directory.h"
 
 namespace platform {
 
 class ArtPackInShares {
 public:
     // The pack at `path` listed with no member decoded, when it is a ZIP
-    // that ArtPack::Open reads with our own reader and lists (Opened); else
-    // nullopt, and the pack is to be read whole.
+    // that ArtPack::Open reads with our own reader and lists (Opened), each
+    // entry it would decode a member of the listing; else nullopt, and the
+    // pack is to be read whole.
     static std::optional<ArtPackInShares> List(const std::string& path);
 
     // The pack as listed: every member with no bytes, and what is left out
@@ -27,22 +29,22 @@ public:
     // none), which decoding it checks.
     uint64_t size(const std::string& member) const;
 
-    // Makes `shares` shares: share k decodes the members named in `names[k]`,
-    // and the entries named by no share are dealt out among all of them, so
-    // that every entry of the pack is decoded once by some share.
+    // Makes `names.size()` shares: share k decodes the members named in
+    // `names[k]`, and the members named by no share are dealt out among all
+    // of them, so that every member is decoded once by some share.
     void deal(const std::vector<std::vector<std::string>>& names);
     // The pack with the members of `share` decoded, the others with no
-    // bytes; nullopt when decoding tells it from the listing (a member that
-    // could not be decoded, which the listing has as sound): what the pack
-    // leaves out, and why, is then known only from reading it whole.
+    // bytes; nullopt when one of them could not be decoded (which the
+    // listing has as sound): what the pack leaves out, and why, is then
+    // known only from reading it whole.
     std::optional<ArtPack::Result> decode(size_t share) const;
 
 private:
     std::string path_;
+    std::vector<ZipDirectoryEntry> directory_;
     ArtPack::Result listed_;
-    std::vector<std::string> entryNames_;  // the last part of each entry's path, in the archive's order
-    std::vector<uint64_t> entrySizes_;
-    std::vector<size_t> entryShares_;  // from deal()
+    std::vector<size_t> memberEntries_;  // each member's entry of the directory
+    std::vector<size_t> memberShares_;   // from deal()
 };
 
 }  // namespace platform
