@@ -297,6 +297,40 @@ TEST(ArtSheet, OfAPackWithADamagedMemberSaysWhatReadingItWholeSays) {
     }
 }
 
+TEST(ArtSheet, OfAPackInAFolderOrWithAFolderBesideItsFilesShowsWhatItsMenuLists) {
+    // The files of the one folder at the top; the files at the top and not
+    // those of the folder beside them (ART/LOGO.ANS is another picture).
+    struct Case {
+        const char* zip;
+        std::vector<const char*> shown;
+        const char* notShown;
+    };
+    const Case cases[] = {
+        {"zip -q pack.zip ART/LOGO.ANS ART/WIDE.ANS", {"ART/LOGO.ANS", "ART/WIDE.ANS"}, "LOGO.ANS"},
+        {"zip -q pack.zip LOGO.ANS WIDE.ANS ART/LOGO.ANS", {"LOGO.ANS", "WIDE.ANS"}, "ART/LOGO.ANS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zip);
+        ScratchDirectory dir;
+        ASSERT_EQ(std::system(("mkdir ART && cd " + kArt + " && cp LOGO.ANS WIDE.ANS " + dir.path() + " && cp " +
+                               "WIDE.ANS " + dir.path() + "/ART && cp BOXES.ANS " + dir.path() + "/ART/LOGO.ANS")
+                                  .c_str()),
+                  0);
+        ASSERT_EQ(std::system(c.zip), 0);
+        const ProgramOutcome run = RunProgram("ansiview", {"--sheet", "sheet.png", "pack.zip"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const Picture sheet = ReadPng("sheet.png");
+        auto times = [&](const char* file) {
+            EXPECT_EQ(RunProgram("ansiview", {"--export", "one.png", "--mode", "320x200", file}).status, 0) << file;
+            return FindAll(sheet, ReadPng("one.png")).size();
+        };
+        for (const char* file : c.shown) EXPECT_EQ(times(file), 1u) << file;
+        EXPECT_EQ(times(c.notShown), 0u) << c.notShown;
+        EXPECT_LT(sheet.width, 3 * 322);  // two columns for two files
+    }
+}
+
 TEST(ArtPictures, WrongCommandLinesAndFailedWritesGiveTheirStatusAndLeaveNothing) {
     ScratchDirectory dir;
     std::filesystem::create_directory("art");
