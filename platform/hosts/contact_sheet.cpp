@@ -374,10 +374,16 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
             slot = ownSlot.data();
             std::memcpy(&header, slot, sizeof header);
         }
-        Piece& arrived = waiting[band];
-        arrived.bytes.assign(slot + sizeof header, slot + sizeof header + header.size);
-        arrived.adler = header.adler;
-        arrived.length = header.length;
+        if (band == nextBand) {
+            // The next piece of the picture goes on from the slot itself.
+            png.add(slot + sizeof header, header.size, header.adler, header.length);
+            ++nextBand;
+        } else {
+            Piece& arrived = waiting[band];
+            arrived.bytes.assign(slot + sizeof header, slot + sizeof header + header.size);
+            arrived.adler = header.adler;
+            arrived.length = header.length;
+        }
         for (auto next = waiting.find(nextBand); next != waiting.end(); next = waiting.find(nextBand)) {
             png.add(next->second.bytes.data(), next->second.bytes.size(), next->second.adler, next->second.length);
             waiting.erase(next);

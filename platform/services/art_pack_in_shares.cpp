@@ -22,25 +22,25 @@ std::string lastPart(const std::string& path) {
 std::optional<ArtPackInShares> ArtPackInShares::List(const std::string& path) {
     ArtPackInShares shares;
     shares.path_ = path;
-    {
-        // The checks ArtPack::Open makes before it hands a ZIP to our reader.
-        const PackFile file(path);
-        if (file.fd < 0) return std::nullopt;
-        FileBytes whole(file.fd, file.size);
-        if (StartsLikeArj(whole) || !StartsLikeZip(file.fd)) return std::nullopt;
-        std::optional<std::vector<ZipDirectoryEntry>> directory = ReadZipDirectory(file.fd, file.size);
-        const auto backslash = [](const ZipDirectoryEntry& e) { return e.rawName.find('\\') != std::string::npos; };
-        if (!directory || !ZipMethodsDecodedHere(*directory) ||
-            std::any_of(directory->begin(), directory->end(), backslash))
-            return std::nullopt;
-        shares.directory_ = std::move(*directory);
-    }
+    // The checks ArtPack::Open makes before it hands a ZIP to our reader,
+    // and the listing that reader makes.
+    const PackFile file(path);
+    if (file.fd < 0) return std::nullopt;
+    FileBytes whole(file.fd, file.size);
+    if (StartsLikeArj(whole) || !StartsLikeZip(file.fd)) return std::nullopt;
+    std::optional<std::vector<ZipDirectoryEntry>> directory = ReadZipDirectory(file.fd, file.size);
+    const auto backslash = [](const ZipDirectoryEntry& e) { return e.rawName.find('\\') != std::string::npos; };
+    if (!directory || !ZipMethodsDecodedHere(*directory) ||
+        std::any_of(directory->begin(), directory->end(), backslash))
+        return std::nullopt;
+    shares.directory_ = std::move(*directory);
     // The entries a whole reading decodes are the ones it asks about.
     std::vector<size_t> decoded;
-    shares.listed_ = ArtPack::Open(path, [&decoded](size_t index) {
+    const ArtPack::DecodeFilter asked = [&decoded](size_t index) {
         decoded.push_back(index);
         return false;
-    });
+    };
+    shares.listed_ = ListZipPack(file.fd, file.size, shares.directory_, &asked);
     if (shares.listed_.outcome != ArtPack::Outcome::Opened || !shares.listed_.pack) return std::nullopt;
     // Each of them one member of the listing, found by its name: else (two
     // of one name, one in a folder not listed) only a whole reading tells
@@ -56,15 +56,14 @@ std::optional<ArtPackInShares> ArtPackInShares::List(const std::string& path) {
         const auto found = entryOf.find(member.name);
         if (found == entryOf.end()) return std::nullopt;
         shares.memberEntries_.push_back(found->second);
+        shares.sizes_.emplace(member.name, shares.directory_[found->second].size);
     }
     return shares;
 }
 
 uint64_t ArtPackInShares::size(const std::string& member) const {
-    const std::vector<ArtPack::Member>& members = listed_.pack->members();
-    for (size_t i = 0; i < members.size(); ++i)
-        if (members[i].name == member) return directory_[memberEntries_[i]].size;
-    return 0;
+    const auto found = sizes_.find(member);
+    return found != sizes_.end() ? found->second : 0;
 }
 
 void ArtPackInShares::deal(const std::vector<std::vector<std::string>>& names) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +46,7 @@ private:
     ArtPack::Result listed_;
     std::vector<size_t> memberEntries_;  // each member's entry of the directory
     std::vector<size_t> memberShares_;   // from deal()
+    std::map<std::string, uint64_t> sizes_;
 };
 
 }  // namespace platform
