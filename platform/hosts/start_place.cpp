@@ -69,6 +69,14 @@ void highlightByDosName(StartPlace& place) {
 
 }  // namespace
 
+StartPlace PackStartPlace(const std::string& operand, const ArtPack::Result& opened) {
+    StartPlace place;
+    place.directory.pack = opened.pack;
+    place.directory.label = operand.substr(operand.rfind('/') + 1);
+    place.leftOut = opened.leftOut;
+    return place;
+}
+
 std::optional<StartPlace> ResolveStartPlace(const std::string& operand, PlaceKinds kinds, std::string& error,
                                             int* failureStatus, int packThreads) {
     if (failureStatus) *failureStatus = 2;
@@ -101,10 +109,7 @@ std::optional<StartPlace> ResolveStartPlace(const std::string& operand, PlaceKin
     ArtPack::Result pack = OpenArtPackInParallel(operand, packThreads);
     switch (pack.outcome) {
         case ArtPack::Outcome::Opened:
-            place.directory.pack = std::move(pack.pack);
-            place.directory.label = operand.substr(operand.rfind('/') + 1);
-            place.leftOut = std::move(pack.leftOut);
-            return place;
+            return PackStartPlace(operand, pack);
         case ArtPack::Outcome::NoReader:
             if (failureStatus) *failureStatus = kNoPackReaderStatus;
             [[fallthrough]];

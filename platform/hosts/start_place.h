@@ -33,6 +33,9 @@ enum class PlaceKinds {
 std::optional<StartPlace> ResolveStartPlace(const std::string& operand, PlaceKinds kinds, std::string& error,
                                             int* failureStatus = nullptr, int packThreads = 1);
 
+// The place of the pack `operand` that `opened` (Opened) is the listing of.
+StartPlace PackStartPlace(const std::string& operand, const ArtPack::Result& opened);
+
 // The status of a run whose pack could not be opened for want of the kit's
 // pack library, as for a window that cannot be opened.
 constexpr int kNoPackReaderStatus = 3;

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/services/packs/archive_bytes.h"
+#include "platform/services/packs/arj_archive.h"
 #include "platform/services/packs/local_time_zone_held.h"
 
 namespace platform {
@@ -62,10 +64,19 @@ std::optional<ArtPack::Result> joined(const std::vector<ArtPack::Result>& shares
     return result;
 }
 
+// Whether the pack's reader decodes every member whatever it is asked (ARJ's
+// does), so that a second thread would only do the first one's work again.
+bool decodedWhole(const std::string& path) {
+    const PackFile file(path);
+    if (file.fd < 0) return false;
+    FileBytes bytes(file.fd, file.size);
+    return StartsLikeArj(bytes);
+}
+
 }  // namespace
 
 ArtPack::Result OpenArtPackInParallel(const std::string& path, int threads) {
-    if (threads <= 1) return ArtPack::Open(path);
+    if (threads <= 1 || decodedWhole(path)) return ArtPack::Open(path);
     std::vector<ArtPack::Result> shares(static_cast<size_t>(threads));
     // An entry is decoded by the thread that comes to it first: one that is
     // behind skips what the others have taken, so that all end together

@@ -1,7 +1,8 @@
 // An art pack opened with its members decoded on several threads at once:
 // each thread reads the whole listing and decodes the members no other
 // thread has taken when it comes to them, and the shares are joined. The
-// result is the one ArtPack::Open gives.
+// result is the one ArtPack::Open gives. An ARJ pack, which its reader
+// decodes whole, is read on one thread.
 #pragma once
 
 #include <string>

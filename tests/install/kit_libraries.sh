@@ -4,7 +4,7 @@
 # from archives by its first bytes, and a ZIP pack, read by our own readers,
 # none of them either; a tar pack loads libarchive and
 # still no SDL2. A program whose helper library is missing says so in one
-# line, with status 3.
+# line, with status 3 (a contact sheet of a pack too).
 set -euo pipefail
 bin=$1
 art=$2
@@ -58,14 +58,22 @@ joinform=$(loaded "$bin/joinform" "$work")
 # The programs alone, without the lib/ beside their bin/.
 mkdir "$work/bin"
 cp "$bin/ansiview" "$work/bin/"
-status=0
-VANTO_HOST=headless VANTO_SCRIPT="$work/esc.txt" "$work/bin/ansiview" "$work/pack.tar" 2>"$work/err" >/dev/null ||
-  status=$?
-if [ $status = 3 ] && [ "$(wc -l <"$work/err")" = 1 ] && grep -q 'libvanto-pack.so' "$work/err"; then
-  ok "no pack library: status 3, one line"
-else
-  fail "no pack library: status $status, $(cat "$work/err")"
-fi
+# The menu and a contact sheet of the pack alike.
+for form in menu sheet; do
+  status=0
+  if [ $form = menu ]; then
+    VANTO_HOST=headless VANTO_SCRIPT="$work/esc.txt" "$work/bin/ansiview" "$work/pack.tar" 2>"$work/err" >/dev/null ||
+      status=$?
+  else
+    "$work/bin/ansiview" --sheet "$work/sheet.png" "$work/pack.tar" 2>"$work/err" >/dev/null || status=$?
+  fi
+  if [ $status = 3 ] && [ "$(wc -l <"$work/err")" = 1 ] && grep -q 'libvanto-pack.so' "$work/err" &&
+    [ ! -e "$work/sheet.png" ]; then
+    ok "no pack library ($form): status 3, one line"
+  else
+    fail "no pack library ($form): status $status, $(cat "$work/err")"
+  fi
+done
 status=0
 VANTO_HOST=window DISPLAY=:0 VANTO_SCRIPT="$work/esc.txt" "$work/bin/ansiview" "$art" 2>"$work/err" >/dev/null ||
   status=$?

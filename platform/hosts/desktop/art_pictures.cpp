@@ -88,14 +88,21 @@ std::vector<std::string> listedFiles(const ArtViewer& viewer, const CurrentDirec
 // The last part of a member's path.
 std::string baseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-// The pack's members that are not listed, each on a line of its own; with a
+// The lines that name the pack's members that are not listed; with a
 // `name`, only those of that name.
-void reportLeftOut(const ProgramDescription& program, const std::string& place, const StartPlace& start,
-                   const std::string& name = "") {
+std::vector<std::string> leftOutLines(const ProgramDescription& program, const std::string& place,
+                                      const StartPlace& start, const std::string& name = "") {
+    std::vector<std::string> lines;
     for (const ArtPack::LeftOut& missing : start.leftOut)
         if (name.empty() || SameIgnoringAsciiCase(baseName(missing.name), name))
-            std::cerr << program.name << ": " << PrintableBytes(place) << ": left out " << missing.name << ": "
-                      << missing.reason << std::endl;
+            lines.push_back(program.name + ": " + PrintableBytes(place) + ": left out " + missing.name + ": " +
+                            missing.reason);
+    return lines;
+}
+
+void reportLeftOut(const ProgramDescription& program, const std::string& place, const StartPlace& start,
+                   const std::string& name = "") {
+    for (const std::string& line : leftOutLines(program, place, start, name)) std::cerr << line << std::endl;
 }
 
 // FILE as a directory and the name the viewer opens there: a file of a
@@ -184,20 +191,32 @@ int exportPicture(const ProgramDescription& program, const ArtViewer& viewer, co
     return 0;
 }
 
-int makeSheet(const ProgramDescription& program, const ArtViewer& viewer, const PictureRequest& request) {
-    std::string error;
-    // The workers are not there yet: the pack is decoded on their cores.
-    auto place = ResolveStartPlace(*request.operand, PlaceKinds::ArtPlaces, error, nullptr, AvailableCores());
-    if (!place) {
-        std::cerr << program.name << ": " << error << std::endl;
-        return 2;
+// With `inShares`, a ZIP that our own reader decodes is only listed here,
+// and each worker decodes the members it shows.
+int makeSheetOf(const ProgramDescription& program, const ArtViewer& viewer, const PictureRequest& request,
+                bool inShares) {
+    std::shared_ptr<ArtPackInShares> shares;
+    std::optional<StartPlace> place;
+    if (inShares)
+        if (std::optional<ArtPackInShares> listed = ArtPackInShares::List(*request.operand)) {
+            shares = std::make_shared<ArtPackInShares>(std::move(*listed));
+            place = PackStartPlace(*request.operand, shares->listed());
+        }
+    if (!shares) {
+        std::string error;
+        int failure = 2;
+        // The workers are not there yet: the pack is decoded on their cores.
+        place = ResolveStartPlace(*request.operand, PlaceKinds::ArtPlaces, error, &failure, AvailableCores());
+        if (!place) {
+            std::cerr << program.name << ": " << error << std::endl;
+            return failure;
+        }
     }
     if (!place->highlight.empty()) {
         std::cerr << program.name << ": cannot open '" << PrintableBytes(*request.operand)
                   << "': not a folder or an art pack" << std::endl;
         return 2;
     }
-    reportLeftOut(program, *request.operand, *place);
     SheetRequest sheet;
     sheet.programName = program.name;
     sheet.out = request.out;
@@ -214,7 +233,21 @@ int makeSheet(const ProgramDescription& program, const ArtViewer& viewer, const 
         for (const std::string& file : sheet.files) listed = listed || SameIgnoringAsciiCase(file, name);
         if (!listed && MatchesSearchExtension(sheet.ext, name)) sheet.unreadable.push_back(name);
     }
+    if (shares) {
+        // A member is known sound only once a worker has decoded it: a pack
+        // with no file to show is read whole.
+        if (sheet.files.empty()) return kSheetOfWholePack;
+        sheet.shares = shares;
+        sheet.heldLines = leftOutLines(program, *request.operand, *place);
+    } else {
+        reportLeftOut(program, *request.operand, *place);
+    }
     return MakeContactSheet(sheet, viewer);
+}
+
+int makeSheet(const ProgramDescription& program, const ArtViewer& viewer, const PictureRequest& request) {
+    const int status = makeSheetOf(program, viewer, request, true);
+    return status == kSheetOfWholePack ? makeSheetOf(program, viewer, request, false) : status;
 }
 
 }  // namespace

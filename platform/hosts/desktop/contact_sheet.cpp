@@ -120,6 +120,10 @@ constexpr int kMaxBandFiles = 64;
 struct BandHeader {
     uint64_t size, length;
     uint32_t adler;
+    // Of a pack in shares: what the band's share decoded, and whether it
+    // found a member the listing has as sound that could not be decoded.
+    uint64_t decodedBytes;
+    uint8_t packToReadWhole;
     FileOutcome files[kMaxBandFiles];
 };
 
@@ -135,6 +139,20 @@ struct Piece {
 void makeBand(const SheetRequest& request, const std::vector<std::string>& names, const SheetLayout& layout,
               const ArtViewer& viewer, int band, bool show, uint8_t* slot) {
     BandHeader header{};
+    // The band's own members decoded, into a pack of its own for its files.
+    std::optional<CurrentDirectory> decoded;
+    if (show && request.shares) {
+        std::optional<ArtPack::Result> share = request.shares->decode(static_cast<size_t>(band));
+        if (!share) {
+            header.packToReadWhole = 1;
+            std::memcpy(slot, &header, sizeof header);
+            return;
+        }
+        header.decodedBytes = share->decodedBytes;
+        decoded = request.directory;
+        decoded->pack = std::move(share->pack);
+    }
+    const CurrentDirectory& directory = decoded ? *decoded : request.directory;
     const ThumbnailSize t = layout.thumb();
     Lines lines(layout, layout.bandHeight(band));
     for (size_t i = layout.first(band); i < layout.last(band); ++i) {
@@ -143,7 +161,7 @@ void makeBand(const SheetRequest& request, const std::vector<std::string>& names
         bool readable = false;
         if (show && i < request.files.size()) {
             const ArtShowing showing =
-                ShowArtToEnd(viewer, request.directory, names[i], request.mode, false, [&](Machine& pc) {
+                ShowArtToEnd(viewer, directory, names[i], request.mode, false, [&](Machine& pc) {
                     const Frame& frame = pc.frame();
                     if (frame.width != t.width || frame.height != t.height) return;
                     readable = true;
@@ -212,7 +230,9 @@ std::vector<uint64_t> fileSizes(const SheetRequest& request, const DosNames* nam
     for (size_t i = 0; i < sizes.size(); ++i) {
         const std::string* real = names->realName(request.files[i]);
         if (!real) continue;
-        if (request.directory.pack) {
+        if (request.shares) {
+            sizes[i] = request.shares->size(*real);
+        } else if (request.directory.pack) {
             if (const ArtPack::Member* member = request.directory.pack->find(*real)) sizes[i] = member->bytes.size();
         } else if (struct stat info {}; ::stat(request.directory.onDisk(*real).c_str(), &info) == 0) {
             sizes[i] = static_cast<uint64_t>(info.st_size);
@@ -293,10 +313,46 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
         if (std::optional<DosNames> listing = ReadDosNames(request.directory))
             listed.directory.listing = std::make_shared<const DosNames>(std::move(*listing));
     const std::vector<int> order = bandOrder(layout, fileSizes(request, listed.directory.listing.get()), workers);
+    // A pack in shares: a share a band, of the members the band shows.
+    bool packToReadWhole = false;
+    uint64_t decodedBytes = 0;
+    std::vector<std::string> held = request.heldLines;
+    bool holding = request.shares != nullptr;
+    if (holding) {
+        std::vector<std::vector<std::string>> bandMembers(static_cast<size_t>(layout.bands()));
+        for (int band = 0; band < layout.bands(); ++band)
+            for (size_t i = layout.first(band); i < layout.last(band) && i < request.files.size(); ++i)
+                if (const std::string* real = listed.directory.listing ? listed.directory.listing->realName(request.files[i]) : nullptr)
+                    bandMembers[static_cast<size_t>(band)].push_back(*real);
+        request.shares->deal(bandMembers);
+    }
+    auto say = [&](const std::string& line) {
+        if (holding) held.push_back(line);
+        else progress.say(line);
+    };
+    // Every member known sound, or the sheet ended: what was held is said.
+    auto sayHeld = [&] {
+        holding = false;
+        for (const std::string& line : held) progress.say(line);
+        held.clear();
+    };
     auto finished = [&](size_t index, const uint8_t* slot, bool ended) {
         const int band = order[index];
         BandHeader header{};
         if (ended) std::memcpy(&header, slot, sizeof header);
+        if (packToReadWhole) return;
+        if (!ended && request.shares) {
+            // Whether its members decode is known only from decoding them.
+            if (std::optional<ArtPack::Result> share = request.shares->decode(static_cast<size_t>(band)))
+                header.decodedBytes = share->decodedBytes;
+            else
+                header.packToReadWhole = 1;
+        }
+        decodedBytes += header.decodedBytes;
+        if (header.packToReadWhole || decodedBytes > ArtPack::kMaxTotalBytes) {
+            packToReadWhole = true;
+            return;
+        }
         for (size_t i = layout.first(band); i < layout.last(band); ++i) {
             const FileOutcome& outcome = header.files[i - layout.first(band)];
             // Those known not to be readable have been named already.
@@ -306,7 +362,7 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
                 const std::string why =
                     ended ? std::string(outcome.report, std::min<size_t>(outcome.reportLength, sizeof outcome.report))
                           : "its worker ended abnormally";
-                progress.say(request.programName + ": cannot read " + PrintableBytes(names[i]) + ": " + why);
+                say(request.programName + ": cannot read " + PrintableBytes(names[i]) + ": " + why);
             }
             progress.update(++done);
         }
@@ -318,16 +374,25 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
             slot = ownSlot.data();
             std::memcpy(&header, slot, sizeof header);
         }
-        Piece& arrived = waiting[band];
-        arrived.bytes.assign(slot + sizeof header, slot + sizeof header + header.size);
-        arrived.adler = header.adler;
-        arrived.length = header.length;
+        if (band == nextBand) {
+            // The next piece of the picture goes on from the slot itself.
+            png.add(slot + sizeof header, header.size, header.adler, header.length);
+            ++nextBand;
+        } else {
+            Piece& arrived = waiting[band];
+            arrived.bytes.assign(slot + sizeof header, slot + sizeof header + header.size);
+            arrived.adler = header.adler;
+            arrived.length = header.length;
+        }
         for (auto next = waiting.find(nextBand); next != waiting.end(); next = waiting.find(nextBand)) {
             png.add(next->second.bytes.data(), next->second.bytes.size(), next->second.adler, next->second.length);
             waiting.erase(next);
             ++nextBand;
         }
-        if (nextBand == layout.bands() && StopSignalStatus() == 0) finishPicture();
+        if (nextBand == layout.bands() && StopSignalStatus() == 0) {
+            sayHeld();
+            finishPicture();
+        }
     };
     {
         // Ctrl+C ends the sheet in order: no file is left half-written.
@@ -335,13 +400,19 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
         const bool ran = RunForkedJobs(
             order.size(), workers, slotBytes,
             [&](size_t index, uint8_t* slot) { makeBand(listed, names, layout, viewer, order[index], true, slot); },
-            finished);
-        if (const int status = StopSignalStatus()) return status;
+            finished, [&] { return !packToReadWhole; });
+        if (packToReadWhole) return kSheetOfWholePack;
+        if (const int status = StopSignalStatus()) {
+            sayHeld();
+            return status;
+        }
         if (!ran) {
+            sayHeld();
             std::cerr << request.programName << ": cannot start the workers: " << std::strerror(errno) << std::endl;
             return 1;
         }
     }
+    sayHeld();
     if (!written) finishPicture();  // a sheet with no bands
     if (*written != 0) return cannotWrite(*written);
     return 0;

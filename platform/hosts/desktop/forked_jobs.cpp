@@ -27,14 +27,20 @@ namespace {
 
 constexpr size_t kIdle = ~size_t{0};
 
-// A worker process: it reads job numbers from `commands`, runs each with
-// its slot and answers one byte on `answers` when the job is done; the end
-// of `commands` ends it.
+// A worker process: it reads commands from `commands`, runs each job with
+// the slot named and answers one byte on `answers` when the job is done;
+// the end of `commands` ends it. Its two slots take turns, so that it goes
+// on with its next job while the result of the last is taken from the other.
 struct Worker {
     pid_t pid = -1;
     int commands = -1, answers = -1;  // the parent's ends
     size_t job = kIdle;
-    uint8_t* slot = nullptr;
+    uint8_t* slots[2] = {nullptr, nullptr};
+    size_t jobSlot = 0, nextSlot = 0;
+};
+
+struct Command {
+    size_t job, slot;
 };
 
 bool writeAll(int fd, const void* data, size_t size) {
@@ -89,13 +95,13 @@ bool start(Worker& worker, std::vector<Worker>& all, const std::function<void(si
         // The parent's SIGTERM (stop(worker, true)) ends a worker at once,
         // whatever handler it inherited.
         std::signal(SIGTERM, SIG_DFL);
-        size_t index = 0;
+        Command command{};
         const uint8_t done = 1;
         // A job that throws must not unwind into the parent's code, which
         // this process holds a copy of (its files half made, its exit).
         try {
-            while (readAll(commands[0], &index, sizeof index)) {
-                job(index, worker.slot);
+            while (readAll(commands[0], &command, sizeof command)) {
+                job(command.job, worker.slots[command.slot & 1]);
                 if (!writeAll(answers[1], &done, 1)) break;
             }
         } catch (...) {
@@ -133,34 +139,46 @@ void stop(Worker& worker, bool now) {
     reap(worker);
 }
 
+// Hands `worker` job `index`, in the slot its last job did not use.
+bool give(Worker& worker, size_t index) {
+    const Command command{index, worker.nextSlot};
+    if (!writeAll(worker.commands, &command, sizeof command)) return false;
+    worker.job = index;
+    worker.jobSlot = worker.nextSlot;
+    worker.nextSlot ^= 1;
+    return true;
+}
+
 }  // namespace
 
 bool RunForkedJobs(size_t count, int workers, size_t slotBytes,
                    const std::function<void(size_t index, uint8_t* slot)>& job,
-                   const std::function<void(size_t index, const uint8_t* slot, bool ended)>& done) {
+                   const std::function<void(size_t index, const uint8_t* slot, bool ended)>& done,
+                   const std::function<bool()>& more) {
     if (count == 0) return true;
     if (workers < 1) workers = 1;
     if (static_cast<size_t>(workers) > count) workers = static_cast<int>(count);
-    const size_t mapped = slotBytes * static_cast<size_t>(workers);
+    const size_t mapped = 2 * slotBytes * static_cast<size_t>(workers);
     void* memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) return false;
     std::vector<Worker> pool(static_cast<size_t>(workers));
-    for (size_t i = 0; i < pool.size(); ++i) pool[i].slot = static_cast<uint8_t*>(memory) + slotBytes * i;
-    bool ok = true;
+    for (size_t i = 0; i < pool.size(); ++i)
+        for (size_t k = 0; k < 2; ++k) pool[i].slots[k] = static_cast<uint8_t*>(memory) + slotBytes * (2 * i + k);
+    bool ok = true, stopped = false;
     size_t next = 0, finished = 0;
     while (finished < count) {
-        if (PendingStopSignal() != 0) break;
+        if (PendingStopSignal() != 0 || stopped) break;
         // Every idle worker gets the next job; a worker that is not there
         // (never started, or ended) is started first.
         int running = 0;
         for (Worker& worker : pool) {
             if (worker.pid < 0 && next < count && !start(worker, pool, job)) continue;
             if (worker.pid >= 0 && worker.job == kIdle && next < count) {
-                if (!writeAll(worker.commands, &next, sizeof next)) {
+                if (!give(worker, next)) {
                     stop(worker, true);
                     continue;
                 }
-                worker.job = next++;
+                ++next;
             }
             if (worker.job != kIdle) ++running;
         }
@@ -177,17 +195,21 @@ bool RunForkedJobs(size_t count, int workers, size_t slotBytes,
             uint8_t answer = 0;
             const bool ended = readAll(worker.answers, &answer, 1);
             const size_t index = worker.job;
+            const uint8_t* slot = worker.slots[worker.jobSlot];
             worker.job = kIdle;
             // A worker that went away mid-job is replaced at the next round;
-            // one with no job left ends while its result is taken.
+            // one with no job left ends while its result is taken; any
+            // other has its next job before its result is taken.
             if (!ended) stop(worker, true);
             else if (next == count) release(worker, false);
+            else if (!stopped && PendingStopSignal() == 0 && give(worker, next)) ++next;
             ++finished;
-            done(index, worker.slot, ended);
+            done(index, slot, ended);
+            if (more && !more()) stopped = true;
         }
     }
     // All are told first, so that they end side by side.
-    const bool stopped = PendingStopSignal() != 0;
+    stopped = stopped || PendingStopSignal() != 0;
     for (Worker& worker : pool) release(worker, stopped);
     for (Worker& worker : pool) reap(worker);
     munmap(memory, mapped);

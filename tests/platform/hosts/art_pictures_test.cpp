@@ -237,6 +237,100 @@ TEST(ArtSheet, OfAPackNamesTheMemberThatCannotBeReadAndGoesOn) {
     EXPECT_LT(sheet.height, 3 * 400);
 }
 
+// The byte in the middle of `member`'s data in the ZIP `bytes` turned over
+// (its local header's sizes are the ones zip writes for a file).
+void DamageZipMember(std::string& bytes, const std::string& member) {
+    const std::string header = std::string("PK\x03\x04", 4);
+    for (size_t at = bytes.find(header); at != std::string::npos; at = bytes.find(header, at + 1)) {
+        auto field = [&](size_t offset) {
+            return static_cast<size_t>(static_cast<uint8_t>(bytes[at + offset])) |
+                   static_cast<size_t>(static_cast<uint8_t>(bytes[at + offset + 1])) << 8;
+        };
+        const size_t nameLength = field(26), extraLength = field(28);
+        const size_t packed = field(18) | field(20) << 16;
+        if (bytes.compare(at + 30, nameLength, member) != 0) continue;
+        bytes[at + 30 + nameLength + extraLength + packed / 2] ^= 0xFF;
+        return;
+    }
+    ADD_FAILURE() << member << " is not in the pack";
+}
+
+TEST(ArtSheet, OfAPackWithADamagedMemberSaysWhatReadingItWholeSays) {
+    // Damaged on the sheet (its frame empty, after the others) or off it
+    // (another extension): a line each way, as for any member left out.
+    struct Case {
+        const char* damaged;
+        std::string err;
+        int rows;
+    };
+    const Case cases[] = {
+        {"BROKEN.ANS", "ansiview: pack.zip: left out BROKEN.ANS: its CRC-32 does not match: the data is damaged\n", 2},
+        {"BROKEN.TXT",
+         "ansiview: pack.zip: left out BROKEN.TXT: its deflated data is damaged: invalid distance too far back\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.damaged);
+        ScratchDirectory dir;
+        ASSERT_EQ(std::system(("cd " + kArt + " && cp LONG.ANS " + dir.path() + "/BROKEN.ANS && cp BOXES.ANS " +
+                               dir.path() + "/BROKEN.TXT && zip -q " + dir.path() + "/pack.zip LOGO.ANS WIDE.ANS")
+                                  .c_str()),
+                  0);
+        ASSERT_EQ(std::system(c.damaged == std::string("BROKEN.ANS") ? "zip -q pack.zip BROKEN.ANS BROKEN.TXT"
+                                                                     : "zip -q pack.zip BROKEN.TXT"),
+                  0);
+        std::string pack = dir.read("pack.zip");
+        DamageZipMember(pack, c.damaged);
+        dir.write("pack.zip", pack);
+        const ProgramOutcome run = RunProgram("ansiview", {"--sheet", "sheet.png", "--columns", "2", "pack.zip"});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, c.err);
+        const Picture sheet = ReadPng("sheet.png");
+        for (const char* member : {"LOGO.ANS", "WIDE.ANS"}) {
+            ASSERT_EQ(RunProgram("ansiview", {"--export", "one.png", "--mode", "320x200",
+                                              std::string("pack.zip:") + member})
+                          .status,
+                      0);
+            EXPECT_EQ(FindAll(sheet, ReadPng("one.png")).size(), 1u) << member;
+        }
+        EXPECT_GT(sheet.height, c.rows * 200);
+        EXPECT_LT(sheet.height, (c.rows + 1) * 200);
+    }
+}
+
+TEST(ArtSheet, OfAPackInAFolderOrWithAFolderBesideItsFilesShowsWhatItsMenuLists) {
+    // The files of the one folder at the top; the files at the top and not
+    // those of the folder beside them (ART/LOGO.ANS is another picture).
+    struct Case {
+        const char* zip;
+        std::vector<const char*> shown;
+        const char* notShown;
+    };
+    const Case cases[] = {
+        {"zip -q pack.zip ART/LOGO.ANS ART/WIDE.ANS", {"ART/LOGO.ANS", "ART/WIDE.ANS"}, "LOGO.ANS"},
+        {"zip -q pack.zip LOGO.ANS WIDE.ANS ART/LOGO.ANS", {"LOGO.ANS", "WIDE.ANS"}, "ART/LOGO.ANS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zip);
+        ScratchDirectory dir;
+        ASSERT_EQ(std::system(("mkdir ART && cd " + kArt + " && cp LOGO.ANS WIDE.ANS " + dir.path() + " && cp " +
+                               "WIDE.ANS " + dir.path() + "/ART && cp BOXES.ANS " + dir.path() + "/ART/LOGO.ANS")
+                                  .c_str()),
+                  0);
+        ASSERT_EQ(std::system(c.zip), 0);
+        const ProgramOutcome run = RunProgram("ansiview", {"--sheet", "sheet.png", "pack.zip"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const Picture sheet = ReadPng("sheet.png");
+        auto times = [&](const char* file) {
+            EXPECT_EQ(RunProgram("ansiview", {"--export", "one.png", "--mode", "320x200", file}).status, 0) << file;
+            return FindAll(sheet, ReadPng("one.png")).size();
+        };
+        for (const char* file : c.shown) EXPECT_EQ(times(file), 1u) << file;
+        EXPECT_EQ(times(c.notShown), 0u) << c.notShown;
+        EXPECT_LT(sheet.width, 3 * 322);  // two columns for two files
+    }
+}
+
 TEST(ArtPictures, WrongCommandLinesAndFailedWritesGiveTheirStatusAndLeaveNothing) {
     ScratchDirectory dir;
     std::filesystem::create_directory("art");

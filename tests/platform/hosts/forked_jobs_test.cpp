@@ -15,21 +15,39 @@ using namespace platform;
 namespace {
 
 TEST(ForkedJobs, EveryJobHandsBackItsResult) {
+    // One worker too: its next job runs while the last one's slot is read,
+    // which a slow reading here gives time to spoil.
+    for (const int workers : {1, 3}) {
+        SCOPED_TRACE(workers);
+        std::set<size_t> seen;
+        const bool ran = RunForkedJobs(
+            20, workers, sizeof(size_t), [](size_t index, uint8_t* slot) {
+                const size_t square = index * index;
+                std::memcpy(slot, &square, sizeof square);
+            },
+            [&](size_t index, const uint8_t* slot, bool ended) {
+                ASSERT_TRUE(ended);
+                usleep(2000);
+                size_t square = 0;
+                std::memcpy(&square, slot, sizeof square);
+                EXPECT_EQ(square, index * index);
+                seen.insert(index);
+            });
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(seen.size(), 20u);
+    }
+}
+
+TEST(ForkedJobs, MoreAnsweringFalseStartsNoFurtherJobs) {
     std::set<size_t> seen;
     const bool ran = RunForkedJobs(
-        20, 3, sizeof(size_t), [](size_t index, uint8_t* slot) {
-            const size_t square = index * index;
-            std::memcpy(slot, &square, sizeof square);
-        },
-        [&](size_t index, const uint8_t* slot, bool ended) {
-            ASSERT_TRUE(ended);
-            size_t square = 0;
-            std::memcpy(&square, slot, sizeof square);
-            EXPECT_EQ(square, index * index);
-            seen.insert(index);
-        });
+        50, 2, 1, [](size_t, uint8_t* slot) { slot[0] = 1; },
+        [&](size_t index, const uint8_t*, bool) { seen.insert(index); }, [&] { return seen.size() < 3; });
     EXPECT_TRUE(ran);
-    EXPECT_EQ(seen.size(), 20u);
+    // The other worker's job that ended at the same time is taken too; the
+    // ones handed out after them are not.
+    EXPECT_GE(seen.size(), 3u);
+    EXPECT_LE(seen.size(), 4u);
 }
 
 TEST(ForkedJobs, AJobThatThrowsOrCrashesFailsAloneAndReturnsNothingHere) {
