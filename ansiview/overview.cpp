@@ -96,6 +96,7 @@ public:
     }
     // The upper dot in the low byte, the lower in the high.
     uint16_t dots(uint8_t character) const { return row_[character]; }
+    const uint16_t* row() const { return row_; }
 
 private:
     static constexpr int kPaper = 4;  // the slot of the paper
@@ -110,19 +111,37 @@ private:
 void storeShortRun(const char* characters, size_t length, uint8_t* upper, uint8_t* lower, const RunColours& colours) {
 #ifdef __SSE2__
     static_assert(VideoCard::kLinearSlack >= 16);
-    alignas(16) uint8_t uppers[16], lowers[16];
-    for (int i = 0; i < 16; ++i) {
-        const uint16_t dots = colours.dots(static_cast<uint8_t>(characters[i]));
-        uppers[i] = static_cast<uint8_t>(dots);
-        lowers[i] = static_cast<uint8_t>(dots >> 8);
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(characters));
+    __m128i uppers, lowers;
+    // Drawn art is mostly stretches of one shade or block: a run of one
+    // character takes one look-up.
+    const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(characters[0]))));
+    const unsigned run = (1u << length) - 1;
+    if ((same & run) == run) {
+        const uint16_t dots = colours.dots(static_cast<uint8_t>(characters[0]));
+        uppers = _mm_set1_epi8(static_cast<char>(dots));
+        lowers = _mm_set1_epi8(static_cast<char>(dots >> 8));
+    } else {
+        // Both dots of four characters to a word, in registers: dots stored
+        // byte by byte and loaded back as a block would wait for the stores,
+        // and every byte store would make the table's row be fetched again.
+        const uint16_t* row = colours.row();
+        const auto four = [&](int from) {
+            uint64_t word = 0;
+            for (int i = 0; i < 4; ++i) word |= uint64_t{row[static_cast<uint8_t>(characters[from + i])]} << (16 * i);
+            return static_cast<long long>(word);
+        };
+        const __m128i first = _mm_set_epi64x(four(4), four(0)), second = _mm_set_epi64x(four(12), four(8));
+        const __m128i low = _mm_set1_epi16(0x00FF);
+        uppers = _mm_packus_epi16(_mm_and_si128(first, low), _mm_and_si128(second, low));
+        lowers = _mm_packus_epi16(_mm_srli_epi16(first, 8), _mm_srli_epi16(second, 8));
     }
     alignas(16) static constexpr uint8_t kTaken[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                                        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     const __m128i taken = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kTaken + 16 - length));
-    const auto blend = [&](uint8_t* row, const uint8_t* fresh) {
-        __m128i* at = reinterpret_cast<__m128i*>(row);
-        const __m128i mixed = _mm_or_si128(_mm_and_si128(taken, _mm_load_si128(reinterpret_cast<const __m128i*>(fresh))),
-                                           _mm_andnot_si128(taken, _mm_loadu_si128(at)));
+    const auto blend = [&](uint8_t* dots, __m128i fresh) {
+        __m128i* at = reinterpret_cast<__m128i*>(dots);
+        const __m128i mixed = _mm_or_si128(_mm_and_si128(taken, fresh), _mm_andnot_si128(taken, _mm_loadu_si128(at)));
         _mm_storeu_si128(at, mixed);
     };
     blend(upper, uppers);
@@ -188,7 +207,8 @@ void showCharacters() {
     c.load();
     QuietPolls polls = QuietKeyPolls();
     RunColours colours;
-    do {
+    uint8_t next = file.read();
+    for (;;) {
         if (c.last == 13 || c.x >= 80) {
             c.setY(c.y + 1);
             if (c.y > kBottomRow) {
@@ -197,7 +217,7 @@ void showCharacters() {
             }
             c.setX(0);
         }
-        c.setLast(file.read());
+        c.setLast(next);
         if (c.last == 27) {
             ReadEscape();
             c.load();
@@ -206,7 +226,10 @@ void showCharacters() {
             drawRun(file, c, polls, colours);
         }
         polls.poll(pollViewingKeys);
-    } while (!file.eof() && S.SecondKey != 27);
+        // Until the file has ended or ESC stopped the viewing; the next
+        // character is read in the same step as the test for the end.
+        if (S.SecondKey == 27 || !file.readUnlessEnded(next)) break;
+    }
 }
 
 }  // namespace
