@@ -3,8 +3,8 @@
 // Shade characters are drawn as mixed colours from the overview palette.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <string_view>
-#include <vector>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -67,40 +67,45 @@ void drawCell(int cursorX, int cursorY, uint8_t character) {
     plot(x, y + 1, dots.lower ? ink : paper);
 }
 
-// The two dots of a character in the colours of a run, by one look-up: for
-// every foreground and background, a row of both dots of every character
-// (its shade's ink, the solid ink or the paper), made once per viewing. The
+// The two dots of a character in the colours of a run, by two look-ups in
+// tables small enough to stay in the first-level cache: the character's
+// kind (which of a cell's five colours, its shade's ink, the solid ink or
+// the paper, each of its dots takes), and for every foreground and
+// background a row of both dots of every kind, made once per viewing. The
 // row is taken again for every run: art changes colours every few
 // characters.
 class RunColours {
 public:
-    RunColours() : dots_(16 * 8 * 256) {
+    RunColours() {
+        for (int c = 0; c < 256; ++c) {
+            const uint8_t code = foldCode(static_cast<uint8_t>(c));
+            const CellDots cell = CellPattern1x2[code - kFirstCellCode];
+            const int ink = code >= 176 && code <= 178 ? code - 176 : 3;  // the shades, then any other
+            kinds_[c] = static_cast<uint8_t>((cell.upper ? ink : kPaper) * kSlots + (cell.lower ? ink : kPaper));
+        }
         for (int foreground = 0; foreground < 16; ++foreground) {
             const auto& row = BlendTable[foreground];
             for (int b = 0; b < 8; ++b) {
-                const uint8_t slots[5] = {row[kLightColumn + b], row[kMediumColumn + b], row[kDarkColumn + b],
-                                          row[kSolidColumn], BlendTable[b][kSolidColumn]};
-                uint16_t* dots = &dots_[static_cast<size_t>(foreground * 8 + b) * 256];
-                for (int c = 0; c < 256; ++c) {
-                    const uint8_t code = foldCode(static_cast<uint8_t>(c));
-                    const CellDots cell = CellPattern1x2[code - kFirstCellCode];
-                    const int ink = code >= 176 && code <= 178 ? code - 176 : 3;  // the shades, then any other
-                    const uint8_t upper = slots[cell.upper ? ink : kPaper], lower = slots[cell.lower ? ink : kPaper];
-                    dots[c] = static_cast<uint16_t>(upper | lower << 8);
-                }
+                const uint8_t slots[kSlots] = {row[kLightColumn + b], row[kMediumColumn + b], row[kDarkColumn + b],
+                                               row[kSolidColumn], BlendTable[b][kSolidColumn]};
+                uint16_t* dots = &dots_[static_cast<size_t>(foreground * 8 + b) * kKinds];
+                for (int upper = 0; upper < kSlots; ++upper)
+                    for (int lower = 0; lower < kSlots; ++lower)
+                        dots[upper * kSlots + lower] = static_cast<uint16_t>(slots[upper] | slots[lower] << 8);
             }
         }
     }
     void use(uint8_t foreground, uint8_t background) {
-        row_ = &dots_[static_cast<size_t>((foreground & 15) * 8 + (background & 7)) * 256];
+        row_ = &dots_[static_cast<size_t>((foreground & 15) * 8 + (background & 7)) * kKinds];
     }
     // The upper dot in the low byte, the lower in the high.
-    uint16_t dots(uint8_t character) const { return row_[character]; }
-    const uint16_t* row() const { return row_; }
+    uint16_t dots(uint8_t character) const { return row_[kinds_[character]]; }
 
 private:
-    static constexpr int kPaper = 4;  // the slot of the paper
-    std::vector<uint16_t> dots_;
+    static constexpr int kSlots = 5, kPaper = 4;  // the paper is the last slot
+    static constexpr int kKinds = 32;             // 25 used: a row is one cache line
+    alignas(64) std::array<uint8_t, 256> kinds_{};
+    alignas(64) std::array<uint16_t, 16 * 8 * kKinds> dots_{};
     const uint16_t* row_ = nullptr;
 };
 
@@ -125,10 +130,9 @@ void storeShortRun(const char* characters, size_t length, uint8_t* upper, uint8_
         // Both dots of four characters to a word, in registers: dots stored
         // byte by byte and loaded back as a block would wait for the stores,
         // and every byte store would make the table's row be fetched again.
-        const uint16_t* row = colours.row();
         const auto four = [&](int from) {
             uint64_t word = 0;
-            for (int i = 0; i < 4; ++i) word |= uint64_t{row[static_cast<uint8_t>(characters[from + i])]} << (16 * i);
+            for (int i = 0; i < 4; ++i) word |= uint64_t{colours.dots(static_cast<uint8_t>(characters[from + i]))} << (16 * i);
             return static_cast<long long>(word);
         };
         const __m128i first = _mm_set_epi64x(four(4), four(0)), second = _mm_set_epi64x(four(12), four(8));
@@ -155,6 +159,21 @@ void storeShortRun(const char* characters, size_t length, uint8_t* upper, uint8_
 #endif
 }
 
+// Where the printed characters of `here`, the first of them printed, end,
+// for a text from whose start `readable` bytes may be read: a run of up to
+// 16 (nearly every one) found in one block with no branch on its bytes.
+size_t runLength(std::string_view here, size_t readable) {
+#ifdef __SSE2__
+    if (readable >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(here.data()));
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(31)), bytes);
+        const unsigned printed = static_cast<unsigned>(std::countr_zero(static_cast<unsigned>(_mm_movemask_epi8(control)) | 0x10000u));
+        if ((printed < 16) | (here.size() <= 16)) return std::min<size_t>(printed, here.size());
+    }
+#endif
+    return byte_words::PrintedRunLength(here, 1, readable);
+}
+
 // A printable character just read, with the printable characters that follow
 // it on its line, each one column further in the same colours: as many as
 // their polls may be passed over are drawn in one go, with one test that
@@ -164,15 +183,14 @@ void drawRun(TextFile& file, LoopCursor& c, QuietPolls& polls, RunColours& colou
     const uint32_t more = c.x < 80 ? std::min<uint32_t>(polls.left(), static_cast<uint32_t>(80 - c.x)) : 0;
     const std::string_view buffered = file.lastAndBuffered();
     const std::string_view here = buffered.substr(0, 1 + more);
-    const size_t length = byte_words::PrintedRunLength(here, 1, buffered.size());
+    const size_t length = runLength(here, buffered.size());
     const int left = 119 + c.x, y = 2 * c.y, count = static_cast<int>(length);
     uint8_t* upper = nullptr;
-    uint8_t* lower = nullptr;
-    if (left >= 0 && left + count <= kScreenWidth && y >= 0 && y + 1 < kScreenHeight) {
-        upper = WindowDots(left, y, count);
-        lower = WindowDots(left, y + 1, count);
-    }
-    if (upper && lower) {
+    size_t below = 0;
+    if (left >= 0 && left + count <= kScreenWidth && y >= 0 && y + 1 < kScreenHeight)
+        upper = WindowDotRows(left, y, count, below);
+    if (upper) {
+        uint8_t* const lower = upper + below;
         colours.use(S.Foreground, S.Background);
         if (length <= 16 && buffered.size() >= 16) {
             storeShortRun(here.data(), length, upper, lower, colours);
