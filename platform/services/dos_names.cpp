@@ -140,10 +140,11 @@ DosNames::DosNames(std::vector<std::string> names) {
     struct Keyed {
         std::string key;
         std::string_view name;
+        size_t index;  // in `names`
     };
     std::vector<Keyed> sorted;
     sorted.reserve(names.size());
-    for (const std::string& name : names) sorted.push_back({ListingOrderKey(name), name});
+    for (size_t i = 0; i < names.size(); ++i) sorted.push_back({ListingOrderKey(names[i]), names[i], i});
     std::sort(sorted.begin(), sorted.end(), [](const Keyed& a, const Keyed& b) {
         if (const int order = a.key.compare(b.key)) return order < 0;
         return a.name < b.name;
@@ -151,7 +152,7 @@ DosNames::DosNames(std::vector<std::string> names) {
     sorted.erase(std::unique(sorted.begin(), sorted.end(), [](const Keyed& a, const Keyed& b) { return a.name == b.name; }),
                  sorted.end());
     entries_.resize(sorted.size());
-    for (size_t i = 0; i < sorted.size(); ++i) entries_[i].realName = sorted[i].name;
+    for (size_t i = 0; i < sorted.size(); ++i) entries_[i].realName = std::move(names[sorted[i].index]);
     sorted.clear();
     names.clear();
     std::unordered_set<std::string> taken;
