@@ -3,7 +3,6 @@
 // Shade characters are drawn as mixed colours from the overview palette.
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <string_view>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -159,21 +158,6 @@ void storeShortRun(const char* characters, size_t length, uint8_t* upper, uint8_
 #endif
 }
 
-// Where the printed characters of `here`, the first of them printed, end,
-// for a text from whose start `readable` bytes may be read: a run of up to
-// 16 (nearly every one) found in one block with no branch on its bytes.
-size_t runLength(std::string_view here, size_t readable) {
-#ifdef __SSE2__
-    if (readable >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(here.data()));
-        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(31)), bytes);
-        const unsigned printed = static_cast<unsigned>(std::countr_zero(static_cast<unsigned>(_mm_movemask_epi8(control)) | 0x10000u));
-        if ((printed < 16) | (here.size() <= 16)) return std::min<size_t>(printed, here.size());
-    }
-#endif
-    return byte_words::PrintedRunLength(here, 1, readable);
-}
-
 // A printable character just read, with the printable characters that follow
 // it on its line, each one column further in the same colours: as many as
 // their polls may be passed over are drawn in one go, with one test that
@@ -183,7 +167,7 @@ void drawRun(TextFile& file, LoopCursor& c, QuietPolls& polls, RunColours& colou
     const uint32_t more = c.x < 80 ? std::min<uint32_t>(polls.left(), static_cast<uint32_t>(80 - c.x)) : 0;
     const std::string_view buffered = file.lastAndBuffered();
     const std::string_view here = buffered.substr(0, 1 + more);
-    const size_t length = runLength(here, buffered.size());
+    const size_t length = byte_words::PrintedRunFromPrinted(here, buffered.size());
     const int left = 119 + c.x, y = 2 * c.y, count = static_cast<int>(length);
     uint8_t* upper = nullptr;
     size_t below = 0;
