@@ -205,7 +205,7 @@ bool passUnseenRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
     const uint32_t more = c.x < 80 ? std::min<uint32_t>(polls.left(), static_cast<uint32_t>(80 - c.x)) : 0;
     const std::string_view buffered = file.lastAndBuffered();
     const std::string_view here = buffered.substr(0, 1 + more);
-    const size_t length = byte_words::PrintedRunLength(here, 1, buffered.size());
+    const size_t length = byte_words::PrintedRunFromPrinted(here, buffered.size());
     file.consume(length - 1);
     polls.pass(static_cast<uint32_t>(length - 1));
     c.setX(c.x + static_cast<int>(length) - 1);

@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace ansiview::byte_words {
 
@@ -62,6 +65,22 @@ inline size_t PrintedRunLength(std::string_view text, size_t from, size_t readab
         if (printed < 16 || end >= text.size()) return end < text.size() ? end : text.size();
     }
     return PrintedRunLength(text, end);
+}
+
+// PrintedRunLength(text, 1, readable) for a text whose first character is
+// printed: a run of up to 16 (nearly every one) found in one block, with
+// no branch on its bytes.
+inline size_t PrintedRunFromPrinted(std::string_view text, size_t readable) {
+#ifdef __SSE2__
+    if (readable >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(31)), bytes);
+        const unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(control)) | 0x10000u;
+        const size_t printed = static_cast<size_t>(std::countr_zero(marks));
+        if ((printed < 16) | (text.size() <= 16)) return printed < text.size() ? printed : text.size();
+    }
+#endif
+    return PrintedRunLength(text, 1, readable);
 }
 
 }  // namespace ansiview::byte_words

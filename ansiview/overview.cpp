@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
-#include <vector>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -67,39 +66,45 @@ void drawCell(int cursorX, int cursorY, uint8_t character) {
     plot(x, y + 1, dots.lower ? ink : paper);
 }
 
-// The two dots of a character in the colours of a run, by one look-up: for
-// every foreground and background, a row of both dots of every character
-// (its shade's ink, the solid ink or the paper), made once per viewing. The
+// The two dots of a character in the colours of a run, by two look-ups in
+// tables small enough to stay in the first-level cache: the character's
+// kind (which of a cell's five colours, its shade's ink, the solid ink or
+// the paper, each of its dots takes), and for every foreground and
+// background a row of both dots of every kind, made once per viewing. The
 // row is taken again for every run: art changes colours every few
 // characters.
 class RunColours {
 public:
-    RunColours() : dots_(16 * 8 * 256) {
+    RunColours() {
+        for (int c = 0; c < 256; ++c) {
+            const uint8_t code = foldCode(static_cast<uint8_t>(c));
+            const CellDots cell = CellPattern1x2[code - kFirstCellCode];
+            const int ink = code >= 176 && code <= 178 ? code - 176 : 3;  // the shades, then any other
+            kinds_[c] = static_cast<uint8_t>((cell.upper ? ink : kPaper) * kSlots + (cell.lower ? ink : kPaper));
+        }
         for (int foreground = 0; foreground < 16; ++foreground) {
             const auto& row = BlendTable[foreground];
             for (int b = 0; b < 8; ++b) {
-                const uint8_t slots[5] = {row[kLightColumn + b], row[kMediumColumn + b], row[kDarkColumn + b],
-                                          row[kSolidColumn], BlendTable[b][kSolidColumn]};
-                uint16_t* dots = &dots_[static_cast<size_t>(foreground * 8 + b) * 256];
-                for (int c = 0; c < 256; ++c) {
-                    const uint8_t code = foldCode(static_cast<uint8_t>(c));
-                    const CellDots cell = CellPattern1x2[code - kFirstCellCode];
-                    const int ink = code >= 176 && code <= 178 ? code - 176 : 3;  // the shades, then any other
-                    const uint8_t upper = slots[cell.upper ? ink : kPaper], lower = slots[cell.lower ? ink : kPaper];
-                    dots[c] = static_cast<uint16_t>(upper | lower << 8);
-                }
+                const uint8_t slots[kSlots] = {row[kLightColumn + b], row[kMediumColumn + b], row[kDarkColumn + b],
+                                               row[kSolidColumn], BlendTable[b][kSolidColumn]};
+                uint16_t* dots = &dots_[static_cast<size_t>(foreground * 8 + b) * kKinds];
+                for (int upper = 0; upper < kSlots; ++upper)
+                    for (int lower = 0; lower < kSlots; ++lower)
+                        dots[upper * kSlots + lower] = static_cast<uint16_t>(slots[upper] | slots[lower] << 8);
             }
         }
     }
     void use(uint8_t foreground, uint8_t background) {
-        row_ = &dots_[static_cast<size_t>((foreground & 15) * 8 + (background & 7)) * 256];
+        row_ = &dots_[static_cast<size_t>((foreground & 15) * 8 + (background & 7)) * kKinds];
     }
     // The upper dot in the low byte, the lower in the high.
-    uint16_t dots(uint8_t character) const { return row_[character]; }
+    uint16_t dots(uint8_t character) const { return row_[kinds_[character]]; }
 
 private:
-    static constexpr int kPaper = 4;  // the slot of the paper
-    std::vector<uint16_t> dots_;
+    static constexpr int kSlots = 5, kPaper = 4;  // the paper is the last slot
+    static constexpr int kKinds = 32;             // 25 used: a row is one cache line
+    alignas(64) std::array<uint8_t, 256> kinds_{};
+    alignas(64) std::array<uint16_t, 16 * 8 * kKinds> dots_{};
     const uint16_t* row_ = nullptr;
 };
 
@@ -110,19 +115,36 @@ private:
 void storeShortRun(const char* characters, size_t length, uint8_t* upper, uint8_t* lower, const RunColours& colours) {
 #ifdef __SSE2__
     static_assert(VideoCard::kLinearSlack >= 16);
-    alignas(16) uint8_t uppers[16], lowers[16];
-    for (int i = 0; i < 16; ++i) {
-        const uint16_t dots = colours.dots(static_cast<uint8_t>(characters[i]));
-        uppers[i] = static_cast<uint8_t>(dots);
-        lowers[i] = static_cast<uint8_t>(dots >> 8);
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(characters));
+    __m128i uppers, lowers;
+    // Drawn art is mostly stretches of one shade or block: a run of one
+    // character takes one look-up.
+    const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(characters[0]))));
+    const unsigned run = (1u << length) - 1;
+    if ((same & run) == run) {
+        const uint16_t dots = colours.dots(static_cast<uint8_t>(characters[0]));
+        uppers = _mm_set1_epi8(static_cast<char>(dots));
+        lowers = _mm_set1_epi8(static_cast<char>(dots >> 8));
+    } else {
+        // Both dots of four characters to a word, in registers: dots stored
+        // byte by byte and loaded back as a block would wait for the stores,
+        // and every byte store would make the table's row be fetched again.
+        const auto four = [&](int from) {
+            uint64_t word = 0;
+            for (int i = 0; i < 4; ++i) word |= uint64_t{colours.dots(static_cast<uint8_t>(characters[from + i]))} << (16 * i);
+            return static_cast<long long>(word);
+        };
+        const __m128i first = _mm_set_epi64x(four(4), four(0)), second = _mm_set_epi64x(four(12), four(8));
+        const __m128i low = _mm_set1_epi16(0x00FF);
+        uppers = _mm_packus_epi16(_mm_and_si128(first, low), _mm_and_si128(second, low));
+        lowers = _mm_packus_epi16(_mm_srli_epi16(first, 8), _mm_srli_epi16(second, 8));
     }
     alignas(16) static constexpr uint8_t kTaken[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                                        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     const __m128i taken = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kTaken + 16 - length));
-    const auto blend = [&](uint8_t* row, const uint8_t* fresh) {
-        __m128i* at = reinterpret_cast<__m128i*>(row);
-        const __m128i mixed = _mm_or_si128(_mm_and_si128(taken, _mm_load_si128(reinterpret_cast<const __m128i*>(fresh))),
-                                           _mm_andnot_si128(taken, _mm_loadu_si128(at)));
+    const auto blend = [&](uint8_t* dots, __m128i fresh) {
+        __m128i* at = reinterpret_cast<__m128i*>(dots);
+        const __m128i mixed = _mm_or_si128(_mm_and_si128(taken, fresh), _mm_andnot_si128(taken, _mm_loadu_si128(at)));
         _mm_storeu_si128(at, mixed);
     };
     blend(upper, uppers);
@@ -145,15 +167,14 @@ void drawRun(TextFile& file, LoopCursor& c, QuietPolls& polls, RunColours& colou
     const uint32_t more = c.x < 80 ? std::min<uint32_t>(polls.left(), static_cast<uint32_t>(80 - c.x)) : 0;
     const std::string_view buffered = file.lastAndBuffered();
     const std::string_view here = buffered.substr(0, 1 + more);
-    const size_t length = byte_words::PrintedRunLength(here, 1, buffered.size());
+    const size_t length = byte_words::PrintedRunFromPrinted(here, buffered.size());
     const int left = 119 + c.x, y = 2 * c.y, count = static_cast<int>(length);
     uint8_t* upper = nullptr;
-    uint8_t* lower = nullptr;
-    if (left >= 0 && left + count <= kScreenWidth && y >= 0 && y + 1 < kScreenHeight) {
-        upper = WindowDots(left, y, count);
-        lower = WindowDots(left, y + 1, count);
-    }
-    if (upper && lower) {
+    size_t below = 0;
+    if (left >= 0 && left + count <= kScreenWidth && y >= 0 && y + 1 < kScreenHeight)
+        upper = WindowDotRows(left, y, count, below);
+    if (upper) {
+        uint8_t* const lower = upper + below;
         colours.use(S.Foreground, S.Background);
         if (length <= 16 && buffered.size() >= 16) {
             storeShortRun(here.data(), length, upper, lower, colours);
@@ -188,7 +209,8 @@ void showCharacters() {
     c.load();
     QuietPolls polls = QuietKeyPolls();
     RunColours colours;
-    do {
+    uint8_t next = file.read();
+    for (;;) {
         if (c.last == 13 || c.x >= 80) {
             c.setY(c.y + 1);
             if (c.y > kBottomRow) {
@@ -197,7 +219,7 @@ void showCharacters() {
             }
             c.setX(0);
         }
-        c.setLast(file.read());
+        c.setLast(next);
         if (c.last == 27) {
             ReadEscape();
             c.load();
@@ -206,7 +228,10 @@ void showCharacters() {
             drawRun(file, c, polls, colours);
         }
         polls.poll(pollViewingKeys);
-    } while (!file.eof() && S.SecondKey != 27);
+        // Until the file has ended or ESC stopped the viewing; the next
+        // character is read in the same step as the test for the end.
+        if (S.SecondKey == 27 || !file.readUnlessEnded(next)) break;
+    }
 }
 
 }  // namespace

@@ -125,6 +125,19 @@ public:
         const bool inside = x >= bandLeft_ && last <= bandRight, outside = last < bandLeft_ || x > bandRight;
         return bandWidth_ == 0 || inside || outside ? linearDot(x, y) : nullptr;
     }
+    // linearRun(x, y, count) and the same dots of row y + 1 (y below 199),
+    // `below` bytes after them, found in one go: a writer of both rows of a
+    // run (the overview's cells are two dots high) asks once.
+    uint8_t* linearRunRows(int x, int y, int count, size_t& below) const {
+        // Most such runs lie wholly in a band: two unsigned tests.
+        if (static_cast<unsigned>(x - bandLeft_) < bandWidth_ && static_cast<unsigned>(x + count - 1 - bandLeft_) < bandWidth_) {
+            below = bandWidth_;
+            return &band_[static_cast<size_t>(bandTop_ + y) * bandWidth_ + static_cast<unsigned>(x - bandLeft_)];
+        }
+        uint8_t* const upper = linearRun(x, y, count);
+        if (upper) below = static_cast<size_t>(linearDot(x, y + 1) - upper);
+        return upper;
+    }
     // Rows `rows`..199 of the columns left..left+width-1 move up by `rows`,
     // and the rows left at the bottom become 0, in constant time: while
     // those columns scroll they live in a taller buffer (the band), whose

@@ -113,9 +113,10 @@ bool ListingOrderLess(std::string_view a, std::string_view b) {
     return a < b;
 }
 
-std::string ListingOrderKey(std::string_view name) {
-    std::string key;
-    key.reserve(name.size() + 2);
+namespace {
+
+// ListingOrderKey(name) added to the end of `key`.
+void appendListingOrderKey(std::string_view name, std::string& key) {
     for (size_t i = 0; i < name.size();) {
         if (!isDigit(name[i])) {
             key += AsciiUpper(name[i++]);
@@ -132,18 +133,38 @@ std::string ListingOrderKey(std::string_view name) {
         key.append(name.substr(i, length));
         i = end;
     }
+}
+
+}  // namespace
+
+std::string ListingOrderKey(std::string_view name) {
+    std::string key;
+    key.reserve(name.size() + 2);
+    appendListingOrderKey(name, key);
     return key;
 }
 
 DosNames::DosNames(std::vector<std::string> names) {
-    // Sorted by their keys, each made once, and each name moved once.
+    // Sorted by their keys, each made once into one string of them all (so
+    // that what the sort moves is a few words), and each name moved once.
     struct Keyed {
-        std::string key;
-        std::string_view name;
+        std::string_view key, name;
+        size_t index;  // in `names`
     };
+    std::string keys;
+    std::vector<size_t> keyEnds;
+    keyEnds.reserve(names.size());
+    for (const std::string& name : names) {
+        appendListingOrderKey(name, keys);
+        keyEnds.push_back(keys.size());
+    }
     std::vector<Keyed> sorted;
     sorted.reserve(names.size());
-    for (const std::string& name : names) sorted.push_back({ListingOrderKey(name), name});
+    size_t start = 0;
+    for (size_t i = 0; i < names.size(); ++i) {
+        sorted.push_back({std::string_view(keys).substr(start, keyEnds[i] - start), names[i], i});
+        start = keyEnds[i];
+    }
     std::sort(sorted.begin(), sorted.end(), [](const Keyed& a, const Keyed& b) {
         if (const int order = a.key.compare(b.key)) return order < 0;
         return a.name < b.name;
@@ -151,7 +172,7 @@ DosNames::DosNames(std::vector<std::string> names) {
     sorted.erase(std::unique(sorted.begin(), sorted.end(), [](const Keyed& a, const Keyed& b) { return a.name == b.name; }),
                  sorted.end());
     entries_.resize(sorted.size());
-    for (size_t i = 0; i < sorted.size(); ++i) entries_[i].realName = sorted[i].name;
+    for (size_t i = 0; i < sorted.size(); ++i) entries_[i].realName = std::move(names[sorted[i].index]);
     sorted.clear();
     names.clear();
     std::unordered_set<std::string> taken;

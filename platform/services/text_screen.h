@@ -87,7 +87,9 @@ inline void PokeVideo(uint16_t offset, uint8_t value) { Pc().video.setWindowByte
 // they cannot be written in one go: VideoCard::linearRun). Valid until the
 // next scroll; WindowDrawn() once after writing them.
 inline uint8_t* WindowDot(int x, int y) { return Pc().video.linearDot(x, y); }
-inline uint8_t* WindowDots(int x, int y, int count) { return Pc().video.linearRun(x, y, count); }
+// For a cell two dots high, the dots of row y + 1 are `below` bytes after
+// those of row y.
+inline uint8_t* WindowDotRows(int x, int y, int count, size_t& below) { return Pc().video.linearRunRows(x, y, count, below); }
 inline void WindowDrawn() { Pc().video.touch(); }
 // Columns left .. left + width - 1 of the window move up by `rows`; the rows
 // left at the bottom become colour 0.

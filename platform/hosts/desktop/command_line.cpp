@@ -1,6 +1,9 @@
 #include "platform/hosts/desktop/command_line.h"
 
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -77,6 +80,13 @@ std::string SharedStatusHelp() {
 int RunCommandLine(int argc, char** argv, const ProgramDescription& program) {
     // A reader of our output that went away (`| head`) must not end us.
     std::signal(SIGPIPE, SIG_IGN);
+#ifdef __GLIBC__
+    // Blocks of up to 4 MB from the heap, and kept there when freed: opening
+    // a large pack makes and drops many blocks of a few hundred KB, each of
+    // which glibc would otherwise map on its own, hand back, and fault in
+    // page by page again.
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+#endif
     std::optional<std::string> operand;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {

@@ -18,24 +18,27 @@ MemberPath SplitMemberPath(const std::string& path) {
                        ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
     if (path.empty()) result.unsafe = "it has no name";
     else if (path[0] == '/' || path[0] == '\\' || drive) result.unsafe = "its path is absolute";
-    std::string part;
-    auto finish = [&] {
+    // Each part taken whole from between its separators: a pack of
+    // thousands of members has every name split.
+    const std::string_view whole(path);
+    const auto finish = [&](std::string_view part) {
         if (part == "..") {
             if (!result.unsafe) result.unsafe = "its path leads out of the archive";
         } else if (!part.empty() && part != ".") {
-            result.parts.push_back(part);
+            result.parts.emplace_back(part);
         }
-        part.clear();
     };
-    for (const unsigned char c : path) {
+    size_t start = 0;
+    for (size_t i = 0; i < whole.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(whole[i]);
         if (c == '/' || c == '\\') {
-            finish();
-            continue;
+            finish(whole.substr(start, i - start));
+            start = i + 1;
+        } else if ((c < 0x20 || c == 0x7F) && !result.unsafe) {
+            result.unsafe = "its name holds control characters";
         }
-        if ((c < 0x20 || c == 0x7F) && !result.unsafe) result.unsafe = "its name holds control characters";
-        part += static_cast<char>(c);
     }
-    finish();
+    finish(whole.substr(start));
     if (result.parts.empty() && !result.unsafe) result.unsafe = "it has no name";
     return result;
 }
@@ -61,13 +64,13 @@ std::optional<ArtPackListing::Wanted> ArtPackListing::admit(const std::string& p
     wanted.name = std::move(parts.back());
     parts.pop_back();
     wanted.folders = std::move(parts);
-    wanted.shown = PrintableBytes(path);
+    wanted.path = path;
     return wanted;
 }
 
 bool ArtPackListing::fits(const Wanted& member, uint64_t bytes) {
     if (bytes > ArtPack::kMaxMemberBytes)
-        refuse("member " + member.shown + " is larger than " + megabytes(ArtPack::kMaxMemberBytes) +
+        refuse("member " + PrintableBytes(member.path) + " is larger than " + megabytes(ArtPack::kMaxMemberBytes) +
                ", more than an art pack may hold");
     else if (kept_ + bytes > ArtPack::kMaxTotalBytes)
         refuse("its members hold more than " + megabytes(ArtPack::kMaxTotalBytes) + ", more than an art pack may");
@@ -75,7 +78,7 @@ bool ArtPackListing::fits(const Wanted& member, uint64_t bytes) {
 }
 
 void ArtPackListing::leaveOut(const Wanted& member, std::string reason) {
-    missing_.push_back({member.folders, {member.shown, std::move(reason)}});
+    missing_.push_back({member.folders, {PrintableBytes(member.path), std::move(reason)}});
 }
 
 void ArtPackListing::keep(Wanted member, std::string bytes) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/services/packs/art_pack.h"
@@ -33,7 +34,9 @@ public:
     struct Wanted {
         std::vector<std::string> folders;
         std::string name;   // the last part of its path
-        std::string shown;  // the whole path, as a message may show it
+        // The whole path, as admit() was given it (valid while that string
+        // is): made printable only for a message, which few members need.
+        std::string_view path;
     };
 
     // Counts the entry and notes its path (`path` as the archive has it,

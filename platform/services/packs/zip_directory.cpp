@@ -92,6 +92,9 @@ std::optional<std::vector<ZipDirectoryEntry>> ReadZipDirectory(int fd, uint64_t 
     std::string directory;
     if (!readAt(fd, start, directorySize, directory)) return std::nullopt;
     std::vector<ZipDirectoryEntry> entries;
+    // Room for all at once (as many as the directory's bytes can hold): a
+    // pack of thousands is not copied again at every growth.
+    entries.reserve(std::min<size_t>(count, directory.size() / kDirectoryRecordSize));
     size_t at = 0;
     for (uint32_t i = 0; i < count; ++i) {
         if (at + kDirectoryRecordSize > directory.size() || le32(directory, at) != kDirectoryRecord) return std::nullopt;

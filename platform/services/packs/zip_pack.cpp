@@ -72,7 +72,10 @@ Kind kindOf(const ZipDirectoryEntry& e) {
     return Kind::File;
 }
 
-ZipDecoded decodeMember(ArchiveBytes& bytes, const ZipDirectoryEntry& entry, MemberInflater& inflate) {
+// `compressed`: room for the member's compressed bytes, kept from one member
+// to the next by a caller that decodes many.
+ZipDecoded decodeMember(ArchiveBytes& bytes, const ZipDirectoryEntry& entry, MemberInflater& inflate,
+                        std::string& compressed) {
     const bool legacy = IsLegacyZipMethod(entry.method);
     if (!legacy && entry.method != kStored && entry.method != kDeflated)
         return ZipDecodeFailure("its compression method (" + methodName(entry.method) + ") is not read here");
@@ -80,10 +83,10 @@ ZipDecoded decodeMember(ArchiveBytes& bytes, const ZipDirectoryEntry& entry, Mem
         return ZipDecodeFailure("its compressed data is larger than its method can make it");
     if (entry.method == kStored && entry.compressedSize != entry.size)
         return ZipDecodeFailure("its stored size and its size differ");
-    std::string compressed, why;
+    std::string why;
     if (!ReadZipMemberData(bytes, entry, compressed, why)) return ZipDecodeFailure(why);
     if (legacy) return DecodeLegacyZipMember(entry, compressed);
-    ZipDecoded decoded = entry.method == kStored ? ZipDecoded{std::move(compressed), {}}
+    ZipDecoded decoded = entry.method == kStored ? ZipDecoded{compressed, {}}
                                                  : inflate(compressed, static_cast<size_t>(entry.size));
     if (decoded.ok() && crcOf(decoded.bytes) != entry.crc)
         return ZipDecodeFailure("its CRC-32 does not match: the data is damaged");
@@ -111,7 +114,8 @@ ZipDecoded DecodeZipMember(int fd, uint64_t fileSize, const ZipDirectoryEntry& e
 
 ZipDecoded DecodeZipMember(ArchiveBytes& bytes, const ZipDirectoryEntry& entry) {
     MemberInflater inflate;
-    return decodeMember(bytes, entry, inflate);
+    std::string compressed;
+    return decodeMember(bytes, entry, inflate, compressed);
 }
 
 ArtPack::Result OpenZipPack(int fd, uint64_t fileSize) {
@@ -128,6 +132,7 @@ ArtPack::Result ListZipPack(int fd, uint64_t fileSize, const std::vector<ZipDire
     ArtPackListing listing;
     FileBytes bytes(fd, fileSize);  // the members lie in the directory's order
     MemberInflater inflate;
+    std::string compressed;
     for (const ZipDirectoryEntry& e : directory) {
         const Kind kind = kindOf(e);
         std::optional<ArtPackListing::Wanted> wanted = listing.admit(e.name, kind == Kind::Folder);
@@ -150,7 +155,7 @@ ArtPack::Result ListZipPack(int fd, uint64_t fileSize, const std::vector<ZipDire
             listing.keep(std::move(*wanted), {});
             continue;
         }
-        ZipDecoded decoded = decodeMember(bytes, e, inflate);
+        ZipDecoded decoded = decodeMember(bytes, e, inflate, compressed);
         if (decoded.ok()) listing.keep(std::move(*wanted), std::move(decoded.bytes));
         else listing.leaveOut(*wanted, std::move(decoded.error));
     }

@@ -254,3 +254,31 @@ TEST(LinearWindow, AScrolledBandShowsAsIfEveryRowHadBeenCopied) {
         }
     }
 }
+
+TEST(LinearWindow, ARunOfTwoRowsIsWhereItsDotsAreOneByOne) {
+    // Runs in a scrolling band (columns 120..199), beside it, across its
+    // edge (which is no run), and on a screen with no band.
+    struct Case {
+        bool band;
+        int x, y, count;
+        bool given;
+    } const cases[] = {
+        {true, 120, 0, 80, true},  {true, 150, 57, 16, true}, {true, 199, 198, 1, true}, {true, 0, 10, 120, true},
+        {true, 200, 198, 16, true}, {true, 110, 5, 20, false}, {true, 190, 5, 20, false}, {false, 110, 5, 20, true},
+        {false, 0, 198, 16, true},
+    };
+    for (const Case& c : cases) {
+        VideoCard card;
+        card.setMode(VideoMode::Linear320x200);
+        if (c.band)
+            for (int i = 0; i < 5; ++i) card.scrollColumnsUp(120, 80, 2);
+        size_t below = 0;
+        uint8_t* const upper = card.linearRunRows(c.x, c.y, c.count, below);
+        ASSERT_EQ(upper != nullptr, c.given) << c.x << "," << c.y << " +" << c.count;
+        if (!upper) continue;
+        for (int i = 0; i < c.count; ++i) {
+            EXPECT_EQ(upper + i, card.linearDot(c.x + i, c.y)) << c.x << "," << c.y << " dot " << i;
+            EXPECT_EQ(upper + below + i, card.linearDot(c.x + i, c.y + 1)) << c.x << "," << c.y << " dot " << i;
+        }
+    }
+}
