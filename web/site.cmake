@@ -13,6 +13,23 @@ include(platform/platform.cmake)  # the platform, and the web host as platform_w
 
 include(programs.cmake)
 
+# Only where a program's end is caught (the session) do the frames it
+# crosses have anything to do: everywhere else a call is compiled as one
+# that never throws, so that it is a plain call and not a trip through a
+# JavaScript trampoline. A program's end then passes over the destructors
+# of what its frames held: a run's own objects, held by the session, are
+# freed all the same, and a run leaves no more behind than its locals.
+set(CATCHING_SOURCES session.cpp art_pack_in_parallel.cpp)
+foreach(target ansiview_core joinform_core platform_devices platform_services platform_hosts platform_web)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source ${sources})
+    get_filename_component(name ${source} NAME)
+    if(NOT name IN_LIST CATCHING_SOURCES)
+      set_property(SOURCE ${source} APPEND PROPERTY COMPILE_OPTIONS -fignore-exceptions)
+    endif()
+  endforeach()
+endforeach()
+
 set(WEB_LINK_OPTIONS
   -O2 -fexceptions
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=131072

@@ -14,7 +14,8 @@ void endIfStopSignalled() {
 }  // namespace
 
 Clock::Clock(Host& host, Machine& machine, Watched watched)
-    : host_(host), machine_(machine), watched_(watched), virtual_(!host.realTime()) {}
+    : host_(host), machine_(machine), watched_(watched), virtual_(!host.realTime()),
+      quietPollScale_(virtual_ ? 1 : host.quietPollScale()) {}
 
 uint64_t Clock::now() const { return virtual_ ? virtualNow_ : host_.now(); }
 
@@ -33,7 +34,7 @@ uint32_t Clock::quietPollsAhead(uint32_t wanted) const {
     // A paced work keeps its rhythm unit by unit; a stop signal is acted on
     // at the next poll.
     if (!watched_.keyboard.empty() || workListener_ || PendingStopSignal() != 0) return 0;
-    if (!virtual_) return wanted;  // the window's keys arrive only at a poll
+    if (!virtual_) return wanted * quietPollScale_;  // the window's keys arrive only at a poll
     if (virtualNow_ >= listenerDueAt_) return 0;
     // Polls at now, now + kPollMicros, ... that come before the script is due.
     const uint64_t fit = (listenerDueAt_ - virtualNow_ - 1) / kPollMicros + 1;

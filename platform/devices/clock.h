@@ -149,6 +149,7 @@ private:
     Machine& machine_;
     Watched watched_;
     const bool virtual_;
+    const uint32_t quietPollScale_;
     uint64_t virtualNow_ = 0;
     uint64_t polls_ = 0;
     PollListener* listener_ = nullptr;

@@ -85,6 +85,10 @@ public:
     virtual bool realTime() const = 0;
     // The host's time in microseconds.
     virtual uint64_t now() = 0;
+    // How many times the clock's usual batch of polls a busy program on real
+    // time passes over before one reaches the host: more for a host that
+    // every poll costs a trip out of the program (the page).
+    virtual uint32_t quietPollScale() const { return 1; }
     // Let real time pass. The display may be presented meanwhile, but the
     // sleep never becomes longer because of it.
     virtual void sleep(uint64_t micros, DisplaySource& display, InputSink& input) = 0;

@@ -21,12 +21,6 @@ struct Rgb8 {
 
 inline Rgb8 widened(const Rgb& c) { return Rgb8{widen(c.r), widen(c.g), widen(c.b)}; }
 
-void resize(Frame& out, int width, int height) {
-    out.width = width;
-    out.height = height;
-    out.rgb.resize(static_cast<size_t>(width) * height * 3);
-}
-
 }  // namespace
 
 VideoCard::VideoCard()
@@ -162,56 +156,82 @@ void VideoCard::textRowDots(int row, int cellHeight, uint8_t* dots) const {
     }
 }
 
-void VideoCard::compose(const Dac& dac, Frame& out) const {
+namespace {
+
+// A dot of a composed picture: three bytes, or four with an opaque alpha,
+// stored as one word (a browser's canvas takes four).
+struct RgbDot {
+    static constexpr size_t kBytes = 3;
+    Rgb8 c{};
+    RgbDot() = default;
+    explicit RgbDot(Rgb8 colour) : c(colour) {}
+    void store(uint8_t* p) const {
+        p[0] = c.r;
+        p[1] = c.g;
+        p[2] = c.b;
+    }
+};
+
+struct RgbaDot {
+    static constexpr size_t kBytes = 4;
+    uint32_t word = 0;
+    RgbaDot() = default;
+    explicit RgbaDot(Rgb8 c) : word(c.r | uint32_t{c.g} << 8 | uint32_t{c.b} << 16 | uint32_t{0xFF} << 24) {
+        static_assert(std::endian::native == std::endian::little);
+    }
+    void store(uint8_t* p) const { std::memcpy(p, &word, 4); }
+};
+
+}  // namespace
+
+template <typename Dot>
+void VideoCard::composeDots(const Dac& dac, std::vector<uint8_t>& out, int& width, int& height) const {
+    const auto size = [&](int w, int h) {
+        width = w;
+        height = h;
+        out.resize(static_cast<size_t>(w) * h * Dot::kBytes);
+        return out.data();
+    };
     switch (mode_) {
         case VideoMode::Text80x25:
         case VideoMode::Text80x50: {
             const int rows = std::min(textRows(), mode_ == VideoMode::Text80x50 ? 50 : 25);
             const int cellHeight = 400 / rows;
-            resize(out, 720, 400);
-            Rgb8 colours[16];
-            for (int i = 0; i < 16; ++i) colours[i] = widened(dac.reg(palette[i]));
+            uint8_t* p = size(720, 400);
+            Dot colours[16];
+            for (int i = 0; i < 16; ++i) colours[i] = Dot(widened(dac.reg(palette[i])));
             uint8_t dots[720 * 16];
-            uint8_t* p = out.rgb.data();
             for (int row = 0; row < rows; ++row) {
                 textRowDots(row, cellHeight, dots);
-                for (int i = 0; i < 720 * cellHeight; ++i) {
-                    const Rgb8& c = colours[dots[i]];
-                    *p++ = c.r;
-                    *p++ = c.g;
-                    *p++ = c.b;
-                }
+                for (int i = 0; i < 720 * cellHeight; ++i, p += Dot::kBytes) colours[dots[i]].store(p);
             }
             break;
         }
         case VideoMode::Planar640x480: {
-            resize(out, kPlanarWidth, kPlanarHeight);
-            Rgb8 colours[16];
-            for (int i = 0; i < 16; ++i) colours[i] = widened(dac.reg(palette[i]));
-            uint8_t* p = out.rgb.data();
+            uint8_t* p = size(kPlanarWidth, kPlanarHeight);
+            Dot colours[16];
+            for (int i = 0; i < 16; ++i) colours[i] = Dot(widened(dac.reg(palette[i])));
             for (uint8_t a : planar_) {
-                const Rgb8& c = colours[a & 15];
-                *p++ = c.r;
-                *p++ = c.g;
-                *p++ = c.b;
+                colours[a & 15].store(p);
+                p += Dot::kBytes;
             }
             break;
         }
         case VideoMode::Linear320x200: {
             writeBackBand();
-            resize(out, kLinearWidth, kLinearHeight);
-            Rgb8 colours[256];
-            for (int i = 0; i < 256; ++i) colours[i] = widened(dac.reg(i));
-            uint8_t* p = out.rgb.data();
-            for (int i = 0; i < kLinearWidth * kLinearHeight; ++i) {
-                const Rgb8& c = colours[linear_[i]];
-                *p++ = c.r;
-                *p++ = c.g;
-                *p++ = c.b;
-            }
+            uint8_t* p = size(kLinearWidth, kLinearHeight);
+            Dot colours[256];
+            for (int i = 0; i < 256; ++i) colours[i] = Dot(widened(dac.reg(i)));
+            for (int i = 0; i < kLinearWidth * kLinearHeight; ++i, p += Dot::kBytes) colours[linear_[i]].store(p);
             break;
         }
     }
+}
+
+void VideoCard::compose(const Dac& dac, Frame& out) const { composeDots<RgbDot>(dac, out.rgb, out.width, out.height); }
+
+void VideoCard::composeRgba(const Dac& dac, std::vector<uint8_t>& rgba, int& width, int& height) const {
+    composeDots<RgbaDot>(dac, rgba, width, height);
 }
 
 }  // namespace platform

@@ -151,8 +151,13 @@ public:
     // Compose the picture through the palette and the DAC: 720x400 for the
     // text modes, 640x480 or 320x200 for the graphics modes.
     void compose(const Dac& dac, Frame& out) const;
+    // The same picture as 8-bit red, green, blue and an opaque alpha per
+    // dot, as a browser's canvas takes it.
+    void composeRgba(const Dac& dac, std::vector<uint8_t>& rgba, int& width, int& height) const;
 
 private:
+    template <typename Dot>
+    void composeDots(const Dac& dac, std::vector<uint8_t>& out, int& width, int& height) const;
     VideoMode mode_ = VideoMode::Text80x25;
     int textRows_ = 25;  // 50 in the 80x50 mode; read for every character written
     // Where each screen row starts in text_: a scroll turns this table

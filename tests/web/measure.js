@@ -13,6 +13,11 @@
 // interface (a renderer of its own that now and then works for a tenth of
 // a second whatever the page does). Pin the browser to one core to compare
 // (`taskset -c N node tests/web/measure.js`).
+//
+// VANTO_MEASURE picks the parts (a comma-separated list of sizes, start,
+// idle, paced, unpaced; all by default). VANTO_RUNS sets how many times a
+// paced viewing and an unpaced one are measured in each mode (default 3
+// and 7); the medians are given, with every run's figure.
 'use strict';
 
 const fs = require('node:fs');
@@ -58,10 +63,15 @@ function gzipSize(files) {
   return files.reduce((sum, file) => sum + gzip(file), 0);
 }
 
+const parts = new Set((process.env.VANTO_MEASURE || 'sizes,start,idle,paced,unpaced').split(','));
+const runsAsked = Number(process.env.VANTO_RUNS) || 0;
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) / 2)];
+
 (async () => {
   const page = ['index.html', 'page.js', 'stored_folder.js', 'key_bar.js'];
   for (const [program, files] of [['ansiview', ['ansiview.wasm', 'ansiview.js', 'ansiview.data']],
     ['joinform', ['joinform.wasm', 'joinform.js']]]) {
+    if (!parts.has('sizes')) break;
     const raw = files.reduce((sum, file) => sum + fs.statSync(path.join(t.site, file)).size, 0);
     console.log(`${program}: ${files.join(' + ')} ${(raw / 1024).toFixed(0)} KB, ` +
       `gzip ${(gzipSize(files) / 1024).toFixed(0)} KB` +
@@ -71,6 +81,7 @@ function gzipSize(files) {
   const server = await t.serveSite();
   let browser = await t.launchBrowser();
   for (const program of ['ansiview', 'joinform']) {
+    if (!parts.has('start')) break;
     const times = [];
     for (let i = 0; i < 5; ++i) {
       const tab = await browser.newPage();
@@ -86,6 +97,7 @@ function gzipSize(files) {
 
   // Over an emulated Fast 3G link, with the site's precompressed copies.
   for (const program of ['ansiview', 'joinform']) {
+    if (!parts.has('start')) break;
     const tab = await browser.newPage();
     await tab.emulateNetworkConditions(PredefinedNetworkConditions['Fast 3G']);
     await tab.goto(`${server.url}?program=${program}`);
@@ -105,6 +117,7 @@ function gzipSize(files) {
   }
 
   for (const program of ['ansiview', 'joinform']) {
+    if (!parts.has('idle')) break;
     const tab = await t.openProgram(browser, server.url, program);
     const share = await coreShare(browser, tab, () => new Promise((r) => setTimeout(r, 10000)));
     console.log(`${program}: idle menu ${percent(share, 2)}`);
@@ -115,30 +128,38 @@ function gzipSize(files) {
   // the viewing tab at times never gets the keys.
   await browser.close();
   browser = await t.launchBrowser();
-  {
-    // LONG.ANS paced at the usual 20000 characters a second, 3 s of it in
-    // each screen mode.
+  if (parts.has('paced')) {
+    // LONG.ANS paced at the usual 20000 characters a second, 5 s of it in
+    // each screen mode, the file begun again for each run.
+    const runs = runsAsked || 3;
     const tab = await t.openProgram(browser, server.url, 'ansiview');
     await tab.bringToFront();
     await t.play(tab, 'key Down Down Down\n');
     for (const mode of ['80x25 text', '80x50 text', '640x480 strips', '320x200 overview']) {
-      // Straight to the canvas, as a person's Enter arrives there.
-      await tab.evaluate(() => document.getElementById('screen').dispatchEvent(
-        new KeyboardEvent('keydown', {key: 'Enter', code: 'Enter', bubbles: true})));
-      await new Promise((r) => setTimeout(r, 200));
-      const share = await coreShare(browser, tab, () => tab.evaluate(async () => {
-        const pictures = vanto.pictures;
-        await new Promise((r) => setTimeout(r, 3000));
-        return (vanto.pictures - pictures) / 3;
-      }));
-      console.log(`paced viewing in ${mode}: ${percent(share, 1)}, ${share.result.toFixed(0)} pictures a second`);
-      await t.play(tab, 'key Esc\nkey S\n');
+      const shares = [];
+      for (let i = 0; i < runs; ++i) {
+        // Straight to the canvas, as a person's Enter arrives there.
+        await tab.evaluate(() => document.getElementById('screen').dispatchEvent(
+          new KeyboardEvent('keydown', {key: 'Enter', code: 'Enter', bubbles: true})));
+        await new Promise((r) => setTimeout(r, 300));
+        shares.push(await coreShare(browser, tab, () => tab.evaluate(async () => {
+          const pictures = vanto.pictures;
+          await new Promise((r) => setTimeout(r, 5000));
+          return (vanto.pictures - pictures) / 5;
+        })));
+        await t.play(tab, 'key Esc\n');
+      }
+      const own = median(shares.map((s) => s.own)), all = median(shares.map((s) => s.all));
+      console.log(`paced viewing in ${mode}: median ${percent({own, all}, 1)}, ` +
+        `${median(shares.map((s) => s.result)).toFixed(0)} pictures a second ` +
+        `(${shares.map((s) => (100 * s.own).toFixed(1)).join(', ')} %)`);
+      await t.play(tab, 'key S\n');
     }
     await tab.close();
   }
 
   const art = process.argv[2];
-  if (art) {
+  if (art && parts.has('unpaced')) {
     await browser.close();
     browser = await t.launchBrowser();
     // The same page views the file again and again: the first viewing runs
@@ -160,7 +181,7 @@ function gzipSize(files) {
     await t.play(tab, 'key A\n');  // lists the folder again: the file comes first
     for (const mode of ['80x25 text', '80x50 text', '640x480 strips', '320x200 overview']) {
       const runs = [];
-      for (let i = 0; i < 6; ++i) {
+      for (let i = 0; i < (runsAsked || 7) + 1; ++i) {
         runs.push(await tab.evaluate(async () => {
           const canvas = document.getElementById('screen');
           const yields = window.vantoYields;
@@ -175,10 +196,10 @@ function gzipSize(files) {
         await t.play(tab, 'key Enter\n');  // back to the menu
       }
       const later = runs.slice(1).sort((a, b) => a.ms - b.ms);
-      const median = later[2];
+      const middle = later[Math.floor((later.length - 1) / 2)];
       console.log(`viewing ${bytes.length} bytes unpaced in ${mode}: first ${runs[0].ms.toFixed(0)} ms, then median ` +
-        `${median.ms.toFixed(0)} ms, ${(bytes.length / 1048576 / median.ms * 1000).toFixed(0)} MB/s, ` +
-        `${(median.yields / median.ms * 1000).toFixed(0)} yields to the browser a second ` +
+        `${middle.ms.toFixed(0)} ms, ${(bytes.length / 1048576 / middle.ms * 1000).toFixed(1)} MB/s, ` +
+        `${(middle.yields / middle.ms * 1000).toFixed(0)} yields to the browser a second ` +
         `(${runs.map((run) => run.ms.toFixed(0)).join(', ')} ms)`);
       await t.play(tab, 'key S\n');  // the next screen mode
     }

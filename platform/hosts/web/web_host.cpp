@@ -65,6 +65,7 @@ namespace {
 // Each yield costs the program that time, so they are no more frequent.
 constexpr uint64_t kBusyYield = 8000;
 constexpr uint32_t kPollsPerYieldCheck = 16;  // a power of two
+constexpr uint32_t kQuietPollScale = 16;
 // A program standing waiting for input waits for the page's events; it
 // looks again now and then all the same.
 constexpr int kIdleWaitMs = 250;
@@ -90,6 +91,10 @@ public:
     void sleep(uint64_t micros, DisplaySource& display, InputSink& input) override;
     void poll(const Idleness& idleness, DisplaySource& display, InputSink& input) override;
     bool realTime() const override { return true; }
+    // A busy viewing's polls come here every few thousand characters, not
+    // every few hundred: each is a call through the clock and a look at the
+    // page's events, which the viewing's characters cost no more than.
+    uint32_t quietPollScale() const override { return kQuietPollScale; }
 
     // From the page, while the program is suspended.
     void queue(const PageEvent& event) { events_.push_back(event); }
@@ -238,19 +243,13 @@ void WebHost::presentIfDue(DisplaySource& display) {
 void WebHost::present(DisplaySource& display) {
     shownSerial_ = display.drawSerial();
     presented_ = true;
-    const Frame& frame = display.frame();
-    const size_t dots = static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
-    if (dots == 0 || frame.rgb.size() < dots * 3) return;
-    rgba_.resize(dots * 4);
-    const uint8_t* from = frame.rgb.data();
-    uint8_t* to = rgba_.data();
-    for (size_t i = 0; i < dots; ++i, from += 3, to += 4) {
-        to[0] = from[0];
-        to[1] = from[1];
-        to[2] = from[2];
-        to[3] = 255;
-    }
-    PagePresent(rgba_.data(), frame.width, frame.height);
+    // Composed as the canvas takes it, four bytes a dot, with no picture
+    // of three bytes a dot in between.
+    const Machine& pc = Pc();
+    int width = 0, height = 0;
+    pc.video.composeRgba(pc.dac, rgba_, width, height);
+    if (width == 0 || height == 0) return;
+    PagePresent(rgba_.data(), width, height);
 }
 
 }  // namespace
