@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/devices/dac.h"
@@ -138,6 +139,10 @@ public:
     // Compose the picture through the palette and the DAC: 720x400 for the
     // text modes, 640x480 or 320x200 for the graphics modes.
     void compose(const Dac& dac, Frame& out) const;
+    // The same picture a byte a dot, `stride` bytes a row: each byte the
+    // index of its colour in `colours` (RGB, 256 of them). Returns its size.
+    std::pair<int, int> pictureSize() const;
+    std::pair<int, int> composeDots(const Dac& dac, uint8_t* dots, size_t stride, uint8_t (*colours)[3]) const;
 
 private:
     VideoMode mode_ = VideoMode::Text80x25;
