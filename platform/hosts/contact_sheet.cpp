@@ -1,5 +1,6 @@
 #include "platform/hosts/contact_sheet.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -263,6 +264,15 @@ void makeBand(const SheetRequest& request, const std::vector<std::string>& names
     std::memcpy(slot, &header, sizeof header);
 }
 
+// A worker makes a PC, its video memory and its pictures for every file,
+// blocks of a few hundred kilobytes each: kept in the worker's heap when
+// freed, not handed back to the kernel and faulted in again, page by page,
+// for the next file.
+void keepFreedMemory() {
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+}
+
 // The line that says how far the sheet is, rewritten in place on a terminal.
 class Progress {
 public:
@@ -465,7 +475,11 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
         const StopSignalScope stopSignals;
         const bool ran = RunForkedJobs(
             order.size(), workers, slotBytes,
-            [&](size_t index, uint8_t* slot) { makeBand(listed, names, layout, viewer, order[index], true, slot); },
+            [&](size_t index, uint8_t* slot) {
+                static const bool kept = (keepFreedMemory(), true);  // once in each worker
+                (void)kept;
+                makeBand(listed, names, layout, viewer, order[index], true, slot);
+            },
             finished, [&] { return !packToReadWhole; });
         if (packToReadWhole) return kSheetOfWholePack;
         if (const int status = StopSignalStatus()) {
