@@ -234,4 +234,52 @@ void VideoCard::composeRgba(const Dac& dac, std::vector<uint8_t>& rgba, int& wid
     composeDots<RgbaDot>(dac, rgba, width, height);
 }
 
+std::pair<int, int> VideoCard::pictureSize() const {
+    switch (mode_) {
+        case VideoMode::Planar640x480: return {kPlanarWidth, kPlanarHeight};
+        case VideoMode::Linear320x200: return {kLinearWidth, kLinearHeight};
+        default: return {720, 400};
+    }
+}
+
+std::pair<int, int> VideoCard::composeIndices(const Dac& dac, uint8_t* dots, size_t stride, uint8_t (*colours)[3]) const {
+    auto put = [&](int i, const Rgb& c) {
+        const Rgb8 w = widened(c);
+        colours[i][0] = w.r;
+        colours[i][1] = w.g;
+        colours[i][2] = w.b;
+    };
+    switch (mode_) {
+        case VideoMode::Text80x25:
+        case VideoMode::Text80x50: {
+            const int rows = std::min(textRows(), mode_ == VideoMode::Text80x50 ? 50 : 25);
+            const int cellHeight = 400 / rows;
+            for (int i = 0; i < 16; ++i) put(i, dac.reg(palette[i]));
+            uint8_t row[720 * 16];
+            for (int r = 0; r < rows; ++r) {
+                textRowDots(r, cellHeight, row);
+                for (int y = 0; y < cellHeight; ++y)
+                    std::memcpy(dots + stride * static_cast<size_t>(r * cellHeight + y), &row[720 * y], 720);
+            }
+            return {720, 400};
+        }
+        case VideoMode::Planar640x480:
+            for (int i = 0; i < 16; ++i) put(i, dac.reg(palette[i]));
+            for (int y = 0; y < kPlanarHeight; ++y) {
+                const uint8_t* from = &planar_[static_cast<size_t>(y) * kPlanarWidth];
+                uint8_t* to = dots + stride * static_cast<size_t>(y);
+                for (int x = 0; x < kPlanarWidth; ++x) to[x] = from[x] & 15;
+            }
+            return {kPlanarWidth, kPlanarHeight};
+        case VideoMode::Linear320x200:
+            writeBackBand();
+            for (int i = 0; i < 256; ++i) put(i, dac.reg(i));
+            for (int y = 0; y < kLinearHeight; ++y)
+                std::memcpy(dots + stride * static_cast<size_t>(y), &linear_[static_cast<size_t>(y) * kLinearWidth],
+                            kLinearWidth);
+            return {kLinearWidth, kLinearHeight};
+    }
+    return {0, 0};
+}
+
 }  // namespace platform

@@ -1,9 +1,11 @@
 #include "platform/hosts/desktop/contact_sheet.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iostream>
 #include <map>
@@ -109,6 +111,72 @@ private:
     std::vector<uint8_t> bytes_;
 };
 
+// A band's dots a byte each until its rows are deflated: a thumbnail's
+// through its own PC's colours, the rest through the sheet's. A third of
+// the memory of the band's RGB, which four workers side by side share the
+// caches and the memory's bandwidth for.
+class BandDots {
+public:
+    enum : uint8_t { kPaperDot, kFrameDot, kNameDot, kUnreadNameDot };
+    BandDots(const SheetLayout& layout, int count)
+        : layout_(layout), width_(static_cast<size_t>(layout.width())), count_(count),
+          dots_(width_ * static_cast<size_t>(count), kPaperDot), row_(width_ * 3),
+          cellColours_(static_cast<size_t>(layout.columns())) {
+        static_assert(kPaperDot == 0);
+        for (const Colour& c : {kPaper, kFrame, kName, kUnreadName}) sheetColours_.push_back(c);
+        // A cell with no file is paper.
+        for (auto& colours : cellColours_)
+            for (auto& c : colours) std::memcpy(c, kPaper.data(), 3);
+    }
+    uint8_t* line(int y) { return &dots_[width_ * static_cast<size_t>(y)]; }
+    size_t stride() const { return width_; }
+    uint8_t (*colours(int column))[3] { return cellColours_[static_cast<size_t>(column)].data(); }
+    void put(int x, int y, uint8_t dot) { line(y)[x] = dot; }
+    void text(int x, int y, const std::string& text, size_t length, uint8_t ink) {
+        for (size_t i = 0; i < std::min(text.size(), length); ++i) {
+            const uint8_t* glyph = glyphs::Vga8x8(static_cast<uint8_t>(text[i]));
+            for (int gy = 0; gy < kFont; ++gy)
+                for (int gx = 0; gx < kFont; ++gx)
+                    if ((glyph[gy] >> (7 - gx)) & 1) put(x + static_cast<int>(i) * kFont + gx, y + gy, ink);
+        }
+    }
+    // As a piece of the PNG's image data: each line turned into RGB only as
+    // deflate takes it.
+    size_t deflate(uint8_t* out, uint32_t& adler, uint64_t& length) {
+        const ThumbnailSize t = layout_.thumb();
+        return DeflateRowsFrom(
+            [&](int y) {
+                const uint8_t* dots = line(y);
+                uint8_t* p = row_.data();
+                auto sheet = [&](int from, int to) {
+                    for (int x = from; x < to; ++x, p += 3) std::memcpy(p, sheetColours_[dots[x]].data(), 3);
+                };
+                if (y < 1 || y > t.height) {
+                    sheet(0, static_cast<int>(width_));
+                    return row_.data();
+                }
+                int x = 0;
+                for (int column = 0; column < layout_.columns(); ++column) {
+                    const int left = layout_.cellLeft(column) + 1;
+                    sheet(x, left);
+                    const uint8_t (*colours)[3] = cellColours_[static_cast<size_t>(column)].data();
+                    for (x = left; x < left + t.width; ++x, p += 3) std::memcpy(p, colours[dots[x]], 3);
+                }
+                sheet(x, static_cast<int>(width_));
+                return row_.data();
+            },
+            width_ * 3, count_, out, adler, length);
+    }
+
+private:
+    const SheetLayout& layout_;
+    size_t width_;
+    int count_;
+    std::vector<uint8_t> dots_, row_;
+    std::vector<Colour> sheetColours_;
+    std::vector<std::array<uint8_t[3], 256>> cellColours_;
+};
+
 // What a worker hands back for its band: how each file went, then the
 // band's dot lines deflated.
 struct FileOutcome {
@@ -154,20 +222,18 @@ void makeBand(const SheetRequest& request, const std::vector<std::string>& names
     }
     const CurrentDirectory& directory = decoded ? *decoded : request.directory;
     const ThumbnailSize t = layout.thumb();
-    Lines lines(layout, layout.bandHeight(band));
+    BandDots lines(layout, layout.bandHeight(band));
     for (size_t i = layout.first(band); i < layout.last(band); ++i) {
         FileOutcome& outcome = header.files[i - layout.first(band)];
-        const int left = layout.cellLeft(static_cast<int>(i - layout.first(band)));
+        const int column = static_cast<int>(i - layout.first(band));
+        const int left = layout.cellLeft(column);
         bool readable = false;
         if (show && i < request.files.size()) {
             const ArtShowing showing =
                 ShowArtToEnd(viewer, directory, names[i], request.mode, false, [&](Machine& pc) {
-                    const Frame& frame = pc.frame();
-                    if (frame.width != t.width || frame.height != t.height) return;
+                    if (pc.video.pictureSize() != std::pair{t.width, t.height}) return;
                     readable = true;
-                    for (int y = 0; y < t.height; ++y)
-                        std::memcpy(lines.line(1 + y) + 3 * (left + 1),
-                                    &frame.rgb[static_cast<size_t>(y) * t.width * 3], static_cast<size_t>(t.width) * 3);
+                    pc.video.composeIndices(pc.dac, lines.line(1) + left + 1, lines.stride(), lines.colours(column));
                 });
             outcome.status = showing.status;
             std::string why = showing.report;
@@ -180,21 +246,31 @@ void makeBand(const SheetRequest& request, const std::vector<std::string>& names
         }
         if (!readable) {
             // An empty frame.
-            for (int y = 1; y <= t.height; ++y)
-                std::memset(lines.line(y) + 3 * (left + 1), 0, static_cast<size_t>(t.width) * 3);
+            for (int y = 1; y <= t.height; ++y) std::memset(lines.line(y) + left + 1, 0, static_cast<size_t>(t.width));
+            std::memset(lines.colours(column), 0, 256 * 3);
         }
         for (int x = 0; x < t.width + 2; ++x) {
-            lines.put(left + x, 0, kFrame);
-            lines.put(left + x, t.height + 1, kFrame);
+            lines.put(left + x, 0, BandDots::kFrameDot);
+            lines.put(left + x, t.height + 1, BandDots::kFrameDot);
         }
         for (int y = 1; y <= t.height; ++y) {
-            lines.put(left, y, kFrame);
-            lines.put(left + t.width + 1, y, kFrame);
+            lines.put(left, y, BandDots::kFrameDot);
+            lines.put(left + t.width + 1, y, BandDots::kFrameDot);
         }
-        lines.text(left, t.height + 2 + kNameGap, names[i], layout.nameLength(), readable ? kName : kUnreadName);
+        lines.text(left, t.height + 2 + kNameGap, names[i], layout.nameLength(),
+                   readable ? BandDots::kNameDot : BandDots::kUnreadNameDot);
     }
     header.size = lines.deflate(slot + sizeof header, header.adler, header.length);
     std::memcpy(slot, &header, sizeof header);
+}
+
+// A worker makes a PC, its video memory and its pictures for every file,
+// blocks of a few hundred kilobytes each: kept in the worker's heap when
+// freed, not handed back to the kernel and faulted in again, page by page,
+// for the next file.
+void keepFreedMemory() {
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
 }
 
 // The line that says how far the sheet is, rewritten in place on a terminal.
@@ -399,7 +475,11 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
         const StopSignalScope stopSignals;
         const bool ran = RunForkedJobs(
             order.size(), workers, slotBytes,
-            [&](size_t index, uint8_t* slot) { makeBand(listed, names, layout, viewer, order[index], true, slot); },
+            [&](size_t index, uint8_t* slot) {
+                static const bool kept = (keepFreedMemory(), true);  // once in each worker
+                (void)kept;
+                makeBand(listed, names, layout, viewer, order[index], true, slot);
+            },
             finished, [&] { return !packToReadWhole; });
         if (packToReadWhole) return kSheetOfWholePack;
         if (const int status = StopSignalStatus()) {

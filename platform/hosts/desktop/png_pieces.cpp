@@ -120,40 +120,69 @@ size_t DeflatedRowsBound(size_t rowBytes, int count) {
     return raw + ((raw + 7) >> 3) + ((raw + 63) >> 6) + 32;
 }
 
-size_t DeflateRows(const uint8_t* rows, size_t rowBytes, int count, uint8_t* out, uint32_t& adler, uint64_t& length) {
-    z_stream z{};
-    // Deflate at its fastest: pictures of art are runs of a few colours and
-    // glyph lines that come again and again, which the fastest deflate of
-    // unfiltered rows packs within a third of the slowest, in a fraction of
-    // its time (a tall picture is tens of megabytes of dots). In zlib's own
-    // wrapper, so that deflate sums the rows for the check as it takes them
-    // in; the wrapper's two bytes of header are dropped at the end.
-    if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return 0;
+namespace {
+
+// A thread's deflate stream, begun once and reset for each piece: a new
+// one is a quarter of a megabyte to allocate and clear every time.
+class Deflater {
+public:
+    Deflater() {
+        // Deflate at its fastest: pictures of art are runs of a few colours and
+        // glyph lines that come again and again, which the fastest deflate of
+        // unfiltered rows packs within a third of the slowest, in a fraction of
+        // its time (a tall picture is tens of megabytes of dots). In zlib's own
+        // wrapper, so that deflate sums the rows for the check as it takes them
+        // in; the wrapper's two bytes of header are dropped at the end.
+        ready_ = deflateInit2(&z_, 1, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    }
+    ~Deflater() {
+        if (ready_) deflateEnd(&z_);
+    }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+    z_stream* fresh() { return ready_ && deflateReset(&z_) == Z_OK ? &z_ : nullptr; }
+
+private:
+    z_stream z_{};
+    bool ready_ = false;
+};
+
+}  // namespace
+
+size_t DeflateRowsFrom(const std::function<const uint8_t*(int)>& row, size_t rowBytes, int count, uint8_t* out,
+                       uint32_t& adler, uint64_t& length) {
+    thread_local Deflater deflater;
+    z_stream* z = deflater.fresh();
+    if (!z) return 0;
     const size_t capacity = DeflatedRowsBound(rowBytes, count);
-    z.next_out = out;
-    z.avail_out = static_cast<uInt>(capacity);
+    z->next_out = out;
+    z->avail_out = static_cast<uInt>(capacity);
     length = 0;
     static constexpr uint8_t kNoFilter = 0;
-    for (int row = 0; row < count; ++row) {
-        const uint8_t* bytes = rows + rowBytes * static_cast<size_t>(row);
-        z.next_in = const_cast<Bytef*>(&kNoFilter);
-        z.avail_in = 1;
-        deflate(&z, Z_NO_FLUSH);
-        z.next_in = const_cast<Bytef*>(bytes);
-        z.avail_in = static_cast<uInt>(rowBytes);
-        deflate(&z, Z_NO_FLUSH);
+    for (int r = 0; r < count; ++r) {
+        const uint8_t* bytes = row(r);
+        z->next_in = const_cast<Bytef*>(&kNoFilter);
+        z->avail_in = 1;
+        deflate(z, Z_NO_FLUSH);
+        z->next_in = const_cast<Bytef*>(bytes);
+        z->avail_in = static_cast<uInt>(rowBytes);
+        deflate(z, Z_NO_FLUSH);
         length += rowBytes + 1;
     }
     // Ends on a byte boundary with no last block: the next piece follows.
-    z.next_in = nullptr;
-    z.avail_in = 0;
-    deflate(&z, Z_SYNC_FLUSH);
-    adler = static_cast<uint32_t>(z.adler);
+    z->next_in = nullptr;
+    z->avail_in = 0;
+    deflate(z, Z_SYNC_FLUSH);
+    adler = static_cast<uint32_t>(z->adler);
     constexpr size_t kHeader = 2;
-    const size_t size = capacity - z.avail_out - kHeader;
+    const size_t size = capacity - z->avail_out - kHeader;
     std::memmove(out, out + kHeader, size);
-    deflateEnd(&z);
     return size;
+}
+
+size_t DeflateRows(const uint8_t* rows, size_t rowBytes, int count, uint8_t* out, uint32_t& adler, uint64_t& length) {
+    return DeflateRowsFrom([&](int r) { return rows + rowBytes * static_cast<size_t>(r); }, rowBytes, count, out, adler,
+                           length);
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/hosts/desktop/picture_output.h"
@@ -47,5 +48,9 @@ private:
 // deflated.
 size_t DeflateRows(const uint8_t* rows, size_t rowBytes, int count, uint8_t* out, uint32_t& adler, uint64_t& length);
 size_t DeflatedRowsBound(size_t rowBytes, int count);
+// The same, the rows handed over one at a time by `row` (of its number,
+// valid until the next call), so that they need not all be there at once.
+size_t DeflateRowsFrom(const std::function<const uint8_t*(int)>& row, size_t rowBytes, int count, uint8_t* out,
+                       uint32_t& adler, uint64_t& length);
 
 }  // namespace platform
