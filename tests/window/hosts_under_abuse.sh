@@ -247,13 +247,13 @@ for run in accelerated software; do
   else
     gl=()
   fi
-  env "${gl[@]}" VANTO_HOST=window "$bin/ansiview" 2>/dev/null &
+  env "${gl[@]}" VANTO_HOST=window "$bin/ansiview" 2>"$work/$run.err" &
   pid=$!
   wait_title "VaNtO ansiview" "VaNtO ansiview — art"
   wait_still "VaNtO ansiview" "$work/$run.ppm"  # the menu faded in
   "$close" "VaNtO ansiview"
   end_of "$pid"
-  [ "$status" = 0 ] || fail "ansiview, $run renderer: status $status"
+  [ "$status" = 0 ] || fail "ansiview, $run renderer: status $status: $(head -c 600 "$work/$run.err" | tr "\n" "|")"
 done
 [ "$(region "$work/accelerated.ppm" 0 0 1280 960)" = "$(region "$work/software.ppm" 0 0 1280 960)" ] &&
   ok "without GL the software renderer shows the same menu" || fail "without GL the menu looks different"
@@ -261,7 +261,7 @@ done
 # --- Alt+Enter and back, without a window manager ------------------------
 # joinform's menu at twice its size; the picture and the pointer follow the
 # window's real size in full screen and after it.
-VANTO_HOST=window "$bin/joinform" 2>/dev/null &
+VANTO_HOST=window "$bin/joinform" 2>"$work/alt-enter.err" &
 pid=$!
 window_line "VaNtO joinform" >/dev/null
 id=$(xdotool search --name "^VaNtO joinform" | head -1)
@@ -295,7 +295,7 @@ sleep 0.5
   fail "and back: window $line, or the picture or the pointer off"
 "$close" "VaNtO joinform"
 end_of "$pid"
-[ "$status" = 0 ] || fail "joinform after Alt+Enter: status $status"
+[ "$status" = 0 ] || fail "joinform after Alt+Enter: status $status: $(head -c 600 "$work/alt-enter.err" | tr "\n" "|")"
 
 # --- A folder name that is no UTF-8: the title is, with U+FFFD for it ----
 latin1=$(printf 'caf\351')

@@ -77,6 +77,7 @@ const char* nonEmptyEnv(const char* name) {
 struct SdlVideo {
     explicit SdlVideo(DisplayWatch& watch) {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the session handles them
+        RecordX11ErrorsFromTheStart();
         if (const char* asked = nonEmptyEnv("SDL_VIDEODRIVER")) {
             watch.connecting(std::string("SDL_VIDEODRIVER=") + asked);
             const bool up = SDL_Init(SDL_INIT_VIDEO) == 0;

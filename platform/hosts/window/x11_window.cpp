@@ -58,6 +58,12 @@ bool x11Info(SDL_Window* window, SDL_SysWMinfo& info) {
 
 }  // namespace
 
+void RecordX11ErrorsFromTheStart() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    XSetErrorHandler(recordError);
+#endif
+}
+
 void CatchX11Errors(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;

@@ -33,6 +33,14 @@ bool ServerWindowSize(SDL_Window* window, int& w, int& h);
 // would exit too).
 void CatchX11Errors(SDL_Window* window);
 
+// Xlib's error handler set to the recording one before SDL starts: SDL
+// keeps the handler it finds at its start and puts it back just before it
+// closes its connections, and one of them (the one SDL wakes its own
+// waits through) may still hold the error of a wake-up sent to the window
+// while the server destroyed it. With the default handler found there,
+// that error would end a program that closed normally with status 1.
+void RecordX11ErrorsFromTheStart();
+
 // Destroys the window and waits for the server's answer while errors are
 // still caught: SDL puts Xlib's default handler back before it closes the
 // display, and that would end the process over a window another client
