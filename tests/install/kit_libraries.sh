@@ -58,12 +58,15 @@ joinform=$(loaded "$bin/joinform" "$work")
 # The programs alone, without the lib/ beside their bin/.
 mkdir "$work/bin"
 cp "$bin/ansiview" "$work/bin/"
-# The menu and a contact sheet of the pack alike.
-for form in menu sheet; do
+# The menu, a contact sheet and an export of a member of the pack alike.
+for form in menu sheet export; do
   status=0
   if [ $form = menu ]; then
     VANTO_HOST=headless VANTO_SCRIPT="$work/esc.txt" "$work/bin/ansiview" "$work/pack.tar" 2>"$work/err" >/dev/null ||
       status=$?
+  elif [ $form = export ]; then
+    member=$(cd "$work/pack" && ls *.ANS | head -1)
+    "$work/bin/ansiview" --export "$work/sheet.png" "$work/pack.tar:$member" 2>"$work/err" >/dev/null || status=$?
   else
     "$work/bin/ansiview" --sheet "$work/sheet.png" "$work/pack.tar" 2>"$work/err" >/dev/null || status=$?
   fi

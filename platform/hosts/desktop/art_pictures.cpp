@@ -112,8 +112,11 @@ struct ArtFile {
     std::string name;
 };
 
+// On failure nullopt, the reason said on standard error and `failureStatus`
+// the exit status for it (2, or that of a missing pack library).
 std::optional<ArtFile> resolveArtFile(const ProgramDescription& program, const ArtViewer& viewer,
-                                      const std::string& operand) {
+                                      const std::string& operand, int& failureStatus) {
+    failureStatus = 2;
     auto cannot = [&](const std::string& why) {
         std::cerr << program.name << ": cannot open '" << PrintableBytes(operand) << "': " << why << std::endl;
         return std::nullopt;
@@ -126,7 +129,7 @@ std::optional<ArtFile> resolveArtFile(const ProgramDescription& program, const A
         member = operand.substr(colon + 1);
     }
     std::string error;
-    auto place = ResolveStartPlace(packPath.empty() ? operand : packPath, PlaceKinds::ArtPlaces, error);
+    auto place = ResolveStartPlace(packPath.empty() ? operand : packPath, PlaceKinds::ArtPlaces, error, &failureStatus);
     if (!place) {
         std::cerr << program.name << ": " << error << std::endl;
         return std::nullopt;
@@ -153,8 +156,9 @@ std::optional<ArtFile> resolveArtFile(const ProgramDescription& program, const A
 }
 
 int exportPicture(const ProgramDescription& program, const ArtViewer& viewer, const PictureRequest& request) {
-    auto file = resolveArtFile(program, viewer, *request.operand);
-    if (!file) return 2;
+    int failure = 2;
+    auto file = resolveArtFile(program, viewer, *request.operand, failure);
+    if (!file) return failure;
     const uint8_t mode = request.mode.value_or(1);
     PictureOutput output;
     int writeError = 0;
