@@ -96,7 +96,11 @@ describe('the picture', () => {
     for (let mode = 0; mode < 4; ++mode) {
       rates.push(await page.evaluate(async () => {
         document.getElementById('screen').dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', code: 'Enter', bubbles: true}));
-        await new Promise((r) => setTimeout(r, 200));  // the viewing under way
+        // The viewing under way: pictures coming (the first after the
+        // menu's fade out), however long the page took to start it.
+        const shown = vanto.pictures;
+        for (let waited = 0; waited < 5000 && vanto.pictures - shown < 3; waited += 50)
+          await new Promise((r) => setTimeout(r, 50));
         const pictures = vanto.pictures;
         let frames = 0;
         const start = performance.now();
