@@ -101,9 +101,6 @@ public:
         out.resize(DeflateRows(bytes_.data(), rowBytes_, count_, out.data(), adler, length));
         return out;
     }
-    size_t deflate(uint8_t* out, uint32_t& adler, uint64_t& length) const {
-        return DeflateRows(bytes_.data(), rowBytes_, count_, out, adler, length);
-    }
 
 private:
     size_t rowBytes_;
