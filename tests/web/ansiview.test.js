@@ -24,6 +24,26 @@ describe('ansiview in the page', () => {
     await page.close();
   });
 
+  // Keys that reach the menu together are typed ahead of each other: after
+  // an arrow the menu drops them, as headless, so a script that means three
+  // moves gives one arrow a line.
+  test('arrows that arrive together move the grid once, one a line three times, as headless', async () => {
+    const script = 'key Down Down Down\nshot together\nkey Down\nkey Down\nshot apart\n';
+    const headless = t.runHeadless('ansiview', script + 'key Esc\n', t.sampleArt());
+    const page = await t.openProgram(run.browser, run.server.url, 'ansiview');
+    // All three in one task of the page, before the program takes the first.
+    await page.evaluate(() => {
+      for (let i = 0; i < 3; ++i)
+        document.getElementById('screen').dispatchEvent(new KeyboardEvent('keydown', {key: 'ArrowDown', code: 'ArrowDown', bubbles: true}));
+    });
+    const shots = await t.play(page, 'shot together\nkey Down\nkey Down\nshot apart\n');
+    for (const name of ['together', 'apart'])
+      assert.equal(await t.comparePngs(page, shots[name], headless.shots[name]), null, name);
+    assert.notEqual(await t.comparePngs(page, shots.together, shots.apart), null);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
   // Art of our own: colours, a clear, blocks and shades in code page 437.
   const art = Buffer.concat([
     Buffer.from('\x1b[2J\x1b[1;33mAdded in the page \x1b[44;31m web \x1b[0m\r\n', 'latin1'),

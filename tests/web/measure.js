@@ -134,7 +134,7 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor((values.
     const runs = runsAsked || 3;
     const tab = await t.openProgram(browser, server.url, 'ansiview');
     await tab.bringToFront();
-    await t.play(tab, 'key Down Down Down\n');
+    await t.play(tab, 'key Down\nkey Down\nkey Down\n');  // one arrow a line, as in picture.test.js
     for (const mode of ['80x25 text', '80x50 text', '640x480 strips', '320x200 overview']) {
       const shares = [];
       for (let i = 0; i < runs; ++i) {

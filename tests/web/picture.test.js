@@ -91,16 +91,14 @@ describe('the picture', () => {
   // Paced, the viewer draws far more often than a display shows.
   test('a paced viewing shows at most one picture a display frame, in each screen mode', async (context) => {
     const page = await t.openProgram(run.browser, run.server.url, 'ansiview');
-    await t.play(page, 'key Down Down Down\n');  // LONG.ANS
+    // LONG.ANS, one arrow a line: the menu drops the keys typed ahead of an
+    // arrow, and three pressed at once may reach it together.
+    await t.play(page, 'key Down\nkey Down\nkey Down\n');
     const rates = [];
     for (let mode = 0; mode < 4; ++mode) {
       rates.push(await page.evaluate(async () => {
         document.getElementById('screen').dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', code: 'Enter', bubbles: true}));
-        // The viewing under way: pictures coming (the first after the
-        // menu's fade out), however long the page took to start it.
-        const shown = vanto.pictures;
-        for (let waited = 0; waited < 5000 && vanto.pictures - shown < 3; waited += 50)
-          await new Promise((r) => setTimeout(r, 50));
+        await new Promise((r) => setTimeout(r, 200));  // the viewing under way
         const pictures = vanto.pictures;
         let frames = 0;
         const start = performance.now();
@@ -112,12 +110,15 @@ describe('the picture', () => {
           };
           requestAnimationFrame(frame);
         });
-        return {pictures: vanto.pictures - pictures, frames};
+        // LONG.ANS takes seconds: a viewing that stands waiting by now was
+        // of another file, which ended.
+        return {pictures: vanto.pictures - pictures, frames, ended: vanto.waiting()};
       }));
       await t.play(page, 'key Esc\nkey S\n');  // stop (back to the menu), the next mode
     }
     context.diagnostic(`pictures and display frames in 0.7 s: ${JSON.stringify(rates)}`);
-    for (const [mode, {pictures, frames}] of rates.entries()) {
+    for (const [mode, {pictures, frames, ended}] of rates.entries()) {
+      assert.equal(ended, false, `mode ${mode}: the viewing ended within a second, so it was not of LONG.ANS`);
       assert.ok(pictures <= frames + 1, `mode ${mode}: ${pictures} pictures in ${frames} frames`);
       assert.ok(pictures >= 4, `mode ${mode}: the viewing is shown (${pictures} pictures)`);
     }

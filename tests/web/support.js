@@ -170,7 +170,11 @@ const keyNames = {
 
 // Carries out input-script lines in the page, each once the program stands
 // waiting, as the headless host carries out a script; `shot NAME` collects
-// the page's shot under NAME. Returns the shots.
+// the page's shot under NAME. Returns the shots. The keys of one `key` line
+// are pressed one after another: the program may have taken the first
+// before the next arrives, or find them in its buffer together, as the
+// headless host always gives them. Where keys typed ahead are dropped
+// (ansiview's menu after an arrow), a script gives one key a line.
 async function play(page, script) {
   const shots = {};
   await page.focus('#screen');
