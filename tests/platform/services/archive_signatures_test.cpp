@@ -54,7 +54,9 @@ TEST(ArchiveSignatures, EveryArchiveOfTheSystemsToolsMayBeOneAndArtIsNone) {
     for (const auto& a : archives) {
         ASSERT_EQ(std::system(a.command), 0) << a.command;
         EXPECT_TRUE(MayBe(FileBytesOf(a.made))) << a.made;
-        if (a.pack) EXPECT_EQ(ArtPack::Open(a.made).outcome, ArtPack::Outcome::Opened) << a.made;
+        if (a.pack) {
+            EXPECT_EQ(ArtPack::Open(a.made).outcome, ArtPack::Outcome::Opened) << a.made;
+        }
     }
     for (uint32_t seed = 1; seed <= 20; ++seed) EXPECT_FALSE(MayBe(ArtLikeBytes(5000, seed))) << seed;
     EXPECT_FALSE(MayBe("\x1b[2J\x1b[0;1;34;46mHello, world\r\n" + std::string(600, '\xb0')));
