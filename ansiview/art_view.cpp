@@ -229,39 +229,47 @@ void showCharacters(TextFile& file) {
     c.load();
     QuietPolls polls = QuietKeyPolls();
     uint8_t next = file.read<kPaced>();
-    for (;;) {
-        // The CR of the Enter or double click that opened the file is still
-        // in LastChar: text before any cursor sequence starts on row 2.
-        if (c.last == kCr || c.x >= 80) {
-            c.setY(c.y + 1);
-            c.setX(0);
-        }
-        c.setLast(next);
-        if (c.last == kEsc) {
-            ReadEscape<kPaced>();
-            c.load();
-        } else {
-            const bool printable = c.last > 31;
-            if (printable) c.setX(c.x + 1);
-            if (graphics) {
-                if (S.CellHeight * c.y > GetMaxY() - S.CellHeight) {
-                    S.StripOffset = static_cast<int16_t>(S.StripOffset + S.CellWidth * 80);
-                    c.setX(0);
-                    c.setY(1);
-                }
-                if (printable && !passUnseenRun<kPaced>(file, c, polls)) {
-                    paintCell(c.x, c.y, c.last);
-                    paintRun<kPaced>(file, c, polls);
-                }
-            } else if (!printable || !writeTextRunFromHere<kPaced>(file, c, polls)) {
-                putTextChar(c);
-                if (printable) writeTextRun<kPaced>(file, c, polls);
+    // The next character, unless the file has ended or ESC stopped the
+    // viewing: read in the same step as the test for the end.
+    const auto readOn = [&] { return S.SecondKey != kEsc && file.readUnlessEnded<kPaced>(next); };
+    for (bool more = true; more;) {
+        // The characters whose polls are passed over run in a loop of their
+        // own, which holds no call that could wait when unpaced: in the page
+        // only the real poll after them is one that can be suspended.
+        do {
+            // The CR of the Enter or double click that opened the file is still
+            // in LastChar: text before any cursor sequence starts on row 2.
+            if (c.last == kCr || c.x >= 80) {
+                c.setY(c.y + 1);
+                c.setX(0);
             }
+            c.setLast(next);
+            if (c.last == kEsc) {
+                ReadEscape<kPaced>();
+                c.load();
+            } else {
+                const bool printable = c.last > 31;
+                if (printable) c.setX(c.x + 1);
+                if (graphics) {
+                    if (S.CellHeight * c.y > GetMaxY() - S.CellHeight) {
+                        S.StripOffset = static_cast<int16_t>(S.StripOffset + S.CellWidth * 80);
+                        c.setX(0);
+                        c.setY(1);
+                    }
+                    if (printable && !passUnseenRun<kPaced>(file, c, polls)) {
+                        paintCell(c.x, c.y, c.last);
+                        paintRun<kPaced>(file, c, polls);
+                    }
+                } else if (!printable || !writeTextRunFromHere<kPaced>(file, c, polls)) {
+                    putTextChar(c);
+                    if (printable) writeTextRun<kPaced>(file, c, polls);
+                }
+            }
+        } while (polls.passOver() && (more = readOn()));
+        if (more) {
+            polls.pollNow(pollViewingKeys);
+            more = readOn();
         }
-        polls.poll(pollViewingKeys);
-        // Until the file has ended or ESC stopped the viewing; the next
-        // character is read in the same step as the test for the end.
-        if (S.SecondKey == kEsc || !file.readUnlessEnded<kPaced>(next)) break;
     }
 }
 

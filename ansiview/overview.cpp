@@ -213,27 +213,35 @@ void showCharacters() {
     QuietPolls polls = QuietKeyPolls();
     RunColours colours;
     uint8_t next = file.read<kPaced>();
-    for (;;) {
-        if (c.last == 13 || c.x >= 80) {
-            c.setY(c.y + 1);
-            if (c.y > kBottomRow) {
-                scrollStrip();
-                c.setY(kBottomRow);
+    // The next character, unless the file has ended or ESC stopped the
+    // viewing: read in the same step as the test for the end.
+    const auto readOn = [&] { return S.SecondKey != 27 && file.readUnlessEnded<kPaced>(next); };
+    for (bool more = true; more;) {
+        // The characters whose polls are passed over run in a loop of their
+        // own, which holds no call that could wait when unpaced: in the page
+        // only the real poll after them is one that can be suspended.
+        do {
+            if (c.last == 13 || c.x >= 80) {
+                c.setY(c.y + 1);
+                if (c.y > kBottomRow) {
+                    scrollStrip();
+                    c.setY(kBottomRow);
+                }
+                c.setX(0);
             }
-            c.setX(0);
+            c.setLast(next);
+            if (c.last == 27) {
+                ReadEscape<kPaced>();
+                c.load();
+            } else if (c.last > 31) {
+                c.setX(c.x + 1);
+                drawRun<kPaced>(file, c, polls, colours);
+            }
+        } while (polls.passOver() && (more = readOn()));
+        if (more) {
+            polls.pollNow(pollViewingKeys);
+            more = readOn();
         }
-        c.setLast(next);
-        if (c.last == 27) {
-            ReadEscape<kPaced>();
-            c.load();
-        } else if (c.last > 31) {
-            c.setX(c.x + 1);
-            drawRun<kPaced>(file, c, polls, colours);
-        }
-        polls.poll(pollViewingKeys);
-        // Until the file has ended or ESC stopped the viewing; the next
-        // character is read in the same step as the test for the end.
-        if (S.SecondKey == 27 || !file.readUnlessEnded<kPaced>(next)) break;
     }
 }
 

@@ -42,13 +42,15 @@ endforeach()
 # suspended and resumed, which slows it down; a call it cannot follow (to a
 # virtual function, through a std::function) counts as one that may. Left
 # as they are: what never waits although such a call makes it look as if it
-# might. A file's refill and its run-time error (which ends the program by
-# an exception, not a wait) and the escape sequences' effects (screen modes
-# and clearing, no poll) are on the unpaced viewing's way (Clock::countWork).
+# might. On the unpaced viewing's way (Clock::countWork): a file's refill
+# and its run-time error (which ends the program by an exception, not a
+# wait), the escape sequences' effects (screen modes and clearing, no poll)
+# and the video card's own work (a mode set or a scroll, which may allocate).
 set(ASYNCIFY_NEVER_WAITS
   "platform::RunError*"
   "platform::TextFile::fill*"
-  "ansiview::ExecuteSequence*")
+  "ansiview::ExecuteSequence*"
+  "platform::VideoCard::*")
 list(JOIN ASYNCIFY_NEVER_WAITS "," ASYNCIFY_NEVER_WAITS)
 
 set(WEB_LINK_OPTIONS

@@ -200,10 +200,17 @@ public:
     // `realPoll` (which polls the keys), and a new allowance.
     template <typename RealPoll>
     void poll(RealPoll realPoll) {
-        if (left_ > 0) {
-            pass(1);
-            return;
-        }
+        if (!passOver()) pollNow(realPoll);
+    }
+    // poll() in its two halves, for a loop that keeps its real polls apart:
+    // true when the poll is passed over, else pollNow() must follow.
+    bool passOver() {
+        if (left_ == 0) return false;
+        pass(1);
+        return true;
+    }
+    template <typename RealPoll>
+    void pollNow(RealPoll realPoll) {
         clock_.passed(passed_);
         passed_ = 0;
         realPoll();
