@@ -139,6 +139,7 @@ void paintDots(int cursorX, int cursorY, int width, int height, uint8_t mask) {
 // need none of the per-character tests (each goes where the one before left
 // the cursor, in the same colours), so as many as their polls may be passed
 // over are drawn in one go.
+template <bool kPaced>
 void writeTextRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
     // Only after a character placed in the window with room after it.
     if (c.x < 1 || c.x > 78 || c.y < 1 || c.y > ScreenRows()) return;
@@ -146,7 +147,7 @@ void writeTextRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
     const std::string_view ahead = buffered.substr(0, std::min<uint32_t>(polls.left(), 79 - c.x));
     const size_t written = WritePrintedRun(ahead, buffered.size());
     if (written == 0) return;
-    file.consume(written);
+    file.consume<kPaced>(written);
     polls.pass(static_cast<uint32_t>(written));
     c.setX(c.x + static_cast<int>(written));
     c.setLast(static_cast<uint8_t>(ahead[written - 1]));
@@ -155,6 +156,7 @@ void writeTextRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
 // A plain character placed in the window with the characters that follow
 // it on its line, in one run: false (nothing written) where it goes to
 // column 80 or to a row off the screen, which putTextChar handles.
+template <bool kPaced>
 bool writeTextRunFromHere(TextFile& file, LoopCursor& c, QuietPolls& polls) {
     if (c.x < 1 || c.x > 79 || c.y < 1 || c.y > ScreenRows()) return false;
     TextColor(S.Foreground);
@@ -163,13 +165,14 @@ bool writeTextRunFromHere(TextFile& file, LoopCursor& c, QuietPolls& polls) {
     const std::string_view buffered = file.lastAndBuffered();
     const std::string_view here = buffered.substr(0, 1 + std::min<uint32_t>(polls.left(), 79 - c.x));
     const size_t written = WritePrintedRun(here, buffered.size());  // at least the plain character itself
-    file.consume(written - 1);
+    file.consume<kPaced>(written - 1);
     polls.pass(static_cast<uint32_t>(written - 1));
     c.setX(c.x + static_cast<int>(written) - 1);
     c.setLast(static_cast<uint8_t>(here[written - 1]));
     return true;
 }
 
+template <bool kPaced>
 void paintRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
     // Not where the next character opens a strip or a line.
     if (c.x >= 80 || S.CellHeight * c.y > GetMaxY() - S.CellHeight) return;
@@ -189,7 +192,7 @@ void paintRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
     } else {
         for (size_t i = 0; i < length; ++i) paintCell(++x, c.y, static_cast<uint8_t>(ahead[i]));
     }
-    file.consume(length);
+    file.consume<kPaced>(length);
     polls.pass(static_cast<uint32_t>(length));
     c.setX(x);
     c.setLast(static_cast<uint8_t>(ahead[length - 1]));
@@ -199,6 +202,7 @@ void paintRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
 // (right of the fourth strip, where most of a long file goes, or below it),
 // with the plain characters after it on its line: none draws anything, so
 // they are passed over in one go. False (nothing passed) for any other.
+template <bool kPaced>
 bool passUnseenRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
     const int px = 2 * c.x + S.StripOffset, py = 3 * c.y;
     if (S.CellWidth != 2 || S.CellHeight != 3 || (px + 1 <= 639 && py <= 479 && py + 2 >= 0)) return false;
@@ -206,7 +210,7 @@ bool passUnseenRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
     const std::string_view buffered = file.lastAndBuffered();
     const std::string_view here = buffered.substr(0, 1 + more);
     const size_t length = byte_words::PrintedRunFromPrinted(here, buffered.size());
-    file.consume(length - 1);
+    file.consume<kPaced>(length - 1);
     polls.pass(static_cast<uint32_t>(length - 1));
     c.setX(c.x + static_cast<int>(length) - 1);
     c.setLast(static_cast<uint8_t>(here[length - 1]));
@@ -216,46 +220,56 @@ bool passUnseenRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
 // Every character of the file until it ends or ESC stops the viewing. The
 // loop polls the keys after every character, but a poll that would find no
 // key and leave the script nothing to do is passed over (unpaced only: a
-// paced reading keeps its rhythm character by character).
+// paced reading keeps its rhythm character by character). Made twice: for a
+// paced clock, and with no call to a rhythm (platform::Clock::countWork).
+template <bool kPaced>
 void showCharacters(TextFile& file) {
     const bool graphics = S.GraphicsView;
     LoopCursor c;
     c.load();
     QuietPolls polls = QuietKeyPolls();
-    uint8_t next = file.read();
-    for (;;) {
-        // The CR of the Enter or double click that opened the file is still
-        // in LastChar: text before any cursor sequence starts on row 2.
-        if (c.last == kCr || c.x >= 80) {
-            c.setY(c.y + 1);
-            c.setX(0);
-        }
-        c.setLast(next);
-        if (c.last == kEsc) {
-            ReadEscape();
-            c.load();
-        } else {
-            const bool printable = c.last > 31;
-            if (printable) c.setX(c.x + 1);
-            if (graphics) {
-                if (S.CellHeight * c.y > GetMaxY() - S.CellHeight) {
-                    S.StripOffset = static_cast<int16_t>(S.StripOffset + S.CellWidth * 80);
-                    c.setX(0);
-                    c.setY(1);
-                }
-                if (printable && !passUnseenRun(file, c, polls)) {
-                    paintCell(c.x, c.y, c.last);
-                    paintRun(file, c, polls);
-                }
-            } else if (!printable || !writeTextRunFromHere(file, c, polls)) {
-                putTextChar(c);
-                if (printable) writeTextRun(file, c, polls);
+    uint8_t next = file.read<kPaced>();
+    // The next character, unless the file has ended or ESC stopped the
+    // viewing: read in the same step as the test for the end.
+    const auto readOn = [&] { return S.SecondKey != kEsc && file.readUnlessEnded<kPaced>(next); };
+    for (bool more = true; more;) {
+        // The characters whose polls are passed over run in a loop of their
+        // own, which holds no call that could wait when unpaced: in the page
+        // only the real poll after them is one that can be suspended.
+        do {
+            // The CR of the Enter or double click that opened the file is still
+            // in LastChar: text before any cursor sequence starts on row 2.
+            if (c.last == kCr || c.x >= 80) {
+                c.setY(c.y + 1);
+                c.setX(0);
             }
+            c.setLast(next);
+            if (c.last == kEsc) {
+                ReadEscape<kPaced>();
+                c.load();
+            } else {
+                const bool printable = c.last > 31;
+                if (printable) c.setX(c.x + 1);
+                if (graphics) {
+                    if (S.CellHeight * c.y > GetMaxY() - S.CellHeight) {
+                        S.StripOffset = static_cast<int16_t>(S.StripOffset + S.CellWidth * 80);
+                        c.setX(0);
+                        c.setY(1);
+                    }
+                    if (printable && !passUnseenRun<kPaced>(file, c, polls)) {
+                        paintCell(c.x, c.y, c.last);
+                        paintRun<kPaced>(file, c, polls);
+                    }
+                } else if (!printable || !writeTextRunFromHere<kPaced>(file, c, polls)) {
+                    putTextChar(c);
+                    if (printable) writeTextRun<kPaced>(file, c, polls);
+                }
+            }
+        } while (polls.passOver() && (more = readOn()));
+        if (more) {
+            polls.pollNow(pollViewingKeys);
+            more = readOn();
         }
-        polls.poll(pollViewingKeys);
-        // Until the file has ended or ESC stopped the viewing; the next
-        // character is read in the same step as the test for the end.
-        if (S.SecondKey == kEsc || !file.readUnlessEnded(next)) break;
     }
 }
 
@@ -284,7 +298,8 @@ void PrepareView(const std::string& name) {
 
 void ViewArt() {
     TextFile& file = S.ArtFile;
-    showCharacters(file);
+    if (file.paced()) showCharacters<true>(file);
+    else showCharacters<false>(file);
     if (file.eof()) ReadKey();
     fadeOut();
     file.close();

@@ -183,6 +183,7 @@ constexpr auto kFinalOrEnd = [] {
 
 // A sequence that lies whole in the file's buffer (nearly every one) is
 // found there in one scan and read at once.
+template <bool kPaced>
 bool readBufferedSequence(TextFile& file) {
     const std::string_view ahead = file.buffered();
     if (ahead.empty() || ahead[0] != '[') return false;
@@ -201,7 +202,7 @@ bool readBufferedSequence(TextFile& file) {
     else std::memcpy(S.SequenceText.buffer(), ahead.data(), length);
     S.SequenceText.setLength(length);
     S.LastChar = final;
-    file.consume(end + 1);
+    file.consume<kPaced>(end + 1);
     // A short colour sequence (nearly every sequence of drawn art) has its
     // effect looked up, by the text in the file's buffer: a load of the
     // bytes just copied would wait for the copy.
@@ -215,10 +216,11 @@ bool readBufferedSequence(TextFile& file) {
 
 }  // namespace
 
+template <bool kPaced>
 void ReadEscape() {
     TextFile& file = S.ArtFile;
-    if (readBufferedSequence(file)) return;
-    uint8_t c = file.read();
+    if (readBufferedSequence<kPaced>(file)) return;
+    uint8_t c = file.read<kPaced>();
     S.LastChar = c;
     if (c != '[') return;
     // Collected straight into the record, the length kept here: the loop
@@ -226,7 +228,7 @@ void ReadEscape() {
     char* text = S.SequenceText.buffer();
     size_t length = 0;
     text[length++] = static_cast<char>(c);
-    const bool ended = !file.readWhile([&](uint8_t next) {
+    const bool ended = !file.readWhile<kPaced>([&](uint8_t next) {
         c = next;
         if (kFinal[c]) return false;
         if (length < kSequenceLimit) text[length++] = static_cast<char>(c);
@@ -239,6 +241,9 @@ void ReadEscape() {
     if (ended) return;
     ExecuteSequence(S.SequenceText.view(), c);
 }
+
+template void ReadEscape<true>();
+template void ReadEscape<false>();
 
 void ExecuteSequence(std::string_view text, uint8_t final) {
     // n: the number of the (up to) three characters after "[".

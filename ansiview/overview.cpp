@@ -162,6 +162,7 @@ void storeShortRun(const char* characters, size_t length, uint8_t* upper, uint8_
 // it on its line, each one column further in the same colours: as many as
 // their polls may be passed over are drawn in one go, with one test that
 // the run lies on the screen and one touch.
+template <bool kPaced>
 void drawRun(TextFile& file, LoopCursor& c, QuietPolls& polls, RunColours& colours) {
     // Not beyond column 80, where the next character opens a line.
     const uint32_t more = c.x < 80 ? std::min<uint32_t>(polls.left(), static_cast<uint32_t>(80 - c.x)) : 0;
@@ -189,7 +190,7 @@ void drawRun(TextFile& file, LoopCursor& c, QuietPolls& polls, RunColours& colou
     } else {
         for (size_t i = 0; i < length; ++i) drawCell(c.x + static_cast<int>(i), c.y, static_cast<uint8_t>(here[i]));
     }
-    file.consume(length - 1);
+    file.consume<kPaced>(length - 1);
     polls.pass(static_cast<uint32_t>(length - 1));
     c.setX(c.x + count - 1);
     c.setLast(static_cast<uint8_t>(here[length - 1]));
@@ -202,35 +203,45 @@ void fadeOut() {
 
 // Every character of the file until it ends or ESC stops the viewing. The
 // keys are polled after every character, but a poll that would find no key
-// and leave the script nothing to do is passed over (unpaced only).
+// and leave the script nothing to do is passed over (unpaced only). Made
+// twice, as the other modes' loop (art_view.cpp).
+template <bool kPaced>
 void showCharacters() {
     TextFile& file = S.ArtFile;
     LoopCursor c;
     c.load();
     QuietPolls polls = QuietKeyPolls();
     RunColours colours;
-    uint8_t next = file.read();
-    for (;;) {
-        if (c.last == 13 || c.x >= 80) {
-            c.setY(c.y + 1);
-            if (c.y > kBottomRow) {
-                scrollStrip();
-                c.setY(kBottomRow);
+    uint8_t next = file.read<kPaced>();
+    // The next character, unless the file has ended or ESC stopped the
+    // viewing: read in the same step as the test for the end.
+    const auto readOn = [&] { return S.SecondKey != 27 && file.readUnlessEnded<kPaced>(next); };
+    for (bool more = true; more;) {
+        // The characters whose polls are passed over run in a loop of their
+        // own, which holds no call that could wait when unpaced: in the page
+        // only the real poll after them is one that can be suspended.
+        do {
+            if (c.last == 13 || c.x >= 80) {
+                c.setY(c.y + 1);
+                if (c.y > kBottomRow) {
+                    scrollStrip();
+                    c.setY(kBottomRow);
+                }
+                c.setX(0);
             }
-            c.setX(0);
+            c.setLast(next);
+            if (c.last == 27) {
+                ReadEscape<kPaced>();
+                c.load();
+            } else if (c.last > 31) {
+                c.setX(c.x + 1);
+                drawRun<kPaced>(file, c, polls, colours);
+            }
+        } while (polls.passOver() && (more = readOn()));
+        if (more) {
+            polls.pollNow(pollViewingKeys);
+            more = readOn();
         }
-        c.setLast(next);
-        if (c.last == 27) {
-            ReadEscape();
-            c.load();
-        } else if (c.last > 31) {
-            c.setX(c.x + 1);
-            drawRun(file, c, polls, colours);
-        }
-        polls.poll(pollViewingKeys);
-        // Until the file has ended or ESC stopped the viewing; the next
-        // character is read in the same step as the test for the end.
-        if (S.SecondKey == 27 || !file.readUnlessEnded(next)) break;
     }
 }
 
@@ -249,7 +260,8 @@ void ViewOverview(const std::string& name) {
     loadOverviewPalette(0);
     S.Foreground = 7;
     S.Background = 0;
-    showCharacters();
+    if (TextFile::paced()) showCharacters<true>();
+    else showCharacters<false>();
     if (S.ArtFile.eof()) ReadKey();
     fadeOut();
     S.ArtFile.close();

@@ -9,6 +9,14 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${SITE_DIR})
 # that Asyncify unwinds: emscripten's JavaScript-based exceptions.
 add_compile_options(-fexceptions)
 
+# WebAssembly's 128-bit operations, with emscripten's SSE2 header over them:
+# the blocks of 16 characters the viewer scans and draws in one step
+# (byte_words.h, overview.cpp, text_screen.cpp) are the same code as on
+# x86-64, where a byte at a time would cost the page a fifth of its speed.
+# Every browser the page is made for (Chromium 91, Firefox 89, Safari 16.4
+# and later) runs them.
+add_compile_options(-msimd128 -msse2)
+
 include(platform/platform.cmake)  # the platform, and the web host as platform_web
 
 include(programs.cmake)
@@ -30,15 +38,31 @@ foreach(target ansiview_core joinform_core platform_devices platform_services pl
   endforeach()
 endforeach()
 
+# Asyncify makes every function that may reach a wait one that can be
+# suspended and resumed, which slows it down; a call it cannot follow (to a
+# virtual function, through a std::function) counts as one that may. Left
+# as they are: what never waits although such a call makes it look as if it
+# might. On the unpaced viewing's way (Clock::countWork): a file's refill
+# and its run-time error (which ends the program by an exception, not a
+# wait), the escape sequences' effects (screen modes and clearing, no poll)
+# and the video card's own work (a mode set or a scroll, which may allocate).
+set(ASYNCIFY_NEVER_WAITS
+  "platform::RunError*"
+  "platform::TextFile::fill*"
+  "ansiview::ExecuteSequence*"
+  "platform::VideoCard::*")
+list(JOIN ASYNCIFY_NEVER_WAITS "," ASYNCIFY_NEVER_WAITS)
+
 set(WEB_LINK_OPTIONS
-  -O2 -fexceptions
+  -O2 -fexceptions -msimd128
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=131072
   -sALLOW_MEMORY_GROWTH -sENVIRONMENT=web
   -sEXPORTED_RUNTIME_METHODS=FS,ENV,addRunDependency,removeRunDependency)
 
 add_executable(ansiview web/ansiview_page.cpp)
 target_link_libraries(ansiview PRIVATE ansiview_core platform_web)
-target_link_options(ansiview PRIVATE ${WEB_LINK_OPTIONS} "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/art@/art")
+target_link_options(ansiview PRIVATE ${WEB_LINK_OPTIONS} "SHELL:-sASYNCIFY_REMOVE=[${ASYNCIFY_NEVER_WAITS}]"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/art@/art")
 set_property(TARGET ansiview APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/art)
 
 # The page's pack reader, a module of its own that the page loads at the

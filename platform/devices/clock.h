@@ -95,12 +95,23 @@ public:
     // Every unit of work the program does between polls without drawing (a
     // character read from a file) is counted here; a run done with no poll
     // between them is counted at once.
+    //
+    // countWork<false> is for a reader that has seen paced() false: the same
+    // count, with no call to a rhythm. In the page, a call that may wait makes
+    // every function on its way one that can be suspended and resumed, which
+    // costs a busy reading loop much of its speed; a loop made for unpaced
+    // reading holds no such call.
+    template <bool kPaced = true>
     void countWork(uint32_t units) {
         workDone_ += units;
-        if (workListener_) workListener_->worked(units);
+        if constexpr (kPaced) {
+            if (workListener_) workListener_->worked(units);
+        }
     }
     // What keeps the work's rhythm (null for none).
     void keepRhythm(WorkListener* listener) { workListener_ = listener; }
+    // Whether something keeps the work's rhythm (set for a whole run).
+    bool paced() const { return workListener_ != nullptr; }
 
     // What the clock lets act at polls (null for nothing).
     void listen(PollListener* listener);
@@ -189,10 +200,17 @@ public:
     // `realPoll` (which polls the keys), and a new allowance.
     template <typename RealPoll>
     void poll(RealPoll realPoll) {
-        if (left_ > 0) {
-            pass(1);
-            return;
-        }
+        if (!passOver()) pollNow(realPoll);
+    }
+    // poll() in its two halves, for a loop that keeps its real polls apart:
+    // true when the poll is passed over, else pollNow() must follow.
+    bool passOver() {
+        if (left_ == 0) return false;
+        pass(1);
+        return true;
+    }
+    template <typename RealPoll>
+    void pollNow(RealPoll realPoll) {
         clock_.passed(passed_);
         passed_ = 0;
         realPoll();
