@@ -1,14 +1,21 @@
 #include "platform/hosts/desktop/contact_sheet.h"
 
+#include <linux/futex.h>
 #include <malloc.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <climits>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <new>
 #include <optional>
 
 #include "platform/devices/glyphs.h"
@@ -183,6 +190,7 @@ struct FileOutcome {
 };
 constexpr int kMaxBandFiles = 64;
 struct BandHeader {
+    int32_t band;
     uint64_t size, length;
     uint32_t adler;
     // Of a pack in shares: what the band's share decoded, and whether it
@@ -204,6 +212,7 @@ struct Piece {
 void makeBand(const SheetRequest& request, const std::vector<std::string>& names, const SheetLayout& layout,
               const ArtViewer& viewer, int band, bool show, uint8_t* slot) {
     BandHeader header{};
+    header.band = band;
     // The band's own members decoded, into a pack of its own for its files.
     std::optional<CurrentDirectory> decoded;
     if (show && request.shares) {
@@ -260,6 +269,47 @@ void makeBand(const SheetRequest& request, const std::vector<std::string>& names
     header.size = lines.deflate(slot + sizeof header, header.adler, header.length);
     std::memcpy(slot, &header, sizeof header);
 }
+
+// Two slots of shared memory a worker, which its bands take in turn: the
+// worker goes on with its next band while the parent takes the last. A slot
+// is the worker's once the parent has taken what it told of it.
+class BandSlots {
+public:
+    BandSlots(int workers, size_t slotBytes)
+        : count_(2 * static_cast<size_t>(std::max(workers, 1))),
+          stride_((sizeof(std::atomic<uint32_t>) + slotBytes + 63) / 64 * 64) {
+        mapped_ = stride_ * count_;
+        void* memory = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) return;
+        memory_ = static_cast<uint8_t*>(memory);
+        for (size_t k = 0; k < count_; ++k) new (memory_ + stride_ * k) std::atomic<uint32_t>(0);
+    }
+    ~BandSlots() {
+        if (memory_) munmap(memory_, mapped_);
+    }
+    BandSlots(const BandSlots&) = delete;
+    BandSlots& operator=(const BandSlots&) = delete;
+    bool ready() const { return memory_ != nullptr; }
+    size_t count() const { return count_; }
+    uint8_t* slot(size_t k) { return memory_ + stride_ * k + sizeof(std::atomic<uint32_t>); }
+    // In a worker: slot k once it is free, then told.
+    uint8_t* take(size_t k) {
+        for (uint32_t told; (told = state(k).load(std::memory_order_acquire)) != 0;)
+            syscall(SYS_futex, reinterpret_cast<uint32_t*>(&state(k)), FUTEX_WAIT, told, nullptr, nullptr, 0);
+        return slot(k);
+    }
+    void told(size_t k) { state(k).store(1, std::memory_order_release); }
+    // In the parent: what slot k held is taken.
+    void free(size_t k) {
+        state(k).store(0, std::memory_order_release);
+        syscall(SYS_futex, reinterpret_cast<uint32_t*>(&state(k)), FUTEX_WAKE, INT32_MAX, nullptr, nullptr, 0);
+    }
+
+private:
+    std::atomic<uint32_t>& state(size_t k) { return *reinterpret_cast<std::atomic<uint32_t>*>(memory_ + stride_ * k); }
+    size_t count_, stride_, mapped_ = 0;
+    uint8_t* memory_ = nullptr;
+};
 
 // A worker makes a PC, its video memory and its pictures for every file,
 // blocks of a few hundred kilobytes each: kept in the worker's heap when
@@ -409,8 +459,7 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
         for (const std::string& line : held) progress.say(line);
         held.clear();
     };
-    auto finished = [&](size_t index, const uint8_t* slot, bool ended) {
-        const int band = order[index];
+    auto finished = [&](int band, const uint8_t* slot, bool ended) {
         BandHeader header{};
         if (ended) std::memcpy(&header, slot, sizeof header);
         if (packToReadWhole) return;
@@ -470,14 +519,33 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
     {
         // Ctrl+C ends the sheet in order: no file is left half-written.
         const StopSignalScope stopSignals;
-        const bool ran = RunForkedJobs(
-            order.size(), workers, slotBytes,
-            [&](size_t index, uint8_t* slot) {
+        BandSlots slots(workers, slotBytes);
+        const bool ran = slots.ready() && RunPulledJobs(
+            order.size(), workers,
+            [&](size_t index, int worker, const std::function<void(uint32_t)>& tell) {
                 static const bool kept = (keepFreedMemory(), true);  // once in each worker
                 (void)kept;
-                makeBand(listed, names, layout, viewer, order[index], true, slot);
+                static size_t turn = 0;
+                const size_t k = 2 * static_cast<size_t>(worker) + (turn++ & 1);
+                makeBand(listed, names, layout, viewer, order[index], true, slots.take(k));
+                slots.told(k);
+                tell(static_cast<uint32_t>(k));
             },
-            finished, [&] { return !packToReadWhole; });
+            [&](uint32_t k) {
+                if (k >= slots.count()) return;
+                const uint8_t* slot = slots.slot(k);
+                BandHeader header{};
+                std::memcpy(&header, slot, sizeof header);
+                if (header.band >= 0 && header.band < layout.bands()) finished(header.band, slot, true);
+                slots.free(k);
+            },
+            [&](size_t index, int worker) {
+                // All it told is heard: its slots are free for the next.
+                if (worker >= 0)
+                    for (size_t k = 0; k < 2; ++k) slots.free(2 * static_cast<size_t>(worker) + k);
+                finished(order[index], nullptr, false);
+            },
+            [&] { return !packToReadWhole; });
         if (packToReadWhole) return kSheetOfWholePack;
         if (const int status = StopSignalStatus()) {
             sayHeld();
