@@ -367,6 +367,10 @@ std::vector<uint64_t> fileSizes(const SheetRequest& request, const DosNames* nam
 // The order the bands are handed out in: the sheet's, so that it is written
 // as it goes, but for the last few, the largest first, so that the workers
 // end together. Past the first bands held back, no more wait.
+size_t bandOrderTail(const SheetLayout& layout, int workers) {
+    return std::min(static_cast<size_t>(layout.bands()), static_cast<size_t>(2 * workers));
+}
+
 std::vector<int> bandOrder(const SheetLayout& layout, const std::vector<uint64_t>& sizes, int workers) {
     std::vector<int> order(static_cast<size_t>(layout.bands()));
     for (int band = 0; band < layout.bands(); ++band) order[static_cast<size_t>(band)] = band;
@@ -375,11 +379,49 @@ std::vector<int> bandOrder(const SheetLayout& layout, const std::vector<uint64_t
         for (size_t i = layout.first(band); i < layout.last(band) && i < sizes.size(); ++i) total += sizes[i];
         return total;
     };
-    const size_t tail = std::min(order.size(), static_cast<size_t>(2 * workers));
+    const size_t tail = bandOrderTail(layout, workers);
     std::stable_sort(order.end() - static_cast<std::ptrdiff_t>(tail), order.end(),
                      [&](int a, int b) { return bandSize(a) > bandSize(b); });
     return order;
 }
+
+// That order in memory shared with the workers, which take the bands before
+// the last few at once, while the parent reads the sizes (a folder's from
+// the disk) and puts in the order of those.
+class SharedBandOrder {
+public:
+    SharedBandOrder(int bands, size_t tail) : bands_(static_cast<size_t>(bands)), tail_(tail) {
+        mapped_ = sizeof(std::atomic<uint32_t>) + sizeof(int32_t) * std::max<size_t>(bands_, 1);
+        void* memory = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) return;
+        ready_ = new (memory) std::atomic<uint32_t>(0);
+        order_ = reinterpret_cast<int32_t*>(ready_ + 1);
+    }
+    ~SharedBandOrder() {
+        if (ready_) munmap(ready_, mapped_);
+    }
+    SharedBandOrder(const SharedBandOrder&) = delete;
+    SharedBandOrder& operator=(const SharedBandOrder&) = delete;
+    bool ready() const { return ready_ != nullptr; }
+    // In the parent.
+    void set(const std::vector<int>& order) {
+        for (size_t i = 0; i < bands_ && i < order.size(); ++i) order_[i] = order[i];
+        ready_->store(1, std::memory_order_release);
+        syscall(SYS_futex, reinterpret_cast<uint32_t*>(ready_), FUTEX_WAKE, INT32_MAX, nullptr, nullptr, 0);
+    }
+    // In a worker: the band of job `index`.
+    int band(size_t index) {
+        if (index + tail_ < bands_) return static_cast<int>(index);
+        while (ready_->load(std::memory_order_acquire) == 0)
+            syscall(SYS_futex, reinterpret_cast<uint32_t*>(ready_), FUTEX_WAIT, 0, nullptr, nullptr, 0);
+        return order_[index];
+    }
+
+private:
+    size_t bands_, tail_, mapped_ = 0;
+    std::atomic<uint32_t>* ready_ = nullptr;
+    int32_t* order_ = nullptr;
+};
 
 }  // namespace
 
@@ -406,10 +448,9 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
     int height = layout.headerHeight() + (names.empty() ? kFont : 0) + kMargin;
     for (int band = 0; band < layout.bands(); ++band) height += layout.bandHeight(band);
 
-    PngPieces png(output, layout.width(), height);
-    Piece piece;
-    piece.bytes = top.deflated(piece.adler, piece.length);
-    png.add(piece.bytes.data(), piece.bytes.size(), piece.adler, piece.length);
+    // Begun once the workers are at work: until then the parent's time is
+    // theirs to wait for.
+    std::optional<PngPieces> png;
 
     const size_t slotBytes = sizeof(BandHeader) + DeflatedRowsBound(layout.rowBytes(), layout.cellHeight() + kGap);
     // Bands are written in order as they come; one that comes early waits.
@@ -421,21 +462,32 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
     // The bottom margin and the end of the PNG, then the rename: done as the
     // last band comes in, while the workers end. 0 or the errno.
     std::optional<int> written;
-    auto finishPicture = [&] {
-        Piece last;
-        last.bytes = bottom.deflated(last.adler, last.length);
-        png.add(last.bytes.data(), last.bytes.size(), last.adler, last.length);
-        png.finish();
-        written = png.error() != 0 ? png.error() : output.commit();
-    };
-    std::vector<uint8_t> ownSlot;
-    const int workers = AvailableCores();
     // The place listed once for every file's showing.
     SheetRequest listed = request;
     if (!listed.directory.listing)
         if (std::optional<DosNames> listing = ReadDosNames(request.directory))
             listed.directory.listing = std::make_shared<const DosNames>(std::move(*listing));
-    const std::vector<int> order = bandOrder(layout, fileSizes(request, listed.directory.listing.get()), workers);
+    std::vector<int> order;
+    const int workers = AvailableCores();
+    SharedBandOrder sharedOrder(layout.bands(), bandOrderTail(layout, workers));
+    auto begin = [&] {
+        if (png) return;
+        png.emplace(output, layout.width(), height);
+        Piece piece;
+        piece.bytes = top.deflated(piece.adler, piece.length);
+        png->add(piece.bytes.data(), piece.bytes.size(), piece.adler, piece.length);
+        order = bandOrder(layout, fileSizes(request, listed.directory.listing.get()), workers);
+        sharedOrder.set(order);
+    };
+    auto finishPicture = [&] {
+        begin();
+        Piece last;
+        last.bytes = bottom.deflated(last.adler, last.length);
+        png->add(last.bytes.data(), last.bytes.size(), last.adler, last.length);
+        png->finish();
+        written = png->error() != 0 ? png->error() : output.commit();
+    };
+    std::vector<uint8_t> ownSlot;
     // A pack in shares: a share a band, of the members the band shows.
     bool packToReadWhole = false;
     uint64_t decodedBytes = 0;
@@ -460,6 +512,7 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
         held.clear();
     };
     auto finished = [&](int band, const uint8_t* slot, bool ended) {
+        begin();
         BandHeader header{};
         if (ended) std::memcpy(&header, slot, sizeof header);
         if (packToReadWhole) return;
@@ -498,7 +551,7 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
         }
         if (band == nextBand) {
             // The next piece of the picture goes on from the slot itself.
-            png.add(slot + sizeof header, header.size, header.adler, header.length);
+            png->add(slot + sizeof header, header.size, header.adler, header.length);
             ++nextBand;
         } else {
             Piece& arrived = waiting[band];
@@ -507,7 +560,7 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
             arrived.length = header.length;
         }
         for (auto next = waiting.find(nextBand); next != waiting.end(); next = waiting.find(nextBand)) {
-            png.add(next->second.bytes.data(), next->second.bytes.size(), next->second.adler, next->second.length);
+            png->add(next->second.bytes.data(), next->second.bytes.size(), next->second.adler, next->second.length);
             waiting.erase(next);
             ++nextBand;
         }
@@ -520,14 +573,14 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
         // Ctrl+C ends the sheet in order: no file is left half-written.
         const StopSignalScope stopSignals;
         BandSlots slots(workers, slotBytes);
-        const bool ran = slots.ready() && RunPulledJobs(
-            order.size(), workers,
+        const bool ran = slots.ready() && sharedOrder.ready() && RunPulledJobs(
+            static_cast<size_t>(layout.bands()), workers,
             [&](size_t index, int worker, const std::function<void(uint32_t)>& tell) {
                 static const bool kept = (keepFreedMemory(), true);  // once in each worker
                 (void)kept;
                 static size_t turn = 0;
                 const size_t k = 2 * static_cast<size_t>(worker) + (turn++ & 1);
-                makeBand(listed, names, layout, viewer, order[index], true, slots.take(k));
+                makeBand(listed, names, layout, viewer, sharedOrder.band(index), true, slots.take(k));
                 slots.told(k);
                 tell(static_cast<uint32_t>(k));
             },
@@ -543,9 +596,10 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
                 // All it told is heard: its slots are free for the next.
                 if (worker >= 0)
                     for (size_t k = 0; k < 2; ++k) slots.free(2 * static_cast<size_t>(worker) + k);
+                begin();
                 finished(order[index], nullptr, false);
             },
-            [&] { return !packToReadWhole; });
+            [&] { return !packToReadWhole; }, begin);
         if (packToReadWhole) return kSheetOfWholePack;
         if (const int status = StopSignalStatus()) {
             sayHeld();

@@ -63,7 +63,8 @@ struct Puller {
 bool RunPulledJobs(size_t count, int workers,
                    const std::function<void(size_t index, int worker, const std::function<void(uint32_t)>& tell)>& job,
                    const std::function<void(uint32_t message)>& heard,
-                   const std::function<void(size_t index, int worker)>& lost, const std::function<bool()>& more) {
+                   const std::function<void(size_t index, int worker)>& lost, const std::function<bool()>& more,
+                   const std::function<void()>& started) {
     if (count == 0) return true;
     if (workers < 1) workers = 1;
     if (static_cast<size_t>(workers) > count) workers = static_cast<int>(count);
@@ -136,12 +137,13 @@ bool RunPulledJobs(size_t count, int workers,
         worker.pid = -1;
     };
 
-    bool started = false;
-    for (size_t w = 0; w < pool.size(); ++w) started = startWorker(w) || started;
-    if (!started) {
+    bool someStarted = false;
+    for (size_t w = 0; w < pool.size(); ++w) someStarted = startWorker(w) || someStarted;
+    if (!someStarted) {
         munmap(memory, mapped);
         return false;
     }
+    if (started) started();
     bool stopped = false;
     auto jobsLeft = [&] { return shared->next.load() < count; };
     for (;;) {

@@ -28,13 +28,14 @@ int AvailableCores();
 // Returns false when no worker could be started at all. A stop signal
 // recorded (under a StopSignalScope) starts no more jobs and ends the
 // workers, and so does `more` when it answers false after a message is
-// heard. A worker with no job left says so and ends; it is not waited for
+// heard. `started` runs in the parent once the workers are at work, before
+// anything is heard. A worker with no job left says so and ends; it is not waited for
 // here, so that its exit, which frees all it used, goes on while the caller
 // finishes (the system takes its status once this process ends).
 bool RunPulledJobs(size_t count, int workers,
                    const std::function<void(size_t index, int worker, const std::function<void(uint32_t)>& tell)>& job,
                    const std::function<void(uint32_t message)>& heard,
                    const std::function<void(size_t index, int worker)>& lost,
-                   const std::function<bool()>& more = nullptr);
+                   const std::function<bool()>& more = nullptr, const std::function<void()>& started = nullptr);
 
 }  // namespace platform
