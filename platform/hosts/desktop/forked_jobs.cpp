@@ -4,6 +4,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,6 +82,7 @@ bool RunPulledJobs(size_t count, int workers,
     for (size_t i = 0; i < count; ++i) new (&finished[i]) std::atomic<uint8_t>(0);
     std::vector<Puller> pool(static_cast<size_t>(workers));
 
+    const pid_t parent = getpid();
     auto startWorker = [&](size_t w) {
         int answers[2];
         if (pipe(answers) != 0) return false;
@@ -97,6 +99,10 @@ bool RunPulledJobs(size_t count, int workers,
                 if (other.answers >= 0) ::close(other.answers);
             ::close(answers[0]);
             std::signal(SIGTERM, SIG_DFL);
+            // A worker may wait for the parent (for a slot of its own to be
+            // taken): it ends with the parent, whatever ends that.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent) _exit(1);
             const int out = answers[1];
             const std::function<void(uint32_t)> tell = [out](uint32_t message) {
                 if (!writeAll(out, &message, sizeof message)) _exit(1);
