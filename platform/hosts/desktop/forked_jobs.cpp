@@ -86,6 +86,8 @@ bool RunPulledJobs(size_t count, int workers,
     auto startWorker = [&](size_t w) {
         int answers[2];
         if (pipe(answers) != 0) return false;
+        // Before the fork: the worker may take its first job at once.
+        current[w].store(count);
         const pid_t child = fork();
         if (child < 0) {
             ::close(answers[0]);
@@ -129,7 +131,6 @@ bool RunPulledJobs(size_t count, int workers,
         pool[w].answers = answers[0];
         pool[w].told.clear();
         pool[w].ending = false;
-        current[w].store(count);
         return true;
     };
     // A worker that has said it ends is not waited for here: its exit,
