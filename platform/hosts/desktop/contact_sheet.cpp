@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <climits>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <iostream>
@@ -200,6 +201,12 @@ struct BandHeader {
     FileOutcome files[kMaxBandFiles];
 };
 
+// The header's bytes a band's slot holds: the outcomes of a band's files
+// only, so that no more of the shared memory is touched than is used.
+size_t headerBytes(const SheetLayout& layout) {
+    return offsetof(BandHeader, files) + sizeof(FileOutcome) * static_cast<size_t>(layout.columns());
+}
+
 struct Piece {
     std::vector<uint8_t> bytes;
     uint32_t adler = 1;
@@ -219,7 +226,7 @@ void makeBand(const SheetRequest& request, const std::vector<std::string>& names
         std::optional<ArtPack::Result> share = request.shares->decode(static_cast<size_t>(band));
         if (!share) {
             header.packToReadWhole = 1;
-            std::memcpy(slot, &header, sizeof header);
+            std::memcpy(slot, &header, headerBytes(layout));
             return;
         }
         header.decodedBytes = share->decodedBytes;
@@ -267,7 +274,7 @@ void makeBand(const SheetRequest& request, const std::vector<std::string>& names
                    readable ? BandDots::kNameDot : BandDots::kUnreadNameDot);
     }
     header.size = lines.deflate(slot + sizeof header, header.adler, header.length);
-    std::memcpy(slot, &header, sizeof header);
+    std::memcpy(slot, &header, headerBytes(layout));
 }
 
 // Two slots of shared memory a worker, which its bands take in turn: the
@@ -514,7 +521,7 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
     auto finished = [&](int band, const uint8_t* slot, bool ended) {
         begin();
         BandHeader header{};
-        if (ended) std::memcpy(&header, slot, sizeof header);
+        if (ended) std::memcpy(&header, slot, headerBytes(layout));
         if (packToReadWhole) return;
         if (!ended && request.shares) {
             // Whether its members decode is known only from decoding them.
@@ -588,7 +595,7 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
                 if (k >= slots.count()) return;
                 const uint8_t* slot = slots.slot(k);
                 BandHeader header{};
-                std::memcpy(&header, slot, sizeof header);
+                std::memcpy(&header, slot, headerBytes(layout));
                 if (header.band >= 0 && header.band < layout.bands()) finished(header.band, slot, true);
                 slots.free(k);
             },
