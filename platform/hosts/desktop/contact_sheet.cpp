@@ -444,20 +444,14 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
     PictureOutput output;
     if (const int error = output.open(request.out)) return cannotWrite(error);
 
-    // The title, or the note of an empty sheet under it, and the bottom margin.
-    Lines top(layout, layout.headerHeight() + (names.empty() ? kFont : 0));
-    top.text(kMargin, kMargin, request.title, static_cast<size_t>((layout.width() - 2 * kMargin) / kFont), kTitle);
-    if (names.empty()) {
-        const std::string note = "no *." + request.ext + " files";
-        top.text(kMargin, layout.headerHeight(), note, note.size(), kName);
-    }
-    const Lines bottom(layout, kMargin);
     int height = layout.headerHeight() + (names.empty() ? kFont : 0) + kMargin;
     for (int band = 0; band < layout.bands(); ++band) height += layout.bandHeight(band);
 
     // Begun once the workers are at work: until then the parent's time is
     // theirs to wait for.
     std::optional<PngPieces> png;
+    // The bottom margin, deflated with the title.
+    Piece last;
 
     const size_t slotBytes = sizeof(BandHeader) + DeflatedRowsBound(layout.rowBytes(), layout.cellHeight() + kGap);
     // Bands are written in order as they come; one that comes early waits.
@@ -480,16 +474,23 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
     auto begin = [&] {
         if (png) return;
         png.emplace(output, layout.width(), height);
+        // The title, or the note of an empty sheet under it.
+        Lines top(layout, layout.headerHeight() + (names.empty() ? kFont : 0));
+        top.text(kMargin, kMargin, request.title, static_cast<size_t>((layout.width() - 2 * kMargin) / kFont),
+                 kTitle);
+        if (names.empty()) {
+            const std::string note = "no *." + request.ext + " files";
+            top.text(kMargin, layout.headerHeight(), note, note.size(), kName);
+        }
         Piece piece;
         piece.bytes = top.deflated(piece.adler, piece.length);
         png->add(piece.bytes.data(), piece.bytes.size(), piece.adler, piece.length);
+        last.bytes = Lines(layout, kMargin).deflated(last.adler, last.length);
         order = bandOrder(layout, fileSizes(request, listed.directory.listing.get()), workers);
         sharedOrder.set(order);
     };
     auto finishPicture = [&] {
         begin();
-        Piece last;
-        last.bytes = bottom.deflated(last.adler, last.length);
         png->add(last.bytes.data(), last.bytes.size(), last.adler, last.length);
         png->finish();
         written = png->error() != 0 ? png->error() : output.commit();
