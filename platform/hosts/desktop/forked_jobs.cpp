@@ -133,15 +133,17 @@ bool RunPulledJobs(size_t count, int workers,
         pool[w].ending = false;
         return true;
     };
-    // A worker that has said it ends is not waited for here: its exit,
-    // which frees all it used, goes on while the caller finishes.
-    auto endWorker = [&](Puller& worker) {
-        if (worker.answers >= 0) ::close(worker.answers);
-        worker.answers = -1;
-        if (worker.ending) return;
+    auto reap = [](Puller& worker) {
         while (worker.pid >= 0 && waitpid(worker.pid, nullptr, 0) < 0 && errno == EINTR) {
         }
         worker.pid = -1;
+    };
+    // A worker that has said it ends is waited for only once every job is
+    // heard: its exit, which frees all it used, goes on meanwhile.
+    auto endWorker = [&](Puller& worker) {
+        if (worker.answers >= 0) ::close(worker.answers);
+        worker.answers = -1;
+        if (!worker.ending) reap(worker);
     };
 
     bool someStarted = false;
@@ -213,6 +215,7 @@ bool RunPulledJobs(size_t count, int workers,
                 lost(i, -1);
                 if (more && !more()) stopped = true;
             }
+    for (Puller& worker : pool) reap(worker);
     munmap(memory, mapped);
     return true;
 }

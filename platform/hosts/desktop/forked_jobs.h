@@ -29,9 +29,9 @@ int AvailableCores();
 // recorded (under a StopSignalScope) starts no more jobs and ends the
 // workers, and so does `more` when it answers false after a message is
 // heard. `started` runs in the parent once the workers are at work, before
-// anything is heard. A worker with no job left says so and ends; it is not waited for
-// here, so that its exit, which frees all it used, goes on while the caller
-// finishes (the system takes its status once this process ends).
+// anything is heard. A worker with no job left says so and ends; it is
+// waited for only after the last job is heard, so that its exit, which frees
+// all it used, goes on meanwhile. No worker outlives the call.
 bool RunPulledJobs(size_t count, int workers,
                    const std::function<void(size_t index, int worker, const std::function<void(uint32_t)>& tell)>& job,
                    const std::function<void(uint32_t message)>& heard,

@@ -3,8 +3,10 @@
 // exception, is one failed job and never more (its copy of this process
 // must not carry on in the test's code).
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -46,6 +48,10 @@ TEST(ForkedJobs, EveryJobTellsItsMessageOnceAndInTheOrderOfItsWorker) {
         EXPECT_TRUE(ran);
         ASSERT_EQ(heard.size(), 20u);
         for (size_t i = 0; i < 20; ++i) EXPECT_EQ(heard[i * i], 1) << i;
+        // Every worker has been waited for: none is left behind.
+        errno = 0;
+        EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+        EXPECT_EQ(errno, ECHILD);
     }
 }
 
