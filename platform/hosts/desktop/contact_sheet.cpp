@@ -1,14 +1,22 @@
 #include "platform/hosts/desktop/contact_sheet.h"
 
+#include <linux/futex.h>
 #include <malloc.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <climits>
+#include <cstddef>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <new>
 #include <optional>
 
 #include "platform/devices/glyphs.h"
@@ -183,6 +191,7 @@ struct FileOutcome {
 };
 constexpr int kMaxBandFiles = 64;
 struct BandHeader {
+    int32_t band;
     uint64_t size, length;
     uint32_t adler;
     // Of a pack in shares: what the band's share decoded, and whether it
@@ -191,6 +200,12 @@ struct BandHeader {
     uint8_t packToReadWhole;
     FileOutcome files[kMaxBandFiles];
 };
+
+// The header's bytes a band's slot holds: the outcomes of a band's files
+// only, so that no more of the shared memory is touched than is used.
+size_t headerBytes(const SheetLayout& layout) {
+    return offsetof(BandHeader, files) + sizeof(FileOutcome) * static_cast<size_t>(layout.columns());
+}
 
 struct Piece {
     std::vector<uint8_t> bytes;
@@ -204,13 +219,14 @@ struct Piece {
 void makeBand(const SheetRequest& request, const std::vector<std::string>& names, const SheetLayout& layout,
               const ArtViewer& viewer, int band, bool show, uint8_t* slot) {
     BandHeader header{};
+    header.band = band;
     // The band's own members decoded, into a pack of its own for its files.
     std::optional<CurrentDirectory> decoded;
     if (show && request.shares) {
         std::optional<ArtPack::Result> share = request.shares->decode(static_cast<size_t>(band));
         if (!share) {
             header.packToReadWhole = 1;
-            std::memcpy(slot, &header, sizeof header);
+            std::memcpy(slot, &header, headerBytes(layout));
             return;
         }
         header.decodedBytes = share->decodedBytes;
@@ -258,8 +274,49 @@ void makeBand(const SheetRequest& request, const std::vector<std::string>& names
                    readable ? BandDots::kNameDot : BandDots::kUnreadNameDot);
     }
     header.size = lines.deflate(slot + sizeof header, header.adler, header.length);
-    std::memcpy(slot, &header, sizeof header);
+    std::memcpy(slot, &header, headerBytes(layout));
 }
+
+// Two slots of shared memory a worker, which its bands take in turn: the
+// worker goes on with its next band while the parent takes the last. A slot
+// is the worker's once the parent has taken what it told of it.
+class BandSlots {
+public:
+    BandSlots(int workers, size_t slotBytes)
+        : count_(2 * static_cast<size_t>(std::max(workers, 1))),
+          stride_((sizeof(std::atomic<uint32_t>) + slotBytes + 63) / 64 * 64) {
+        mapped_ = stride_ * count_;
+        void* memory = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) return;
+        memory_ = static_cast<uint8_t*>(memory);
+        for (size_t k = 0; k < count_; ++k) new (memory_ + stride_ * k) std::atomic<uint32_t>(0);
+    }
+    ~BandSlots() {
+        if (memory_) munmap(memory_, mapped_);
+    }
+    BandSlots(const BandSlots&) = delete;
+    BandSlots& operator=(const BandSlots&) = delete;
+    bool ready() const { return memory_ != nullptr; }
+    size_t count() const { return count_; }
+    uint8_t* slot(size_t k) { return memory_ + stride_ * k + sizeof(std::atomic<uint32_t>); }
+    // In a worker: slot k once it is free, then told.
+    uint8_t* take(size_t k) {
+        for (uint32_t told; (told = state(k).load(std::memory_order_acquire)) != 0;)
+            syscall(SYS_futex, reinterpret_cast<uint32_t*>(&state(k)), FUTEX_WAIT, told, nullptr, nullptr, 0);
+        return slot(k);
+    }
+    void told(size_t k) { state(k).store(1, std::memory_order_release); }
+    // In the parent: what slot k held is taken.
+    void free(size_t k) {
+        state(k).store(0, std::memory_order_release);
+        syscall(SYS_futex, reinterpret_cast<uint32_t*>(&state(k)), FUTEX_WAKE, INT32_MAX, nullptr, nullptr, 0);
+    }
+
+private:
+    std::atomic<uint32_t>& state(size_t k) { return *reinterpret_cast<std::atomic<uint32_t>*>(memory_ + stride_ * k); }
+    size_t count_, stride_, mapped_ = 0;
+    uint8_t* memory_ = nullptr;
+};
 
 // A worker makes a PC, its video memory and its pictures for every file,
 // blocks of a few hundred kilobytes each: kept in the worker's heap when
@@ -317,6 +374,10 @@ std::vector<uint64_t> fileSizes(const SheetRequest& request, const DosNames* nam
 // The order the bands are handed out in: the sheet's, so that it is written
 // as it goes, but for the last few, the largest first, so that the workers
 // end together. Past the first bands held back, no more wait.
+size_t bandOrderTail(const SheetLayout& layout, int workers) {
+    return std::min(static_cast<size_t>(layout.bands()), static_cast<size_t>(2 * workers));
+}
+
 std::vector<int> bandOrder(const SheetLayout& layout, const std::vector<uint64_t>& sizes, int workers) {
     std::vector<int> order(static_cast<size_t>(layout.bands()));
     for (int band = 0; band < layout.bands(); ++band) order[static_cast<size_t>(band)] = band;
@@ -325,11 +386,49 @@ std::vector<int> bandOrder(const SheetLayout& layout, const std::vector<uint64_t
         for (size_t i = layout.first(band); i < layout.last(band) && i < sizes.size(); ++i) total += sizes[i];
         return total;
     };
-    const size_t tail = std::min(order.size(), static_cast<size_t>(2 * workers));
+    const size_t tail = bandOrderTail(layout, workers);
     std::stable_sort(order.end() - static_cast<std::ptrdiff_t>(tail), order.end(),
                      [&](int a, int b) { return bandSize(a) > bandSize(b); });
     return order;
 }
+
+// That order in memory shared with the workers, which take the bands before
+// the last few at once, while the parent reads the sizes (a folder's from
+// the disk) and puts in the order of those.
+class SharedBandOrder {
+public:
+    SharedBandOrder(int bands, size_t tail) : bands_(static_cast<size_t>(bands)), tail_(tail) {
+        mapped_ = sizeof(std::atomic<uint32_t>) + sizeof(int32_t) * std::max<size_t>(bands_, 1);
+        void* memory = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) return;
+        ready_ = new (memory) std::atomic<uint32_t>(0);
+        order_ = reinterpret_cast<int32_t*>(ready_ + 1);
+    }
+    ~SharedBandOrder() {
+        if (ready_) munmap(ready_, mapped_);
+    }
+    SharedBandOrder(const SharedBandOrder&) = delete;
+    SharedBandOrder& operator=(const SharedBandOrder&) = delete;
+    bool ready() const { return ready_ != nullptr; }
+    // In the parent.
+    void set(const std::vector<int>& order) {
+        for (size_t i = 0; i < bands_ && i < order.size(); ++i) order_[i] = order[i];
+        ready_->store(1, std::memory_order_release);
+        syscall(SYS_futex, reinterpret_cast<uint32_t*>(ready_), FUTEX_WAKE, INT32_MAX, nullptr, nullptr, 0);
+    }
+    // In a worker: the band of job `index`.
+    int band(size_t index) {
+        if (index + tail_ < bands_) return static_cast<int>(index);
+        while (ready_->load(std::memory_order_acquire) == 0)
+            syscall(SYS_futex, reinterpret_cast<uint32_t*>(ready_), FUTEX_WAIT, 0, nullptr, nullptr, 0);
+        return order_[index];
+    }
+
+private:
+    size_t bands_, tail_, mapped_ = 0;
+    std::atomic<uint32_t>* ready_ = nullptr;
+    int32_t* order_ = nullptr;
+};
 
 }  // namespace
 
@@ -345,21 +444,14 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
     PictureOutput output;
     if (const int error = output.open(request.out)) return cannotWrite(error);
 
-    // The title, or the note of an empty sheet under it, and the bottom margin.
-    Lines top(layout, layout.headerHeight() + (names.empty() ? kFont : 0));
-    top.text(kMargin, kMargin, request.title, static_cast<size_t>((layout.width() - 2 * kMargin) / kFont), kTitle);
-    if (names.empty()) {
-        const std::string note = "no *." + request.ext + " files";
-        top.text(kMargin, layout.headerHeight(), note, note.size(), kName);
-    }
-    const Lines bottom(layout, kMargin);
     int height = layout.headerHeight() + (names.empty() ? kFont : 0) + kMargin;
     for (int band = 0; band < layout.bands(); ++band) height += layout.bandHeight(band);
 
-    PngPieces png(output, layout.width(), height);
-    Piece piece;
-    piece.bytes = top.deflated(piece.adler, piece.length);
-    png.add(piece.bytes.data(), piece.bytes.size(), piece.adler, piece.length);
+    // Begun once the workers are at work: until then the parent's time is
+    // theirs to wait for.
+    std::optional<PngPieces> png;
+    // The bottom margin, deflated with the title.
+    Piece last;
 
     const size_t slotBytes = sizeof(BandHeader) + DeflatedRowsBound(layout.rowBytes(), layout.cellHeight() + kGap);
     // Bands are written in order as they come; one that comes early waits.
@@ -371,21 +463,39 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
     // The bottom margin and the end of the PNG, then the rename: done as the
     // last band comes in, while the workers end. 0 or the errno.
     std::optional<int> written;
-    auto finishPicture = [&] {
-        Piece last;
-        last.bytes = bottom.deflated(last.adler, last.length);
-        png.add(last.bytes.data(), last.bytes.size(), last.adler, last.length);
-        png.finish();
-        written = png.error() != 0 ? png.error() : output.commit();
-    };
-    std::vector<uint8_t> ownSlot;
-    const int workers = AvailableCores();
     // The place listed once for every file's showing.
     SheetRequest listed = request;
     if (!listed.directory.listing)
         if (std::optional<DosNames> listing = ReadDosNames(request.directory))
             listed.directory.listing = std::make_shared<const DosNames>(std::move(*listing));
-    const std::vector<int> order = bandOrder(layout, fileSizes(request, listed.directory.listing.get()), workers);
+    std::vector<int> order;
+    const int workers = AvailableCores();
+    SharedBandOrder sharedOrder(layout.bands(), bandOrderTail(layout, workers));
+    auto begin = [&] {
+        if (png) return;
+        png.emplace(output, layout.width(), height);
+        // The title, or the note of an empty sheet under it.
+        Lines top(layout, layout.headerHeight() + (names.empty() ? kFont : 0));
+        top.text(kMargin, kMargin, request.title, static_cast<size_t>((layout.width() - 2 * kMargin) / kFont),
+                 kTitle);
+        if (names.empty()) {
+            const std::string note = "no *." + request.ext + " files";
+            top.text(kMargin, layout.headerHeight(), note, note.size(), kName);
+        }
+        Piece piece;
+        piece.bytes = top.deflated(piece.adler, piece.length);
+        png->add(piece.bytes.data(), piece.bytes.size(), piece.adler, piece.length);
+        last.bytes = Lines(layout, kMargin).deflated(last.adler, last.length);
+        order = bandOrder(layout, fileSizes(request, listed.directory.listing.get()), workers);
+        sharedOrder.set(order);
+    };
+    auto finishPicture = [&] {
+        begin();
+        png->add(last.bytes.data(), last.bytes.size(), last.adler, last.length);
+        png->finish();
+        written = png->error() != 0 ? png->error() : output.commit();
+    };
+    std::vector<uint8_t> ownSlot;
     // A pack in shares: a share a band, of the members the band shows.
     bool packToReadWhole = false;
     uint64_t decodedBytes = 0;
@@ -409,10 +519,10 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
         for (const std::string& line : held) progress.say(line);
         held.clear();
     };
-    auto finished = [&](size_t index, const uint8_t* slot, bool ended) {
-        const int band = order[index];
+    auto finished = [&](int band, const uint8_t* slot, bool ended) {
+        begin();
         BandHeader header{};
-        if (ended) std::memcpy(&header, slot, sizeof header);
+        if (ended) std::memcpy(&header, slot, headerBytes(layout));
         if (packToReadWhole) return;
         if (!ended && request.shares) {
             // Whether its members decode is known only from decoding them.
@@ -449,7 +559,7 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
         }
         if (band == nextBand) {
             // The next piece of the picture goes on from the slot itself.
-            png.add(slot + sizeof header, header.size, header.adler, header.length);
+            png->add(slot + sizeof header, header.size, header.adler, header.length);
             ++nextBand;
         } else {
             Piece& arrived = waiting[band];
@@ -458,7 +568,7 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
             arrived.length = header.length;
         }
         for (auto next = waiting.find(nextBand); next != waiting.end(); next = waiting.find(nextBand)) {
-            png.add(next->second.bytes.data(), next->second.bytes.size(), next->second.adler, next->second.length);
+            png->add(next->second.bytes.data(), next->second.bytes.size(), next->second.adler, next->second.length);
             waiting.erase(next);
             ++nextBand;
         }
@@ -470,14 +580,34 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
     {
         // Ctrl+C ends the sheet in order: no file is left half-written.
         const StopSignalScope stopSignals;
-        const bool ran = RunForkedJobs(
-            order.size(), workers, slotBytes,
-            [&](size_t index, uint8_t* slot) {
+        BandSlots slots(workers, slotBytes);
+        const bool ran = slots.ready() && sharedOrder.ready() && RunPulledJobs(
+            static_cast<size_t>(layout.bands()), workers,
+            [&](size_t index, int worker, const std::function<void(uint32_t)>& tell) {
                 static const bool kept = (keepFreedMemory(), true);  // once in each worker
                 (void)kept;
-                makeBand(listed, names, layout, viewer, order[index], true, slot);
+                static size_t turn = 0;
+                const size_t k = 2 * static_cast<size_t>(worker) + (turn++ & 1);
+                makeBand(listed, names, layout, viewer, sharedOrder.band(index), true, slots.take(k));
+                slots.told(k);
+                tell(static_cast<uint32_t>(k));
             },
-            finished, [&] { return !packToReadWhole; });
+            [&](uint32_t k) {
+                if (k >= slots.count()) return;
+                const uint8_t* slot = slots.slot(k);
+                BandHeader header{};
+                std::memcpy(&header, slot, headerBytes(layout));
+                if (header.band >= 0 && header.band < layout.bands()) finished(header.band, slot, true);
+                slots.free(k);
+            },
+            [&](size_t index, int worker) {
+                // All it told is heard: its slots are free for the next.
+                if (worker >= 0)
+                    for (size_t k = 0; k < 2; ++k) slots.free(2 * static_cast<size_t>(worker) + k);
+                begin();
+                finished(order[index], nullptr, false);
+            },
+            [&] { return !packToReadWhole; }, begin);
         if (packToReadWhole) return kSheetOfWholePack;
         if (const int status = StopSignalStatus()) {
             sayHeld();

@@ -4,11 +4,15 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <new>
 #include <vector>
 
 #include "platform/devices/stop_signals.h"
@@ -25,24 +29,6 @@ int AvailableCores() {
 
 namespace {
 
-constexpr size_t kIdle = ~size_t{0};
-
-// A worker process: it reads commands from `commands`, runs each job with
-// the slot named and answers one byte on `answers` when the job is done;
-// the end of `commands` ends it. Its two slots take turns, so that it goes
-// on with its next job while the result of the last is taken from the other.
-struct Worker {
-    pid_t pid = -1;
-    int commands = -1, answers = -1;  // the parent's ends
-    size_t job = kIdle;
-    uint8_t* slots[2] = {nullptr, nullptr};
-    size_t jobSlot = 0, nextSlot = 0;
-};
-
-struct Command {
-    size_t job, slot;
-};
-
 bool writeAll(int fd, const void* data, size_t size) {
     const auto* bytes = static_cast<const uint8_t*>(data);
     while (size > 0) {
@@ -55,165 +41,183 @@ bool writeAll(int fd, const void* data, size_t size) {
     return true;
 }
 
-bool readAll(int fd, void* data, size_t size) {
-    auto* bytes = static_cast<uint8_t*>(data);
-    while (size > 0) {
-        const ssize_t n = ::read(fd, bytes, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
+// What the workers of RunPulledJobs share with each other and the parent,
+// before each worker's job and each job's end: the next job to take, and
+// whether the workers are to stop.
+struct PulledJobs {
+    std::atomic<uint64_t> next{0};
+    std::atomic<uint32_t> stop{0};
+};
 
-void closeEnds(Worker& worker) {
-    if (worker.commands >= 0) ::close(worker.commands);
-    if (worker.answers >= 0) ::close(worker.answers);
-    worker.commands = worker.answers = -1;
-}
+// A worker's last message, with no job left: it ends.
+constexpr uint32_t kNoJobLeft = ~uint32_t{0};
 
-bool start(Worker& worker, std::vector<Worker>& all, const std::function<void(size_t, uint8_t*)>& job) {
-    int commands[2], answers[2];
-    if (pipe(commands) != 0) return false;
-    if (pipe(answers) != 0) {
-        ::close(commands[0]);
-        ::close(commands[1]);
-        return false;
-    }
-    const pid_t child = fork();
-    if (child < 0) {
-        for (int fd : {commands[0], commands[1], answers[0], answers[1]}) ::close(fd);
-        return false;
-    }
-    if (child == 0) {
-        // Only its own pipes: another worker's must see its end when the
-        // parent closes it.
-        for (Worker& other : all) closeEnds(other);
-        ::close(commands[1]);
-        ::close(answers[0]);
-        // The parent's SIGTERM (stop(worker, true)) ends a worker at once,
-        // whatever handler it inherited.
-        std::signal(SIGTERM, SIG_DFL);
-        Command command{};
-        const uint8_t done = 1;
-        // A job that throws must not unwind into the parent's code, which
-        // this process holds a copy of (its files half made, its exit).
-        try {
-            while (readAll(commands[0], &command, sizeof command)) {
-                job(command.job, worker.slots[command.slot & 1]);
-                if (!writeAll(answers[1], &done, 1)) break;
-            }
-        } catch (...) {
-            _exit(1);
-        }
-        _exit(0);
-    }
-    ::close(commands[0]);
-    ::close(answers[1]);
-    worker.pid = child;
-    worker.commands = commands[1];
-    worker.answers = answers[0];
-    worker.job = kIdle;
-    return true;
-}
-
-// A worker's end: closing its commands ends it, and it is waited for;
-// `now` ends it mid-job. A worker with no job left is ended at once: its
-// exit, which frees all it used, runs while the others work.
-void release(Worker& worker, bool now) {
-    if (worker.pid < 0) return;
-    if (now) kill(worker.pid, SIGTERM);
-    closeEnds(worker);
-}
-
-void reap(Worker& worker) {
-    if (worker.pid < 0) return;
-    while (waitpid(worker.pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
-    worker.pid = -1;
-}
-
-void stop(Worker& worker, bool now) {
-    release(worker, now);
-    reap(worker);
-}
-
-// Hands `worker` job `index`, in the slot its last job did not use.
-bool give(Worker& worker, size_t index) {
-    const Command command{index, worker.nextSlot};
-    if (!writeAll(worker.commands, &command, sizeof command)) return false;
-    worker.job = index;
-    worker.jobSlot = worker.nextSlot;
-    worker.nextSlot ^= 1;
-    return true;
-}
+struct Puller {
+    pid_t pid = -1;
+    int answers = -1;  // the parent's end
+    bool ending = false;  // it has said it ends
+    std::vector<uint8_t> told;  // a message not yet whole
+};
 
 }  // namespace
 
-bool RunForkedJobs(size_t count, int workers, size_t slotBytes,
-                   const std::function<void(size_t index, uint8_t* slot)>& job,
-                   const std::function<void(size_t index, const uint8_t* slot, bool ended)>& done,
-                   const std::function<bool()>& more) {
+bool RunPulledJobs(size_t count, int workers,
+                   const std::function<void(size_t index, int worker, const std::function<void(uint32_t)>& tell)>& job,
+                   const std::function<void(uint32_t message)>& heard,
+                   const std::function<void(size_t index, int worker)>& lost, const std::function<bool()>& more,
+                   const std::function<void()>& started) {
     if (count == 0) return true;
     if (workers < 1) workers = 1;
     if (static_cast<size_t>(workers) > count) workers = static_cast<int>(count);
-    const size_t mapped = 2 * slotBytes * static_cast<size_t>(workers);
+    // The counter, each worker's job (count when it has none), each job's
+    // end: 1 once finished, or once given up here.
+    const size_t mapped = sizeof(PulledJobs) + sizeof(std::atomic<uint64_t>) * static_cast<size_t>(workers) +
+                          sizeof(std::atomic<uint8_t>) * count;
     void* memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) return false;
-    std::vector<Worker> pool(static_cast<size_t>(workers));
-    for (size_t i = 0; i < pool.size(); ++i)
-        for (size_t k = 0; k < 2; ++k) pool[i].slots[k] = static_cast<uint8_t*>(memory) + slotBytes * (2 * i + k);
-    bool ok = true, stopped = false;
-    size_t next = 0, finished = 0;
-    while (finished < count) {
-        if (PendingStopSignal() != 0 || stopped) break;
-        // Every idle worker gets the next job; a worker that is not there
-        // (never started, or ended) is started first.
-        int running = 0;
-        for (Worker& worker : pool) {
-            if (worker.pid < 0 && next < count && !start(worker, pool, job)) continue;
-            if (worker.pid >= 0 && worker.job == kIdle && next < count) {
-                if (!give(worker, next)) {
-                    stop(worker, true);
-                    continue;
+    auto* shared = new (memory) PulledJobs;
+    auto* current = reinterpret_cast<std::atomic<uint64_t>*>(shared + 1);
+    auto* finished = reinterpret_cast<std::atomic<uint8_t>*>(current + workers);
+    for (int w = 0; w < workers; ++w) new (&current[w]) std::atomic<uint64_t>(count);
+    for (size_t i = 0; i < count; ++i) new (&finished[i]) std::atomic<uint8_t>(0);
+    std::vector<Puller> pool(static_cast<size_t>(workers));
+
+    const pid_t parent = getpid();
+    auto startWorker = [&](size_t w) {
+        int answers[2];
+        if (pipe(answers) != 0) return false;
+        // Before the fork: the worker may take its first job at once.
+        current[w].store(count);
+        const pid_t child = fork();
+        if (child < 0) {
+            ::close(answers[0]);
+            ::close(answers[1]);
+            return false;
+        }
+        if (child == 0) {
+            // Only its own end: the parent sees a worker's end as the end of
+            // its pipe.
+            for (Puller& other : pool)
+                if (other.answers >= 0) ::close(other.answers);
+            ::close(answers[0]);
+            std::signal(SIGTERM, SIG_DFL);
+            // A worker may wait for the parent (for a slot of its own to be
+            // taken): it ends with the parent, whatever ends that.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent) _exit(1);
+            const int out = answers[1];
+            const std::function<void(uint32_t)> tell = [out](uint32_t message) {
+                if (!writeAll(out, &message, sizeof message)) _exit(1);
+            };
+            // A job that throws must not unwind into the parent's code, which
+            // this process holds a copy of (its files half made, its exit).
+            try {
+                while (PendingStopSignal() == 0 && shared->stop.load(std::memory_order_relaxed) == 0) {
+                    const uint64_t index = shared->next.fetch_add(1);
+                    if (index >= count) break;
+                    current[w].store(index);
+                    job(index, static_cast<int>(w), tell);
+                    finished[index].store(1);
+                    current[w].store(count);
                 }
-                ++next;
+                if (PendingStopSignal() == 0 && shared->stop.load() == 0) tell(kNoJobLeft);
+            } catch (...) {
+                _exit(1);
             }
-            if (worker.job != kIdle) ++running;
+            _exit(0);
         }
-        if (running == 0) {
-            ok = false;  // no worker could be started
-            break;
+        ::close(answers[1]);
+        pool[w].pid = child;
+        pool[w].answers = answers[0];
+        pool[w].told.clear();
+        pool[w].ending = false;
+        return true;
+    };
+    auto reap = [](Puller& worker) {
+        while (worker.pid >= 0 && waitpid(worker.pid, nullptr, 0) < 0 && errno == EINTR) {
         }
+        worker.pid = -1;
+    };
+    // A worker that has said it ends is waited for only once every job is
+    // heard: its exit, which frees all it used, goes on meanwhile.
+    auto endWorker = [&](Puller& worker) {
+        if (worker.answers >= 0) ::close(worker.answers);
+        worker.answers = -1;
+        if (!worker.ending) reap(worker);
+    };
+
+    bool someStarted = false;
+    for (size_t w = 0; w < pool.size(); ++w) someStarted = startWorker(w) || someStarted;
+    if (!someStarted) {
+        munmap(memory, mapped);
+        return false;
+    }
+    if (started) started();
+    bool stopped = false;
+    auto jobsLeft = [&] { return shared->next.load() < count; };
+    for (;;) {
+        if (PendingStopSignal() != 0) stopped = true;
+        if (stopped) break;
         std::vector<pollfd> fds;
-        for (const Worker& worker : pool) fds.push_back({worker.job != kIdle ? worker.answers : -1, POLLIN, 0});
+        for (const Puller& worker : pool) fds.push_back({worker.answers, POLLIN, 0});
+        bool any = false;
+        for (const pollfd& fd : fds) any = any || fd.fd >= 0;
+        if (!any) break;
         if (poll(fds.data(), fds.size(), -1) < 0) continue;  // a signal: looked at above
-        for (size_t i = 0; i < pool.size(); ++i) {
-            Worker& worker = pool[i];
-            if (worker.job == kIdle || fds[i].revents == 0) continue;
-            uint8_t answer = 0;
-            const bool ended = readAll(worker.answers, &answer, 1);
-            const size_t index = worker.job;
-            const uint8_t* slot = worker.slots[worker.jobSlot];
-            worker.job = kIdle;
-            // A worker that went away mid-job is replaced at the next round;
-            // one with no job left ends while its result is taken; any
-            // other has its next job before its result is taken.
-            if (!ended) stop(worker, true);
-            else if (next == count) release(worker, false);
-            else if (!stopped && PendingStopSignal() == 0 && give(worker, next)) ++next;
-            ++finished;
-            done(index, slot, ended);
-            if (more && !more()) stopped = true;
+        for (size_t w = 0; w < pool.size() && !stopped; ++w) {
+            Puller& worker = pool[w];
+            if (worker.answers < 0 || fds[w].revents == 0) continue;
+            uint8_t bytes[4096];
+            const ssize_t n = ::read(worker.answers, bytes, sizeof bytes);
+            if (n < 0 && errno == EINTR) continue;
+            if (n > 0) {
+                worker.told.insert(worker.told.end(), bytes, bytes + n);
+                size_t used = 0;
+                for (; used + sizeof(uint32_t) <= worker.told.size() && !stopped; used += sizeof(uint32_t)) {
+                    uint32_t message = 0;
+                    std::memcpy(&message, &worker.told[used], sizeof message);
+                    if (message == kNoJobLeft) {
+                        worker.ending = true;
+                        continue;
+                    }
+                    heard(message);
+                    if (more && !more()) stopped = true;
+                }
+                worker.told.erase(worker.told.begin(), worker.told.begin() + static_cast<std::ptrdiff_t>(used));
+                if (worker.ending) endWorker(worker);
+                continue;
+            }
+            // The worker's end: a job it had taken and not finished is
+            // lost, and a new worker goes on with the jobs left.
+            endWorker(worker);
+            const uint64_t index = current[w].load();
+            if (index < count && finished[index].load() == 0) {
+                finished[index].store(1);
+                lost(index, static_cast<int>(w));
+                if (more && !more()) stopped = true;
+            }
+            if (!stopped && PendingStopSignal() == 0 && jobsLeft()) startWorker(w);
         }
     }
-    // All are told first, so that they end side by side.
     stopped = stopped || PendingStopSignal() != 0;
-    for (Worker& worker : pool) release(worker, stopped);
-    for (Worker& worker : pool) reap(worker);
+    if (stopped) {
+        shared->stop.store(1);
+        for (Puller& worker : pool)
+            if (worker.pid >= 0) kill(worker.pid, SIGTERM);
+    }
+    for (Puller& worker : pool) endWorker(worker);
+    // Jobs taken by a worker that went away before it said which, or left
+    // when no new worker could be started.
+    if (!stopped)
+        for (size_t i = 0; i < count && !stopped; ++i)
+            if (finished[i].load() == 0) {
+                finished[i].store(1);
+                lost(i, -1);
+                if (more && !more()) stopped = true;
+            }
+    for (Puller& worker : pool) reap(worker);
     munmap(memory, mapped);
-    return ok;
+    return true;
 }
 
 }  // namespace platform

@@ -1,10 +1,13 @@
-// Jobs run in forked workers: every job's result comes back, and a worker
-// that fails, by a crash or by an exception, is one failed job and never
-// more (its copy of this process must not carry on in the test's code).
+// Jobs run in forked workers that take them themselves: every job's
+// message comes back, and a worker that fails, by a crash or by an
+// exception, is one failed job and never more (its copy of this process
+// must not carry on in the test's code).
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <cerrno>
+#include <map>
 #include <set>
 #include <stdexcept>
 
@@ -14,54 +17,73 @@ using namespace platform;
 
 namespace {
 
-TEST(ForkedJobs, EveryJobHandsBackItsResult) {
-    // One worker too: its next job runs while the last one's slot is read,
-    // which a slow reading here gives time to spoil.
+TEST(ForkedJobs, EveryJobTellsItsMessageOnceAndInTheOrderOfItsWorker) {
+    // One worker too; a slow hearing here leaves the workers far ahead.
     for (const int workers : {1, 3}) {
         SCOPED_TRACE(workers);
-        std::set<size_t> seen;
-        const bool ran = RunForkedJobs(
-            20, workers, sizeof(size_t), [](size_t index, uint8_t* slot) {
-                const size_t square = index * index;
-                std::memcpy(slot, &square, sizeof square);
+        std::map<size_t, int> heard;
+        std::map<int, size_t> lastOfWorker;
+        const bool ran = RunPulledJobs(
+            20, workers,
+            [](size_t index, int worker, const std::function<void(uint32_t)>& tell) {
+                tell(static_cast<uint32_t>(index * index));
+                tell(static_cast<uint32_t>(1000000 + 100 * index + static_cast<size_t>(worker)));
             },
-            [&](size_t index, const uint8_t* slot, bool ended) {
-                ASSERT_TRUE(ended);
-                usleep(2000);
-                size_t square = 0;
-                std::memcpy(&square, slot, sizeof square);
-                EXPECT_EQ(square, index * index);
-                seen.insert(index);
-            });
+            [&](uint32_t message) {
+                usleep(500);
+                if (message < 1000000) {
+                    ++heard[message];
+                    return;
+                }
+                const size_t index = (message - 1000000) / 100;
+                const int worker = static_cast<int>((message - 1000000) % 100);
+                EXPECT_LT(worker, workers);
+                // A worker takes its jobs in the order of their numbers.
+                if (lastOfWorker.count(worker)) {
+                    EXPECT_GT(index, lastOfWorker[worker]);
+                }
+                lastOfWorker[worker] = index;
+            },
+            [](size_t index, int) { ADD_FAILURE() << "job " << index << " lost"; });
         EXPECT_TRUE(ran);
-        EXPECT_EQ(seen.size(), 20u);
+        ASSERT_EQ(heard.size(), 20u);
+        for (size_t i = 0; i < 20; ++i) EXPECT_EQ(heard[i * i], 1) << i;
+        // Every worker has been waited for: none is left behind.
+        errno = 0;
+        EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+        EXPECT_EQ(errno, ECHILD);
     }
 }
 
-TEST(ForkedJobs, MoreAnsweringFalseStartsNoFurtherJobs) {
-    std::set<size_t> seen;
-    const bool ran = RunForkedJobs(
-        50, 2, 1, [](size_t, uint8_t* slot) { slot[0] = 1; },
-        [&](size_t index, const uint8_t*, bool) { seen.insert(index); }, [&] { return seen.size() < 3; });
+TEST(ForkedJobs, MoreAnsweringFalseHearsNoFurtherMessages) {
+    std::set<uint32_t> seen;
+    const bool ran = RunPulledJobs(
+        50, 2,
+        [](size_t index, int, const std::function<void(uint32_t)>& tell) {
+            usleep(1000);
+            tell(static_cast<uint32_t>(index));
+        },
+        [&](uint32_t message) { seen.insert(message); }, [](size_t, int) {}, [&] { return seen.size() < 3; });
     EXPECT_TRUE(ran);
-    // The other worker's job that ended at the same time is taken too; the
-    // ones handed out after them are not.
-    EXPECT_GE(seen.size(), 3u);
-    EXPECT_LE(seen.size(), 4u);
+    EXPECT_EQ(seen.size(), 3u);
 }
 
 TEST(ForkedJobs, AJobThatThrowsOrCrashesFailsAloneAndReturnsNothingHere) {
     const pid_t parent = getpid();
     std::set<size_t> failed, fine;
-    const bool ran = RunForkedJobs(
-        6, 2, 1,
-        [](size_t index, uint8_t* slot) {
+    const bool ran = RunPulledJobs(
+        6, 2,
+        [](size_t index, int, const std::function<void(uint32_t)>& tell) {
             if (index == 1) throw std::runtime_error("a job that fails");
             if (index == 4) _exit(3);
-            slot[0] = 1;
+            tell(static_cast<uint32_t>(index));
         },
-        [&](size_t index, const uint8_t*, bool ended) { (ended ? fine : failed).insert(index); });
-    // A worker's exception that unwound out of RunForkedJobs would go on
+        [&](uint32_t message) { fine.insert(message); },
+        [&](size_t index, int worker) {
+            EXPECT_GE(worker, 0);
+            failed.insert(index);
+        });
+    // A worker's exception that unwound out of RunPulledJobs would go on
     // here, in a second copy of the test.
     if (getpid() != parent) _exit(99);
     EXPECT_TRUE(ran);
