@@ -46,7 +46,9 @@ int hexDigit(char c) {
 // The number of the piece of `text` of up to `count` characters from
 // `position` (1-based): leading spaces, one sign, "$" for hexadecimal, then
 // digits and nothing else. False (value 0) when the piece does not read.
-bool readNumber(std::string_view text, size_t position, size_t count, int& value) {
+// Inlined: in WebAssembly a view handed to a call goes through memory, and
+// a cursor move reads its number in the middle of a viewing.
+[[gnu::always_inline]] inline bool readNumber(std::string_view text, size_t position, size_t count, int& value) {
     value = 0;
     if (position < 1 || position > text.size()) return false;
     const size_t end = std::min(text.size(), position - 1 + count);
@@ -174,6 +176,12 @@ void cursorPosition(std::string_view text) {
     }
 }
 
+void executeSequence(std::string_view text, uint8_t final);
+
+// The sequence whose text the record holds, called with no view: the
+// readers below would hand one over through memory in WebAssembly.
+[[gnu::noinline]] void executeRecordedSequence(uint8_t final) { executeSequence(S.SequenceText.view(), final); }
+
 // Where a sequence stops: its final character, or the end of the file.
 constexpr auto kFinalOrEnd = [] {
     std::array<bool, 256> table = kFinal;
@@ -210,7 +218,7 @@ bool readBufferedSequence(TextFile& file) {
         applyColourEffect(S.ColourMemo.find(ahead.data(), length, colourEffect));
         return true;
     }
-    ExecuteSequence(S.SequenceText.view(), final);
+    executeRecordedSequence(final);
     return true;
 }
 
@@ -239,13 +247,17 @@ void ReadEscape() {
     // A sequence still open where the file ends (its physical end or a SUB)
     // ends there and is dropped: nothing after the end is read.
     if (ended) return;
-    ExecuteSequence(S.SequenceText.view(), c);
+    executeRecordedSequence(c);
 }
 
 template void ReadEscape<true>();
 template void ReadEscape<false>();
 
-void ExecuteSequence(std::string_view text, uint8_t final) {
+void ExecuteSequence(std::string_view text, uint8_t final) { executeSequence(text, final); }
+
+namespace {
+
+[[gnu::always_inline]] inline void executeSequence(std::string_view text, uint8_t final) {
     // n: the number of the (up to) three characters after "[".
     int n = 0;
     const bool reads = final >= 'A' && final <= 'D' && readNumber(text, 2, 3, n);
@@ -306,6 +318,8 @@ void ExecuteSequence(std::string_view text, uint8_t final) {
             break;
     }
 }
+
+}  // namespace
 
 void ApplyAttributes(std::string_view text) { applyColourEffect(colourEffect(text)); }
 

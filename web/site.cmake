@@ -49,7 +49,7 @@ endforeach()
 set(ASYNCIFY_NEVER_WAITS
   "platform::RunError*"
   "platform::TextFile::fill*"
-  "ansiview::ExecuteSequence*"
+  "ansiview::*executeRecordedSequence*"
   "platform::VideoCard::*")
 list(JOIN ASYNCIFY_NEVER_WAITS "," ASYNCIFY_NEVER_WAITS)
 

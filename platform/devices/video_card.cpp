@@ -41,8 +41,10 @@ void VideoCard::setMode(VideoMode mode) {
 }
 
 void VideoCard::resetTextRows() {
-    rowStart_.resize(text_.size() / kTextColumns);
-    for (size_t row = 0; row < rowStart_.size(); ++row) rowStart_[row] = static_cast<uint32_t>(row * kTextColumns);
+    const size_t rows = text_.size() / kTextColumns;
+    rowStart_.assign(rows + kRowSlide, 0);
+    for (size_t row = 0; row < rows; ++row) rowStart_[row] = static_cast<uint32_t>(row * kTextColumns);
+    firstRow_ = 0;
 }
 
 void VideoCard::setTallText(int rows) {
@@ -56,8 +58,13 @@ void VideoCard::setTallText(int rows) {
 void VideoCard::scrollTextUp(uint8_t fillAttribute) {
     if (tallRows_ > 0) throw ProgramExit{kTallScreenFullStatus};
     const int rows = textRows();
-    std::rotate(rowStart_.begin(), rowStart_.begin() + 1, rowStart_.begin() + rows);
-    const auto bottom = text_.begin() + rowStart_[rows - 1];
+    if (firstRow_ + rows == rowStart_.size()) {
+        std::copy_n(rowStart_.begin() + static_cast<std::ptrdiff_t>(firstRow_), rows, rowStart_.begin());
+        firstRow_ = 0;
+    }
+    rowStart_[firstRow_ + rows] = rowStart_[firstRow_];
+    ++firstRow_;
+    const auto bottom = text_.begin() + rowStart_[firstRow_ + rows - 1];
     std::fill(bottom, bottom + kTextColumns, static_cast<uint16_t>(' ' | (fillAttribute << 8)));
     ++serial_;
 }

@@ -60,16 +60,16 @@ public:
     static constexpr std::array<uint8_t, 16> kBiosPalette = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 
     // Text cells, row-major, 80 per row; low byte character, high byte attribute.
-    uint16_t textCell(int column, int row) const { return text_[rowStart_[row] + column]; }
+    uint16_t textCell(int column, int row) const { return text_[rowStart_[firstRow_ + row] + column]; }
     // The 80 cells of a screen row, for a writer that stores a run of them;
     // it calls touch() with their count. kTextSlack cells after any cell of
     // a row may be read and written back unchanged (they belong to another
     // row, or to none): a writer may store a short run as a block.
-    uint16_t* textRow(int row) { return &text_[rowStart_[row]]; }
+    uint16_t* textRow(int row) { return &text_[rowStart_[firstRow_ + row]]; }
     static constexpr int kTextSlack = 16;
     void setTextCell(int column, int row, uint8_t character, uint8_t attribute) {
         if (static_cast<unsigned>(column) >= kTextColumns || static_cast<unsigned>(row) >= unsigned(textRows_)) return;
-        text_[rowStart_[row] + column] = static_cast<uint16_t>(character | (attribute << 8));
+        text_[rowStart_[firstRow_ + row] + column] = static_cast<uint16_t>(character | (attribute << 8));
         ++serial_;
     }
     void scrollTextUp(uint8_t fillAttribute);
@@ -165,11 +165,15 @@ private:
     void composeDots(const Dac& dac, std::vector<uint8_t>& out, int& width, int& height) const;
     VideoMode mode_ = VideoMode::Text80x25;
     int textRows_ = 25;  // 50 in the 80x50 mode; read for every character written
-    // Where each screen row starts in text_: a scroll turns this table
-    // instead of copying the screen.
+    // Where each screen row starts in text_, screen row r at entry
+    // firstRow_ + r: a scroll turns this table instead of copying the
+    // screen, by moving the top row's entry after the bottom one's. The
+    // table is moved back to its front only once per kRowSlide scrolls.
     void resetTextRows();
+    static constexpr size_t kRowSlide = 1024;
     std::vector<uint16_t> text_;
     std::vector<uint32_t> rowStart_;
+    size_t firstRow_ = 0;
     int tallRows_ = 0;
     std::vector<uint8_t> planar_;
     // Mutable: a reader of the picture may write the band back into it.

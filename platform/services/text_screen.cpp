@@ -72,14 +72,14 @@ void WriteText(std::string_view text) {
     for (size_t i = WritePrintedRun(text); i < text.size(); ++i) WriteChar(static_cast<uint8_t>(text[i]));
 }
 
-size_t WritePrintedRun(std::string_view text, size_t readable) {
+size_t WritePrintedRun(const char* text, size_t length, size_t readable) {
     Machine& pc = Pc();
     CrtState& c = Services().crt;
     if (c.cursorX < 1 || c.cursorX >= 80 || static_cast<unsigned>(c.cursorY - 1) >= unsigned(pc.video.textRows()))
         return 0;
     // None of these moves the cursor off its line: one store loop.
     uint16_t* cell = pc.video.textRow(c.cursorY - 1) + (c.cursorX - 1);
-    const size_t end = std::min(text.size(), static_cast<size_t>(80 - c.cursorX));
+    const size_t end = std::min(length, static_cast<size_t>(80 - c.cursorX));
     const uint16_t attribute = static_cast<uint16_t>(c.textAttr() << 8);
     size_t i = 0;
 #ifdef __SSE2__
@@ -88,7 +88,7 @@ size_t WritePrintedRun(std::string_view text, size_t readable) {
         // The first 16 bytes as cells, the control codes among them found at
         // once, and the cells before the first (and before `end`) blended
         // into the row's: the cells after them are written back unchanged.
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
         const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(31)), bytes);
         const unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(control)) | 0x10000u;
         const size_t printed = std::min<size_t>(static_cast<size_t>(std::countr_zero(marks)), end);

@@ -56,8 +56,12 @@ void WriteText(std::string_view text);
 // run of printed characters that leaves the cursor on its line. When
 // `readable` (at least text.size()) bytes may be read from text.data(), a
 // run of up to 16 is found and stored as a block, with no loop whose exit
-// depends on its length.
-size_t WritePrintedRun(std::string_view text, size_t readable = 0);
+// depends on its length. The text comes as pointer and length: a view
+// handed to a call goes through memory in WebAssembly.
+size_t WritePrintedRun(const char* text, size_t length, size_t readable);
+inline size_t WritePrintedRun(std::string_view text, size_t readable = 0) {
+    return WritePrintedRun(text.data(), text.size(), readable);
+}
 
 inline bool KeyPressed() {
     Machine& pc = Pc();

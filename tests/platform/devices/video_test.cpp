@@ -94,6 +94,32 @@ TEST(TextScreen, WritingIntoColumn80WrapsAndTheBottomLineScrolls) {
     });
 }
 
+// Thousands of scrolls in either text mode, a numbered line written at the
+// bottom before each: the screen always shows the latest lines in order,
+// each with its own cells, and the new bottom line blank.
+TEST(TextScreen, ManyScrollsKeepTheLatestLinesInOrder) {
+    for (const VideoMode mode : {VideoMode::Text80x25, VideoMode::Text80x50}) {
+        VideoCard card;
+        card.setMode(mode);
+        const int rows = card.textRows();
+        const auto mark = [](int line, int column) { return static_cast<uint8_t>(32 + (line * 7 + column) % 200); };
+        for (int line = 0; line < 2600; ++line) {
+            for (int column = 0; column < 80; ++column) card.setTextCell(column, rows - 1, mark(line, column), 0x17);
+            card.scrollTextUp(0x20);
+            if (line % 97 != 0 && line != 2599) continue;
+            SCOPED_TRACE("rows " + std::to_string(rows) + ", after line " + std::to_string(line));
+            for (int row = 0; row + 1 < rows; ++row) {
+                const int shown = line - (rows - 2 - row);
+                for (int column = 0; column < 80; column += 13) {
+                    const uint16_t want = shown < 0 ? 0x0720 : static_cast<uint16_t>(mark(shown, column) | (0x17 << 8));
+                    ASSERT_EQ(card.textCell(column, row), want) << "row " << row << ", column " << column;
+                }
+            }
+            for (int column = 0; column < 80; ++column) ASSERT_EQ(card.textCell(column, rows - 1), ' ' | (0x20 << 8));
+        }
+    }
+}
+
 // A text written at once lands as its characters written one by one:
 // within the line, into column 80, over the line end, with control codes.
 TEST(TextScreen, WriteTextIsWriteCharForEachCharacter) {
