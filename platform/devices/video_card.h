@@ -155,9 +155,10 @@ public:
     // The same picture as 8-bit red, green, blue and an opaque alpha per
     // dot, as a browser's canvas takes it.
     void composeRgba(const Dac& dac, std::vector<uint8_t>& rgba, int& width, int& height) const;
+    // The picture's width and height in dots, as composed.
+    std::pair<int, int> pictureSize() const;
     // The same picture a byte a dot, `stride` bytes a row: each byte the
     // index of its colour in `colours` (RGB, 256 of them). Returns its size.
-    std::pair<int, int> pictureSize() const;
     std::pair<int, int> composeIndices(const Dac& dac, uint8_t* dots, size_t stride, uint8_t (*colours)[3]) const;
 
 private:

@@ -581,12 +581,13 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
         // Ctrl+C ends the sheet in order: no file is left half-written.
         const StopSignalScope stopSignals;
         BandSlots slots(workers, slotBytes);
+        // Each worker's own, in its copy of this process: which of its two
+        // slots its next band takes.
+        size_t turn = 0;
         const bool ran = slots.ready() && sharedOrder.ready() && RunPulledJobs(
             static_cast<size_t>(layout.bands()), workers,
             [&](size_t index, int worker, const std::function<void(uint32_t)>& tell) {
-                static const bool kept = (keepFreedMemory(), true);  // once in each worker
-                (void)kept;
-                static size_t turn = 0;
+                if (turn == 0) keepFreedMemory();  // at a worker's first band
                 const size_t k = 2 * static_cast<size_t>(worker) + (turn++ & 1);
                 makeBand(listed, names, layout, viewer, sharedOrder.band(index), true, slots.take(k));
                 slots.told(k);
