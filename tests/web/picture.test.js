@@ -1,7 +1,8 @@
 // The picture on the page: every VGA dot the same whole number of device
 // pixels at the usual window sizes, centred and within the window, no
 // sideways scroll at any width; "Fill" grows it past whole multiples and
-// is remembered; a paced viewing shows at most one picture a display frame.
+// is remembered; a paced viewing shows at most one picture a display frame,
+// and an unpaced one is shown while it runs, at no more.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -124,4 +125,58 @@ describe('the picture', () => {
     }
     await page.close();
   });
+
+  // Unpaced, a long file is drawn in one stretch of work with short yields
+  // to the page: the page shows it as it goes, one picture a display frame
+  // at most, and not only where it ends.
+  test('an unpaced viewing longer than a few frames is shown while it runs, in each screen mode',
+    async (context) => {
+      const page = await t.openProgram(run.browser, run.server.url, 'ansiview', '&cps=0');
+      await page.evaluate(() => {
+        // 40 MB of drawn art: a colour for every character.
+        let line = '';
+        for (let i = 0; i < 79; ++i) line += `\x1b[${i % 2};3${i % 8};4${(i >> 3) % 8}m` + '\xdb\xb2\xb1\xb0'[i % 4];
+        line += '\r\n';
+        const bytes = new Uint8Array(40 << 20);
+        for (let i = 0; i < line.length; ++i) bytes[i] = line.charCodeAt(i);
+        for (let filled = line.length; filled < bytes.length; filled *= 2) bytes.copyWithin(filled, 0, filled);
+        return vanto.addFiles([{name: 'AAAA.ANS', bytes}]);
+      });
+      await t.play(page, 'key A\n');  // lists the folder again: the file comes first
+      const viewings = [];
+      for (let mode = 0; mode < 4; ++mode) {
+        viewings.push(await page.evaluate(async () => {
+          const canvas = document.getElementById('screen');
+          const pictures = vanto.pictures;
+          let frames = 0, standing = false;
+          const frame = () => {
+            ++frames;
+            if (!standing) requestAnimationFrame(frame);
+          };
+          requestAnimationFrame(frame);
+          const start = performance.now();
+          canvas.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', code: 'Enter', bubbles: true}));
+          let shown = 0;
+          for (;;) {
+            await new Promise((r) => setTimeout(r, 1));
+            const since = vanto.waitingSince();
+            if (since !== null && since > start) break;
+            shown = vanto.pictures - pictures;
+          }
+          standing = true;
+          return {took: performance.now() - start, shown, frames};
+        }));
+        await t.play(page, 'key Enter\nkey S\n');  // back to the menu, the next mode
+      }
+      context.diagnostic(`unpaced viewings: ${JSON.stringify(viewings)}`);
+      // The strips are full after the first 640 lines: from there on the
+      // screen does not change, and one picture shows it.
+      const least = [2, 2, 1, 2];
+      for (const [mode, {took, shown, frames}] of viewings.entries()) {
+        assert.ok(took > 60, `mode ${mode}: the viewing took ${took} ms, not several frames`);
+        assert.ok(shown >= least[mode], `mode ${mode}: ${shown} pictures while the viewing ran`);
+        assert.ok(shown <= frames + 1, `mode ${mode}: ${shown} pictures in ${frames} frames`);
+      }
+      await page.close();
+    });
 });

@@ -34,11 +34,22 @@ EM_JS(void, PageShowPointer, (int shown), { Module.vantoPage.showPointer(!!shown
 // frame, and asks for the newest (vanto_present) once it can show it.
 EM_JS(int, PageTakesPicture, (), { return Module.vantoPage.takesPicture() ? 1 : 0; });
 // Back to the browser for a moment: a message to ourselves comes back
-// after the events and rendering already due, without a timer's delay.
+// after the events and rendering already due, without a timer's delay. One
+// channel serves every yield: a busy program yields a hundred times a
+// second, and each new pair of ports is garbage whose collection would
+// stop the program in the middle of its work.
 EM_ASYNC_JS(void, PageYield, (), {
     await new Promise(function(resume) {
-        var channel = new MessageChannel();
-        channel.port1.onmessage = function() { resume(); };
+        var channel = Module.vantoYieldChannel;
+        if (!channel) {
+            channel = Module.vantoYieldChannel = new MessageChannel();
+            channel.port1.onmessage = function() {
+                var resumed = Module.vantoYieldResume;
+                Module.vantoYieldResume = null;
+                resumed();
+            };
+        }
+        Module.vantoYieldResume = resume;
         channel.port2.postMessage(0);
     });
 });
@@ -64,6 +75,12 @@ namespace {
 // itself, in which the browser may draw a frame for several milliseconds.
 // Each yield costs the program that time, so they are no more frequent.
 constexpr uint64_t kBusyYield = 8000;
+// A busy program's yields show its screen only once it has been busy for a
+// display frame since it last waited: a picture sooner would be drawn over
+// before the display could show it for a frame, and would cost the work
+// that much (a screen mode just set resizes the canvas too). A program
+// busy for longer is shown at every display frame, as before.
+constexpr uint64_t kBusyPictureAfter = 16000;
 constexpr uint32_t kPollsPerYieldCheck = 16;  // a power of two
 constexpr uint32_t kQuietPollScale = 16;
 // A program standing waiting for input waits for the page's events; it
@@ -118,7 +135,7 @@ private:
         if (ending_) throw ProgramExit{0};
     }
     void yieldToPage(DisplaySource& display, InputSink& input);
-    void presentIfDue(DisplaySource& display);
+    void presentIfDue(DisplaySource& display, bool picture = true);
     void present(DisplaySource& display);
 
     double start_ = emscripten_get_now();
@@ -130,6 +147,7 @@ private:
 
     uint32_t pollsSinceClock_ = 0;
     uint64_t lastYield_ = 0;
+    uint64_t lastWait_ = 0;  // when the program last came back from waiting
 
     // Delays: the time a wait ran past its deadline is taken off the next
     // ones, so that a fade lasts as long as its delays add up to.
@@ -179,7 +197,7 @@ void WebHost::poll(const Idleness& idleness, DisplaySource& display, InputSink& 
     suspendedInPoll_ = true;
     PageWaitForEvent(kIdleWaitMs);
     suspendedInPoll_ = false;
-    lastYield_ = now();
+    lastYield_ = lastWait_ = now();
     deliver(input);
     endIfAsked();
 }
@@ -194,14 +212,14 @@ void WebHost::sleep(uint64_t micros, DisplaySource& display, InputSink& input) {
     for (uint64_t t = now(); t + 1000 <= deadline; t = now()) {
         PageSleep(static_cast<int>((deadline - t) / 1000));
         endIfAsked();
-        lastYield_ = now();
+        lastYield_ = lastWait_ = now();
         deliver(input);
     }
     sleeps_.ended(now(), deadline);
 }
 
 void WebHost::yieldToPage(DisplaySource& display, InputSink& input) {
-    presentIfDue(display);
+    presentIfDue(display, now() - lastWait_ >= kBusyPictureAfter);
     suspendedInPoll_ = true;
     PageYield();
     suspendedInPoll_ = false;
@@ -229,13 +247,13 @@ void WebHost::deliver(InputSink& input) {
     }
 }
 
-void WebHost::presentIfDue(DisplaySource& display) {
+void WebHost::presentIfDue(DisplaySource& display, bool picture) {
     const int pointer = display.pointerVisible() ? 1 : 0;
     if (pointer != pointerShown_) {
         pointerShown_ = pointer;
         PageShowPointer(pointer);
     }
-    if (presented_ && display.drawSerial() == shownSerial_) return;
+    if (!picture || (presented_ && display.drawSerial() == shownSerial_)) return;
     if (!PageTakesPicture()) return;
     present(display);
 }
