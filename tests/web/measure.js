@@ -197,10 +197,11 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor((values.
       }
       const later = runs.slice(1).sort((a, b) => a.ms - b.ms);
       const middle = later[Math.floor((later.length - 1) / 2)];
-      console.log(`viewing ${bytes.length} bytes unpaced in ${mode}: first ${runs[0].ms.toFixed(0)} ms, then median ` +
-        `${middle.ms.toFixed(0)} ms, ${(bytes.length / 1048576 / middle.ms * 1000).toFixed(1)} MB/s, ` +
+      // Tenths of a millisecond: a viewing of a few MB takes only tens of them.
+      console.log(`viewing ${bytes.length} bytes unpaced in ${mode}: first ${runs[0].ms.toFixed(1)} ms, then median ` +
+        `${middle.ms.toFixed(1)} ms, ${(bytes.length / 1048576 / middle.ms * 1000).toFixed(1)} MB/s, ` +
         `${(middle.yields / middle.ms * 1000).toFixed(0)} yields to the browser a second ` +
-        `(${runs.map((run) => run.ms.toFixed(0)).join(', ')} ms)`);
+        `(${runs.map((run) => run.ms.toFixed(1)).join(', ')} ms)`);
       await t.play(tab, 'key S\n');  // the next screen mode
     }
     await tab.close();
