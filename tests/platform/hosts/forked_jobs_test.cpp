@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/hosts/desktop/forked_jobs.h"
 
@@ -53,6 +54,28 @@ TEST(ForkedJobs, EveryJobTellsItsMessageOnceAndInTheOrderOfItsWorker) {
         EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
         EXPECT_EQ(errno, ECHILD);
     }
+}
+
+TEST(ForkedJobs, AWorkerMayRunOnEveryCoreOfTheCallOnceItsFirstJobIsDone) {
+    const int cores = AvailableCores();
+    // More workers than cores too: some then start on a core they share.
+    for (const int workers : {1, 2, cores + 1}) {
+        SCOPED_TRACE(workers);
+        std::map<int, std::vector<uint32_t>> coresOfWorker;
+        const bool ran = RunPulledJobs(
+            static_cast<size_t>(4 * workers), workers,
+            [](size_t, int worker, const std::function<void(uint32_t)>& tell) {
+                usleep(300);
+                tell(static_cast<uint32_t>(worker * 1000 + AvailableCores()));
+            },
+            [&](uint32_t message) { coresOfWorker[static_cast<int>(message / 1000)].push_back(message % 1000); },
+            [](size_t index, int) { ADD_FAILURE() << "job " << index << " lost"; });
+        EXPECT_TRUE(ran);
+        for (const auto& [worker, seen] : coresOfWorker)
+            for (size_t job = 1; job < seen.size(); ++job)
+                EXPECT_EQ(seen[job], static_cast<uint32_t>(cores)) << "worker " << worker << ", its job " << job;
+    }
+    EXPECT_EQ(AvailableCores(), cores) << "the caller's own cores as they were";
 }
 
 TEST(ForkedJobs, MoreAnsweringFalseHearsNoFurtherMessages) {
