@@ -1,4 +1,9 @@
 // ansiview's command line: where the viewer starts, and its help.
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
 #include "platform/hosts/desktop/art_pictures.h"
@@ -59,7 +64,14 @@ int main(int argc, char** argv) {
         platform::ArtViewer viewer;
         viewer.viewToEnd = ansiview::ViewToEnd;
         viewer.listFiles = ansiview::ListedArtFiles;
-        return platform::RunArtPictures(argc, argv, program, viewer);
+        const int status = platform::RunArtPictures(argc, argv, program, viewer);
+        // The picture is written and closed and all is said: the process
+        // ends at once, leaving what it holds to the system to free, rather
+        // than taking itself apart first.
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(nullptr);
+        _exit(status);
     }
     return platform::RunCommandLine(argc, argv, program);
 }

@@ -58,12 +58,25 @@ std::optional<DosNames> ReadDosNames(const CurrentDirectory& directory) {
     }
     DIR* dir = opendir(directory.folder.empty() ? "." : directory.folder.c_str());
     if (!dir) return std::nullopt;
+    // The type the folder gives an entry saves a stat a file: only a link (to
+    // a file, or to nothing) or an entry of no known type is looked up. A
+    // file is taken as it is once an entry could be looked up: a folder whose
+    // entries cannot be looked up lists none.
+    [[maybe_unused]] bool filesLookedUp = false;
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
         if (name.empty() || name[0] == '.') continue;  // hidden files, "." and ".."
+#ifdef _DIRENT_HAVE_D_TYPE
+        if (entry->d_type == DT_REG && filesLookedUp) {
+            names.push_back(name);
+            continue;
+        }
+        if (entry->d_type != DT_REG && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) continue;
+#endif
         struct stat info {};
         if (stat(directory.onDisk(name).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
             continue;  // dangling links too
+        filesLookedUp = true;
         names.push_back(name);
     }
     closedir(dir);

@@ -207,6 +207,8 @@ size_t headerBytes(const SheetLayout& layout) {
     return offsetof(BandHeader, files) + sizeof(FileOutcome) * static_cast<size_t>(layout.columns());
 }
 
+// A piece of the PNG's image data: the title's and the bottom margin's as
+// deflated, a band's framed as its chunk.
 struct Piece {
     std::vector<uint8_t> bytes;
     uint32_t adler = 1;
@@ -273,7 +275,9 @@ void makeBand(const SheetRequest& request, const std::vector<std::string>& names
         lines.text(left, t.height + 2 + kNameGap, names[i], layout.nameLength(),
                    readable ? BandDots::kNameDot : BandDots::kUnreadNameDot);
     }
-    header.size = lines.deflate(slot + sizeof header, header.adler, header.length);
+    // Framed as the PNG's chunk here, so that the parent only writes it.
+    header.size = lines.deflate(slot + sizeof header + kChunkHead, header.adler, header.length);
+    FrameImageData(slot + sizeof header, header.size);
     std::memcpy(slot, &header, headerBytes(layout));
 }
 
@@ -352,12 +356,13 @@ private:
     bool shown_;
 };
 
-// The bytes of each file to show, which its showing takes time in
-// proportion to; 0 for one that is not there.
-std::vector<uint64_t> fileSizes(const SheetRequest& request, const DosNames* names) {
+// The bytes of each file to show from file `from` on, which its showing
+// takes time in proportion to; 0 for one that is not there, and for those
+// before `from`.
+std::vector<uint64_t> fileSizes(const SheetRequest& request, const DosNames* names, size_t from) {
     std::vector<uint64_t> sizes(request.files.size(), 0);
     if (!names) return sizes;
-    for (size_t i = 0; i < sizes.size(); ++i) {
+    for (size_t i = from; i < sizes.size(); ++i) {
         const std::string* real = names->realName(request.files[i]);
         if (!real) continue;
         if (request.shares) {
@@ -453,7 +458,8 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
     // The bottom margin, deflated with the title.
     Piece last;
 
-    const size_t slotBytes = sizeof(BandHeader) + DeflatedRowsBound(layout.rowBytes(), layout.cellHeight() + kGap);
+    const size_t slotBytes = sizeof(BandHeader) + kChunkHead +
+                             DeflatedRowsBound(layout.rowBytes(), layout.cellHeight() + kGap) + kChunkTail;
     // Bands are written in order as they come; one that comes early waits.
     std::map<int, Piece> waiting;
     int nextBand = 0;
@@ -486,7 +492,11 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
         piece.bytes = top.deflated(piece.adler, piece.length);
         png->add(piece.bytes.data(), piece.bytes.size(), piece.adler, piece.length);
         last.bytes = Lines(layout, kMargin).deflated(last.adler, last.length);
-        order = bandOrder(layout, fileSizes(request, listed.directory.listing.get()), workers);
+        // Only the last bands are put in order of their sizes: only their
+        // files' sizes are read (a folder's from the disk).
+        const size_t tail = bandOrderTail(layout, workers);
+        const size_t fromFile = tail > 0 ? layout.first(layout.bands() - static_cast<int>(tail)) : names.size();
+        order = bandOrder(layout, fileSizes(request, listed.directory.listing.get(), fromFile), workers);
         sharedOrder.set(order);
     };
     auto finishPicture = [&] {
@@ -559,16 +569,17 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
         }
         if (band == nextBand) {
             // The next piece of the picture goes on from the slot itself.
-            png->add(slot + sizeof header, header.size, header.adler, header.length);
+            png->addFramed(slot + sizeof header, header.size, header.adler, header.length);
             ++nextBand;
         } else {
             Piece& arrived = waiting[band];
-            arrived.bytes.assign(slot + sizeof header, slot + sizeof header + header.size);
+            arrived.bytes.assign(slot + sizeof header, slot + sizeof header + kChunkHead + header.size + kChunkTail);
             arrived.adler = header.adler;
             arrived.length = header.length;
         }
         for (auto next = waiting.find(nextBand); next != waiting.end(); next = waiting.find(nextBand)) {
-            png->add(next->second.bytes.data(), next->second.bytes.size(), next->second.adler, next->second.length);
+            png->addFramed(next->second.bytes.data(), next->second.bytes.size() - kChunkHead - kChunkTail,
+                           next->second.adler, next->second.length);
             waiting.erase(next);
             ++nextBand;
         }

@@ -1,16 +1,19 @@
 #include "platform/hosts/desktop/forked_jobs.h"
 
+#include <linux/futex.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -43,10 +46,12 @@ bool writeAll(int fd, const void* data, size_t size) {
 
 // What the workers of RunPulledJobs share with each other and the parent,
 // before each worker's job and each job's end: the next job to take, and
-// whether the workers are to stop.
+// whether the workers are to stop, and how many of the first workers may
+// begin.
 struct PulledJobs {
     std::atomic<uint64_t> next{0};
     std::atomic<uint32_t> stop{0};
+    std::atomic<uint32_t> begun{0};
 };
 
 // A worker's last message, with no job left: it ends.
@@ -83,6 +88,26 @@ bool RunPulledJobs(size_t count, int workers,
     std::vector<Puller> pool(static_cast<size_t>(workers));
 
     const pid_t parent = getpid();
+    // Where the first workers start: each on a core of its own, the last
+    // worker on the parent's.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    std::vector<cpu_set_t> placement;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        std::vector<int> cores;
+        const int here = sched_getcpu();
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &allowed) && cpu != here) cores.push_back(cpu);
+        if (here >= 0 && CPU_ISSET(here, &allowed)) cores.push_back(here);
+        for (size_t w = 0; w < pool.size() && !cores.empty(); ++w) {
+            const int core = static_cast<size_t>(workers) <= cores.size()
+                                 ? cores[cores.size() - static_cast<size_t>(workers) + w]
+                                 : cores[w % cores.size()];
+            placement.emplace_back();
+            CPU_ZERO(&placement.back());
+            CPU_SET(core, &placement.back());
+        }
+    }
     auto startWorker = [&](size_t w) {
         int answers[2];
         if (pipe(answers) != 0) return false;
@@ -105,6 +130,15 @@ bool RunPulledJobs(size_t count, int workers,
             // taken): it ends with the parent, whatever ends that.
             prctl(PR_SET_PDEATHSIG, SIGTERM);
             if (getppid() != parent) _exit(1);
+            // A first worker starts on a core of its own, the last on the
+            // parent's, once the parent's own start is made: woken together,
+            // or left to where the forks put them, two often share a core
+            // for a time slice or more. It is free to move after its first
+            // job.
+            bool placed = w < placement.size() && sched_setaffinity(0, sizeof placement[w], &placement[w]) == 0;
+            for (uint32_t begun; (begun = shared->begun.load(std::memory_order_acquire)) <= w &&
+                                 PendingStopSignal() == 0;)
+                syscall(SYS_futex, reinterpret_cast<uint32_t*>(&shared->begun), FUTEX_WAIT, begun, nullptr, nullptr, 0);
             const int out = answers[1];
             const std::function<void(uint32_t)> tell = [out](uint32_t message) {
                 if (!writeAll(out, &message, sizeof message)) _exit(1);
@@ -117,6 +151,7 @@ bool RunPulledJobs(size_t count, int workers,
                     if (index >= count) break;
                     current[w].store(index);
                     job(index, static_cast<int>(w), tell);
+                    if (placed) placed = sched_setaffinity(0, sizeof allowed, &allowed) != 0;
                     finished[index].store(1);
                     current[w].store(count);
                 }
@@ -146,6 +181,8 @@ bool RunPulledJobs(size_t count, int workers,
         if (!worker.ending) reap(worker);
     };
 
+    // All but the last may begin at once.
+    shared->begun.store(static_cast<uint32_t>(pool.size() - 1));
     bool someStarted = false;
     for (size_t w = 0; w < pool.size(); ++w) someStarted = startWorker(w) || someStarted;
     if (!someStarted) {
@@ -153,6 +190,8 @@ bool RunPulledJobs(size_t count, int workers,
         return false;
     }
     if (started) started();
+    shared->begun.store(static_cast<uint32_t>(pool.size()), std::memory_order_release);
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&shared->begun), FUTEX_WAKE, INT32_MAX, nullptr, nullptr, 0);
     bool stopped = false;
     auto jobsLeft = [&] { return shared->next.load() < count; };
     for (;;) {

@@ -28,8 +28,9 @@ int AvailableCores();
 // Returns false when no worker could be started at all. A stop signal
 // recorded (under a StopSignalScope) starts no more jobs and ends the
 // workers, and so does `more` when it answers false after a message is
-// heard. `started` runs in the parent once the workers are at work, before
-// anything is heard. A worker with no job left says so and ends; it is
+// heard. `started` runs in the parent once the workers but the last are at
+// work, before anything is heard; the last, which starts on the parent's
+// core, begins after it. A worker with no job left says so and ends; it is
 // waited for only after the last job is heard, so that its exit, which frees
 // all it used, goes on meanwhile. No worker outlives the call.
 bool RunPulledJobs(size_t count, int workers,

@@ -95,6 +95,14 @@ bool PngPieces::add(const uint8_t* deflated, size_t size, uint32_t adler, uint64
     return true;
 }
 
+bool PngPieces::addFramed(const uint8_t* chunk, size_t size, uint32_t adler, uint64_t length) {
+    if (!add(nullptr, 0, adler, length)) return false;
+    if (size == 0) return true;
+    // The chunk whole, as png_write_chunk() would write it in three parts.
+    error_ = output_.write(chunk, kChunkHead + size + kChunkTail);
+    return error_ == 0;
+}
+
 bool PngPieces::finish() {
     if (error_ != 0 || !add(nullptr, 0, 1, 0)) return false;
     State& s = *state_;
@@ -112,6 +120,16 @@ bool PngPieces::finish() {
     writeImageData(s.png, end, sizeof end);
     png_write_chunk(s.png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
     return true;
+}
+
+void FrameImageData(uint8_t* chunk, size_t size) {
+    auto bigEndian = [](uint8_t* at, uint32_t value) {
+        for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+    };
+    bigEndian(chunk, static_cast<uint32_t>(size));
+    std::memcpy(chunk + 4, "IDAT", 4);
+    // The check covers the type and the data.
+    bigEndian(chunk + kChunkHead + size, static_cast<uint32_t>(crc32(0, chunk + 4, static_cast<uInt>(4 + size))));
 }
 
 size_t DeflatedRowsBound(size_t rowBytes, int count) {

@@ -28,6 +28,10 @@ public:
     // The next piece (DeflateRows); `length` is the bytes its rows had
     // before deflating, `adler` their Adler-32. False once anything failed.
     bool add(const uint8_t* deflated, size_t size, uint32_t adler, uint64_t length);
+    // The same, of a piece made into its image data chunk by
+    // FrameImageData(): `chunk` is the frame's start, `size` the piece's.
+    // The chunk's check was made with the piece, on the core that made it.
+    bool addFramed(const uint8_t* chunk, size_t size, uint32_t adler, uint64_t length);
     // After the last piece: the end of the PNG.
     bool finish();
     // 0, or the errno of the failure (EIO when the encoder failed).
@@ -48,6 +52,12 @@ private:
 // deflated.
 size_t DeflateRows(const uint8_t* rows, size_t rowBytes, int count, uint8_t* out, uint32_t& adler, uint64_t& length);
 size_t DeflatedRowsBound(size_t rowBytes, int count);
+// The bytes of a PNG chunk's frame before its data (its length and type)
+// and after it (its check).
+constexpr size_t kChunkHead = 8, kChunkTail = 4;
+// A piece of `size` bytes at `chunk` + kChunkHead framed as an image data
+// chunk: its length and type put before it, its check after.
+void FrameImageData(uint8_t* chunk, size_t size);
 // The same, the rows handed over one at a time by `row` (of its number,
 // valid until the next call), so that they need not all be there at once.
 size_t DeflateRowsFrom(const std::function<const uint8_t*(int)>& row, size_t rowBytes, int count, uint8_t* out,

@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "platform/hosts/desktop/forked_jobs.h"
 
@@ -52,6 +55,53 @@ TEST(ForkedJobs, EveryJobTellsItsMessageOnceAndInTheOrderOfItsWorker) {
         errno = 0;
         EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
         EXPECT_EQ(errno, ECHILD);
+    }
+}
+
+TEST(ForkedJobs, AWorkerMayRunOnEveryCoreOfTheCallOnceItsFirstJobIsDone) {
+    const int cores = AvailableCores();
+    // More workers than cores too: some then start on a core they share.
+    for (const int workers : {1, 2, cores + 1}) {
+        SCOPED_TRACE(workers);
+        std::map<int, std::vector<uint32_t>> coresOfWorker;
+        const bool ran = RunPulledJobs(
+            static_cast<size_t>(4 * workers), workers,
+            [](size_t, int worker, const std::function<void(uint32_t)>& tell) {
+                usleep(300);
+                tell(static_cast<uint32_t>(worker * 1000 + AvailableCores()));
+            },
+            [&](uint32_t message) { coresOfWorker[static_cast<int>(message / 1000)].push_back(message % 1000); },
+            [](size_t index, int) { ADD_FAILURE() << "job " << index << " lost"; });
+        EXPECT_TRUE(ran);
+        for (const auto& [worker, seen] : coresOfWorker)
+            for (size_t job = 1; job < seen.size(); ++job)
+                EXPECT_EQ(seen[job], static_cast<uint32_t>(cores)) << "worker " << worker << ", its job " << job;
+    }
+    EXPECT_EQ(AvailableCores(), cores) << "the caller's own cores as they were";
+}
+
+TEST(ForkedJobs, TheLastWorkerBeginsOnlyOnceTheParentsStartIsMade) {
+    for (const int workers : {1, 3}) {
+        SCOPED_TRACE(workers);
+        const std::string mark = "/tmp/vanto-forked-jobs-started-" + std::to_string(getpid());
+        ::unlink(mark.c_str());
+        std::map<int, std::vector<uint32_t>> seenOfWorker;
+        const bool ran = RunPulledJobs(
+            static_cast<size_t>(3 * workers), workers,
+            [&](size_t, int worker, const std::function<void(uint32_t)>& tell) {
+                tell(static_cast<uint32_t>(worker * 10 + (::access(mark.c_str(), F_OK) == 0 ? 1 : 0)));
+            },
+            [&](uint32_t message) { seenOfWorker[static_cast<int>(message / 10)].push_back(message % 10); },
+            [](size_t index, int) { ADD_FAILURE() << "job " << index << " lost"; }, nullptr,
+            [&] {
+                // The parent's start takes a while: a worker not held back
+                // would have taken a job meanwhile.
+                usleep(20000);
+                if (FILE* f = std::fopen(mark.c_str(), "w")) std::fclose(f);
+            });
+        ::unlink(mark.c_str());
+        EXPECT_TRUE(ran);
+        for (const uint32_t started : seenOfWorker[workers - 1]) EXPECT_EQ(started, 1u);
     }
 }
 

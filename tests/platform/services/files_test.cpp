@@ -62,6 +62,21 @@ TEST(DirectorySearch, MatchesOrdinaryFilesByTheExtensionOfTheirDosNamesInListing
     EXPECT_TRUE(Search("*.TXT").empty());
 }
 
+TEST(DirectorySearch, AFolderWhoseEntriesCannotBeLookedUpListsNoFiles) {
+    if (geteuid() == 0) GTEST_SKIP() << "root looks up any folder's entries";
+    ScratchDirectory dir;
+    std::filesystem::create_directory("shut");
+    dir.write("shut/A.ANS", "x");
+    dir.write("shut/B.ANS", "x");
+    chmod("shut", 0555 & ~0111);  // its names readable, its entries not
+    CurrentDirectory shut;
+    shut.folder = "shut";
+    const std::optional<DosNames> listing = ReadDosNames(shut);
+    chmod("shut", 0755);
+    ASSERT_TRUE(listing);
+    EXPECT_TRUE(listing->entries().empty());
+}
+
 TEST(DirectorySearch, OtherCharactersMatchOnlyThemselves) {
     ScratchDirectory dir;
     dir.write("a.a/b", "");  // cannot exist: the slash makes a path
