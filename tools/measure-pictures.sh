@@ -73,11 +73,13 @@ read -r t2 m2 < <(seconds "$bin/ansiview" --export tall.png --tall BIG.ANS)
 echo "  ansiview --tall      $t2 s  $m2 KB   $(file -b tall.png | cut -d, -f2)"
 echo "  ratio                time $(echo "scale=2; $t2 / $t" | bc)  memory $(echo "scale=2; $m2 / $m" | bc)"
 
+# Bash's own clock: a `date` run at either end would add the start of a
+# process to every time, the same few milliseconds on 1 core and on 4.
 elapsed() {
-    local start
-    start=$(date +%s.%N)
+    local start=$EPOCHREALTIME end
     "$@"
-    echo "$(date +%s.%N) - $start" | bc
+    end=$EPOCHREALTIME
+    echo "$end - $start" | bc
 }
 
 median() { printf '%s\n' "$@" | sort -g | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
