@@ -100,15 +100,7 @@ describe('ansiview in the page', () => {
   // its thread back every few milliseconds all the same.
   test('a busy viewing yields to the page at least every 16 ms', async (context) => {
     const page = await t.openProgram(run.browser, run.server.url, 'ansiview', '&cps=0');
-    await page.evaluate(() => {
-      // A colour for every character, as drawn art has it: no long plain runs.
-      let line = '';
-      for (let i = 0; i < 79; ++i) line += `\x1b[${i % 2};3${i % 8};4${(i >> 3) % 8}m` + '\xdb\xb2\xb1\xb0'[i % 4];
-      line += '\r\n';
-      const bytes = new Uint8Array(4 << 20);
-      for (let i = 0; i < bytes.length; ++i) bytes[i] = line.charCodeAt(i % line.length);
-      return vanto.addFiles([{name: 'AAAA.ANS', bytes}]);
-    });
+    await t.addDrawnArt(page, 4 << 20);  // 4 MB
     await t.play(page, 'key A\n');  // lists the folder again: the file comes first
     const viewings = [];
     for (let i = 0; i < 2; ++i) {

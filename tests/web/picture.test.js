@@ -132,16 +132,7 @@ describe('the picture', () => {
   test('an unpaced viewing longer than a few frames is shown while it runs, in each screen mode',
     async (context) => {
       const page = await t.openProgram(run.browser, run.server.url, 'ansiview', '&cps=0');
-      await page.evaluate(() => {
-        // 40 MB of drawn art: a colour for every character.
-        let line = '';
-        for (let i = 0; i < 79; ++i) line += `\x1b[${i % 2};3${i % 8};4${(i >> 3) % 8}m` + '\xdb\xb2\xb1\xb0'[i % 4];
-        line += '\r\n';
-        const bytes = new Uint8Array(40 << 20);
-        for (let i = 0; i < line.length; ++i) bytes[i] = line.charCodeAt(i);
-        for (let filled = line.length; filled < bytes.length; filled *= 2) bytes.copyWithin(filled, 0, filled);
-        return vanto.addFiles([{name: 'AAAA.ANS', bytes}]);
-      });
+      await t.addDrawnArt(page, 40 << 20);  // 40 MB
       await t.play(page, 'key A\n');  // lists the folder again: the file comes first
       const viewings = [];
       for (let mode = 0; mode < 4; ++mode) {

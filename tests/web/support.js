@@ -352,8 +352,22 @@ function drop(page, files) {
   }, given);
 }
 
+// `size` bytes of drawn art, a colour for every character (no long plain
+// runs), given to the page's PC as AAAA.ANS, which its folder lists first.
+function addDrawnArt(page, size) {
+  return page.evaluate((size) => {
+    let line = '';
+    for (let i = 0; i < 79; ++i) line += `\x1b[${i % 2};3${i % 8};4${(i >> 3) % 8}m` + '\xdb\xb2\xb1\xb0'[i % 4];
+    line += '\r\n';
+    const bytes = new Uint8Array(size);
+    for (let i = 0; i < line.length && i < size; ++i) bytes[i] = line.charCodeAt(i);
+    for (let filled = line.length; filled < size; filled *= 2) bytes.copyWithin(filled, 0, filled);
+    return vanto.addFiles([{name: 'AAAA.ANS', bytes}]);
+  }, size);
+}
+
 module.exports = {
   firefox, application, download, pageFile,
   art, bin, site, serveSite, launchBrowser, siteAndBrowser, openProgram, settled, canvasPoint, play, runHeadless, sampleArt,
-  comparePngs, drop,
+  comparePngs, drop, addDrawnArt,
 };
