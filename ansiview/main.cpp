@@ -6,7 +6,7 @@
 
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
-#include "platform/hosts/desktop/art_pictures.h"
+#include "ansiview/pictures/art_pictures.h"
 #include "platform/hosts/desktop/command_line.h"
 
 namespace {

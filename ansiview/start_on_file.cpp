@@ -3,7 +3,7 @@
 // as if the person had typed the extension and moved to it.
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
-#include "platform/services/text/ascii_case.h"
+#include "packs/text/ascii_case.h"
 #include "platform/services/graphics_kernel.h"
 
 namespace ansiview {

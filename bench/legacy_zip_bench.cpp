@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/packs/art_pack.h"
+#include "packs/art_pack.h"
 #include "support/legacy_zip.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/services/packs/archive_bytes.h"
+#include "packs/archive_bytes.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

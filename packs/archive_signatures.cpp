@@ -1,4 +1,4 @@
-#include "platform/services/archive_signatures.h"
+#include "packs/archive_signatures.h"
 
 #include <algorithm>
 #include <bit>

@@ -4,7 +4,7 @@
 // art file opens without loading the desktop's pack library.
 #pragma once
 
-#include "platform/services/packs/archive_bytes.h"
+#include "packs/archive_bytes.h"
 
 namespace platform {
 

@@ -1,13 +1,13 @@
-#include "platform/services/packs/arj_archive.h"
+#include "packs/arj_archive.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "platform/services/packs/arj_decode.h"
-#include "platform/services/packs/crc32.h"
-#include "platform/services/packs/art_pack_listing.h"
-#include "platform/services/text/member_name_text.h"
+#include "packs/arj_decode.h"
+#include "packs/crc32.h"
+#include "packs/art_pack_listing.h"
+#include "packs/text/member_name_text.h"
 
 namespace platform {
 

@@ -7,8 +7,8 @@
 // headers (a size, the bytes and their CRC-32; a size of 0 ends them).
 #pragma once
 
-#include "platform/services/packs/archive_bytes.h"
-#include "platform/services/packs/art_pack.h"
+#include "packs/archive_bytes.h"
+#include "packs/art_pack.h"
 
 namespace platform {
 

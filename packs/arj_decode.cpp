@@ -1,4 +1,4 @@
-#include "platform/services/packs/arj_decode.h"
+#include "packs/arj_decode.h"
 
 #include <algorithm>
 #include <bit>

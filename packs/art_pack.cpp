@@ -1,8 +1,8 @@
 // An opened art pack's members: what every build has, the web page's too.
-#include "platform/services/packs/art_pack.h"
+#include "packs/art_pack.h"
 
 
-#include "platform/services/text/ascii_case.h"
+#include "packs/text/ascii_case.h"
 
 namespace platform {
 

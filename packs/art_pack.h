@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/text/escaped.h"
+#include "packs/text/escaped.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/services/art_pack_in_parallel.h"
+#include "packs/art_pack_in_parallel.h"
 
 #include <atomic>
 #include <memory>
@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/services/packs/archive_bytes.h"
-#include "platform/services/packs/arj_archive.h"
-#include "platform/services/packs/local_time_zone_held.h"
+#include "packs/archive_bytes.h"
+#include "packs/arj_archive.h"
+#include "packs/local_time_zone_held.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/services/packs/art_pack.h"
+#include "packs/art_pack.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/services/packs/art_pack_listing.h"
+#include "packs/art_pack_listing.h"
 
 #include <string_view>
 #include <unordered_set>

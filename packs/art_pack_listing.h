@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/services/packs/art_pack.h"
+#include "packs/art_pack.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/services/packs/art_pack_transfer.h"
+#include "packs/art_pack_transfer.h"
 
 #include <cstdint>
 #include <optional>

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/services/packs/art_pack.h"
+#include "packs/art_pack.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/services/packs/crc32.h"
+#include "packs/crc32.h"
 
 #include <array>
 

@@ -3,16 +3,16 @@
 // directory's size and place; each record there names a member and where
 // its local header is. The Zip64 extra field widens the sizes and the place,
 // the Info-ZIP Unicode path field gives a name in UTF-8.
-#include "platform/services/packs/zip_directory.h"
+#include "packs/zip_directory.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <string_view>
 
-#include "platform/services/packs/archive_bytes.h"
-#include "platform/services/packs/crc32.h"
-#include "platform/services/text/member_name_text.h"
+#include "packs/archive_bytes.h"
+#include "packs/crc32.h"
+#include "packs/text/member_name_text.h"
 
 namespace platform {
 

@@ -2,14 +2,14 @@
 // from the lengths as PKWARE describes (sorted by length, counted up from
 // the longest, then bit-reversed so that they read straight off the
 // least-significant-bit-first stream) and looked up in one table per tree.
-#include "platform/services/packs/zip_explode.h"
+#include "packs/zip_explode.h"
 
 #include <algorithm>
 #include <array>
 #include <numeric>
 #include <vector>
 
-#include "platform/services/packs/zip_bit_reader.h"
+#include "packs/zip_bit_reader.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/services/packs/zip_decoded.h"
+#include "packs/zip_decoded.h"
 
 namespace platform {
 

@@ -1,9 +1,9 @@
-#include "platform/services/packs/zip_inflate.h"
+#include "packs/zip_inflate.h"
 
 #include <array>
 #include <cstdint>
 
-#include "platform/services/packs/zip_bit_reader.h"
+#include "packs/zip_bit_reader.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/services/packs/zip_decoded.h"
+#include "packs/zip_decoded.h"
 
 namespace platform {
 

@@ -1,9 +1,9 @@
-#include "platform/services/packs/zip_legacy_member.h"
+#include "packs/zip_legacy_member.h"
 
-#include "platform/services/packs/crc32.h"
-#include "platform/services/packs/zip_explode.h"
-#include "platform/services/packs/zip_unreduce.h"
-#include "platform/services/packs/zip_unshrink.h"
+#include "packs/crc32.h"
+#include "packs/zip_explode.h"
+#include "packs/zip_unreduce.h"
+#include "packs/zip_unshrink.h"
 
 namespace platform {
 

@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "platform/services/packs/zip_decoded.h"
-#include "platform/services/packs/zip_directory.h"
+#include "packs/zip_decoded.h"
+#include "packs/zip_directory.h"
 
 namespace platform {
 

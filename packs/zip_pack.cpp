@@ -1,4 +1,4 @@
-#include "platform/services/packs/zip_pack.h"
+#include "packs/zip_pack.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/services/packs/art_pack_listing.h"
-#include "platform/services/packs/crc32.h"
-#include "platform/services/packs/zip_inflate.h"
-#include "platform/services/packs/zip_legacy_member.h"
+#include "packs/art_pack_listing.h"
+#include "packs/crc32.h"
+#include "packs/zip_inflate.h"
+#include "packs/zip_legacy_member.h"
 
 namespace platform {
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/services/packs/archive_bytes.h"
-#include "platform/services/packs/art_pack.h"
-#include "platform/services/packs/zip_decoded.h"
-#include "platform/services/packs/zip_directory.h"
+#include "packs/archive_bytes.h"
+#include "packs/art_pack.h"
+#include "packs/zip_decoded.h"
+#include "packs/zip_directory.h"
 
 namespace platform {
 

@@ -1,13 +1,13 @@
 // Unreducing, in its two stages: the follower sets turn bits into the
 // intermediate bytes, and those bytes, read as a small state machine around
 // the marker 144, become literals and copies of earlier output.
-#include "platform/services/packs/zip_unreduce.h"
+#include "packs/zip_unreduce.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 
-#include "platform/services/packs/zip_bit_reader.h"
+#include "packs/zip_bit_reader.h"
 
 namespace platform {
 

@@ -2,14 +2,14 @@
 // control code, 257..8191 are strings: a prefix code and one more byte.
 // Reading a code makes the previous code's string plus the first byte of
 // this one's the newest string, in the lowest code not in use.
-#include "platform/services/packs/zip_unshrink.h"
+#include "packs/zip_unshrink.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
 
-#include "platform/services/packs/zip_bit_reader.h"
+#include "packs/zip_bit_reader.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 # (web/site.cmake).
 #
 # What needs large libraries of the system is in two helper libraries of the
-# kit's own, loaded only at first use (platform/services/desktop/kit_library.h) from
+# kit's own, loaded only at first use (packs/desktop/kit_library.h) from
 # lib/vanto-kit/ beside bin/: libvanto-window.so (the window host, SDL2 and
 # X11) and libvanto-pack.so (the pack reader, libarchive).
 #
@@ -20,18 +20,14 @@ set(PLATFORM_DIR ${CMAKE_SOURCE_DIR}/platform)
 #
 #   devices/                 platform_devices
 #   services/                platform_services, every build
-#   services/text/           the same, and copies in both kit libraries and the page's pack reader
-#   services/packs/          the same, and copies in the pack library and the page's pack reader
-#   services/zlib/           the desktop's platform_services, and a copy in the pack library
-#   services/desktop/        the desktop's platform_services (its pack reader and the kit's loader)
-#   services/web/            the page's platform_services (its pack reader)
-#   services/libarchive/     the pack library and the page's pack reader only
 #   hosts/                   platform_hosts, every build
-#   hosts/pure/              the same, and copies in the window library
-#   hosts/png/               the desktop's platform_hosts, and copies in the window library
+#   hosts/pure/              platform_host_parts: every build, and the window library
+#   hosts/png/               the same, the desktop's only
 #   hosts/desktop/           platform_desktop (the desktop program's entry and command line)
 #   hosts/window/            the window library only
 #   hosts/web/               platform_web
+#
+# Beneath them all, the art packs (packs/packs.cmake), a library of their own.
 function(platform_sources out)
   set(sources)
   foreach(folder ${ARGN})
@@ -41,17 +37,23 @@ function(platform_sources out)
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 
+include(${CMAKE_SOURCE_DIR}/packs/packs.cmake)
+
 platform_sources(DEVICE_SOURCES devices)
-platform_sources(SERVICE_SOURCES services services/text services/packs)
-platform_sources(HOST_SOURCES hosts hosts/pure)
+platform_sources(SERVICE_SOURCES services)
+platform_sources(HOST_SOURCES hosts)
 if(EMSCRIPTEN)
-  platform_sources(build_services services/web)
+  platform_sources(HOST_PART_SOURCES hosts/pure)
 else()
-  platform_sources(build_services services/desktop services/zlib)
-  platform_sources(build_hosts hosts/png)  # the page writes no files of pictures
-  list(APPEND HOST_SOURCES ${build_hosts})
+  platform_sources(HOST_PART_SOURCES hosts/pure hosts/png)  # the page writes no files of pictures
 endif()
-list(APPEND SERVICE_SOURCES ${build_services})
+
+# The parts of the hosts that the window library uses too, compiled once.
+add_library(platform_host_parts STATIC ${HOST_PART_SOURCES})
+set_target_properties(platform_host_parts PROPERTIES POSITION_INDEPENDENT_CODE ON
+                      CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+target_include_directories(platform_host_parts PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(platform_host_parts PUBLIC art_packs glyph_data)
 
 add_library(platform_devices STATIC ${DEVICE_SOURCES})
 add_library(platform_services STATIC ${SERVICE_SOURCES})
@@ -60,8 +62,8 @@ foreach(tier devices services hosts)
   target_include_directories(platform_${tier} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(platform_${tier} PUBLIC glyph_data)
 endforeach()
-target_link_libraries(platform_services PUBLIC platform_devices)
-target_link_libraries(platform_hosts PUBLIC platform_services)
+target_link_libraries(platform_services PUBLIC platform_devices art_packs)
+target_link_libraries(platform_hosts PUBLIC platform_services platform_host_parts)
 
 add_library(platform INTERFACE)
 target_link_libraries(platform INTERFACE platform_devices platform_services platform_hosts)
@@ -79,9 +81,7 @@ pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
 pkg_check_modules(X11LIB REQUIRED IMPORTED_TARGET x11)  # the window's UTF-8 title
 find_package(PNG REQUIRED)
 
-target_link_libraries(platform_hosts PRIVATE PNG::PNG)
-find_package(ZLIB REQUIRED)  # Deflate for packs; libpng brings it in anyway
-target_link_libraries(platform_services PRIVATE ${CMAKE_DL_LIBS} ZLIB::ZLIB)
+target_link_libraries(platform_host_parts PRIVATE PNG::PNG)
 
 # A helper library of the kit: built into lib/vanto-kit/ of the build tree,
 # installed there under the prefix.
@@ -93,24 +93,23 @@ function(kit_library target name)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
 endfunction()
 
-# The pack library holds its own copies of what it uses of the services
-# (all of it pure), hidden, and needs nothing of the program.
-platform_sources(pack_sources services/libarchive services/packs services/text services/zlib)
-kit_library(vanto_pack vanto-pack ${pack_sources})
+# The pack library: the libarchive reader over the art-pack library, all of
+# it hidden; it needs nothing of the program.
+kit_library(vanto_pack vanto-pack ${ARCHIVE_READER_SOURCES})
 set_target_properties(vanto_pack PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-target_link_libraries(vanto_pack PRIVATE PkgConfig::LIBARCHIVE ZLIB::ZLIB)
+target_link_libraries(vanto_pack PRIVATE art_packs PkgConfig::LIBARCHIVE ZLIB::ZLIB)
 if(NOT VANTO_SANITIZE)  # the sanitizers' runtime is the program's
   target_link_options(vanto_pack PRIVATE LINKER:--no-undefined)
 endif()
 # A program that opens packs finds the library built.
 add_dependencies(platform_services vanto_pack)
 
-# The window library holds the window host and its own copies of the pure
-# parts it uses; the session's standard error and the stop signal's record
-# are the program's, which exports them to it (window_library.exports).
-platform_sources(window_sources hosts/window hosts/pure hosts/png services/text)
+# The window library holds the window host over the hosts' parts; the
+# session's standard error and the stop signal's record are the program's,
+# which exports them to it (window_library.exports).
+platform_sources(window_sources hosts/window)
 kit_library(vanto_window vanto-window ${window_sources})
-target_link_libraries(vanto_window PRIVATE PkgConfig::SDL2 PkgConfig::X11LIB PNG::PNG)
+target_link_libraries(vanto_window PRIVATE platform_host_parts PkgConfig::SDL2 PkgConfig::X11LIB PNG::PNG)
 
 platform_sources(desktop_sources hosts/desktop)
 add_library(platform_desktop STATIC ${desktop_sources})

@@ -8,12 +8,12 @@
 
 #include <cstring>
 
-#include "platform/services/packs/archive_bytes.h"
-#include "platform/services/libarchive/archive_pack_reader.h"
-#include "platform/services/packs/arj_archive.h"
-#include "platform/services/packs/art_pack.h"
-#include "platform/services/packs/art_pack_transfer.h"
-#include "platform/services/packs/zip_pack.h"
+#include "packs/archive_bytes.h"
+#include "packs/libarchive/archive_pack_reader.h"
+#include "packs/arj_archive.h"
+#include "packs/art_pack.h"
+#include "packs/art_pack_transfer.h"
+#include "packs/zip_pack.h"
 
 namespace platform {
 

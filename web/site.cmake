@@ -79,11 +79,10 @@ add_custom_command(OUTPUT ${PACK_LIBRARIES}
   USES_TERMINAL VERBATIM)
 add_custom_target(pack_libraries DEPENDS ${PACK_LIBRARIES})
 
-platform_sources(pack_reader_sources services/packs services/text services/libarchive)
-add_executable(packs web/pack_reader.cpp ${pack_reader_sources})
+add_executable(packs web/pack_reader.cpp ${ARCHIVE_READER_SOURCES})
 add_dependencies(packs pack_libraries)
 target_include_directories(packs PRIVATE ${CMAKE_SOURCE_DIR} ${PACK_LIBRARIES_DIR}/include)
-target_link_libraries(packs PRIVATE ${PACK_LIBRARIES})
+target_link_libraries(packs PRIVATE art_packs ${PACK_LIBRARIES})
 target_compile_options(packs PRIVATE -Oz)
 target_link_options(packs PRIVATE -Oz -fexceptions -sMODULARIZE -sEXPORT_NAME=VantoPacks
   -sALLOW_MEMORY_GROWTH -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=FS)

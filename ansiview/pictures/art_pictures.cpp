@@ -1,4 +1,4 @@
-#include "platform/hosts/desktop/art_pictures.h"
+#include "ansiview/pictures/art_pictures.h"
 
 #include <sys/stat.h>
 
@@ -9,14 +9,14 @@
 #include <optional>
 
 #include "platform/devices/machine.h"
-#include "platform/hosts/desktop/contact_sheet.h"
-#include "platform/hosts/desktop/forked_jobs.h"
-#include "platform/hosts/desktop/picture_output.h"
+#include "ansiview/pictures/contact_sheet.h"
+#include "ansiview/pictures/forked_jobs.h"
+#include "ansiview/pictures/picture_output.h"
 #include "platform/hosts/png/png_writer.h"
 #include "platform/hosts/session.h"
 #include "platform/hosts/start_place.h"
-#include "platform/hosts/desktop/tall_picture.h"
-#include "platform/services/text/ascii_case.h"
+#include "ansiview/pictures/tall_picture.h"
+#include "packs/text/ascii_case.h"
 #include "platform/services/dos.h"
 #include "platform/services/running_pc.h"
 

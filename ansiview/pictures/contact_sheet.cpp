@@ -1,4 +1,4 @@
-#include "platform/hosts/desktop/contact_sheet.h"
+#include "ansiview/pictures/contact_sheet.h"
 
 #include <linux/futex.h>
 #include <malloc.h>
@@ -22,8 +22,8 @@
 #include "platform/devices/glyphs.h"
 #include "platform/devices/machine.h"
 #include "platform/devices/stop_signals.h"
-#include "platform/hosts/desktop/forked_jobs.h"
-#include "platform/hosts/desktop/png_pieces.h"
+#include "ansiview/pictures/forked_jobs.h"
+#include "ansiview/pictures/png_pieces.h"
 #include "platform/services/dos.h"
 
 namespace platform {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosts/desktop/art_pictures.h"
-#include "platform/services/desktop/art_pack_in_shares.h"
+#include "ansiview/pictures/art_pictures.h"
+#include "packs/desktop/art_pack_in_shares.h"
 #include "platform/services/current_directory.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "platform/hosts/desktop/forked_jobs.h"
+#include "ansiview/pictures/forked_jobs.h"
 
 #include <linux/futex.h>
 #include <poll.h>

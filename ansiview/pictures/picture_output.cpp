@@ -1,4 +1,4 @@
-#include "platform/hosts/desktop/picture_output.h"
+#include "ansiview/pictures/picture_output.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "platform/hosts/desktop/png_pieces.h"
+#include "ansiview/pictures/png_pieces.h"
 
 #include <png.h>
 #include <zlib.h>

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/hosts/desktop/picture_output.h"
+#include "ansiview/pictures/picture_output.h"
 
 namespace platform {
 

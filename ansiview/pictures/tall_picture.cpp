@@ -1,4 +1,4 @@
-#include "platform/hosts/desktop/tall_picture.h"
+#include "ansiview/pictures/tall_picture.h"
 
 #include <algorithm>
 #include <thread>
@@ -6,8 +6,8 @@
 
 #include "platform/devices/glyphs.h"
 #include "platform/devices/machine.h"
-#include "platform/hosts/desktop/forked_jobs.h"
-#include "platform/hosts/desktop/png_pieces.h"
+#include "ansiview/pictures/forked_jobs.h"
+#include "ansiview/pictures/png_pieces.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 // file reached, in the cells of the text mode it ended in.
 #pragma once
 
-#include "platform/hosts/desktop/picture_output.h"
+#include "ansiview/pictures/picture_output.h"
 
 namespace platform {
 

@@ -1,11 +1,11 @@
-#include "platform/services/desktop/art_pack_in_shares.h"
+#include "packs/desktop/art_pack_in_shares.h"
 
 #include <algorithm>
 #include <map>
 
-#include "platform/services/packs/archive_bytes.h"
-#include "platform/services/packs/arj_archive.h"
-#include "platform/services/packs/zip_pack.h"
+#include "packs/archive_bytes.h"
+#include "packs/arj_archive.h"
+#include "packs/zip_pack.h"
 
 namespace platform {
 

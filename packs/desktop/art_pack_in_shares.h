@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/packs/art_pack.h"
-#include "platform/services/packs/zip_directory.h"
+#include "packs/art_pack.h"
+#include "packs/zip_directory.h"
 
 namespace platform {
 

@@ -3,14 +3,14 @@
 // anything else handed to the kit's pack library. Desktop builds only.
 #include <algorithm>
 
-#include "platform/services/packs/archive_bytes.h"
-#include "platform/services/libarchive/archive_pack_reader.h"
-#include "platform/services/archive_signatures.h"
-#include "platform/services/packs/arj_archive.h"
-#include "platform/services/packs/art_pack.h"
-#include "platform/services/desktop/kit_library.h"
-#include "platform/services/packs/zip_directory.h"
-#include "platform/services/packs/zip_pack.h"
+#include "packs/archive_bytes.h"
+#include "packs/libarchive/archive_pack_reader.h"
+#include "packs/archive_signatures.h"
+#include "packs/arj_archive.h"
+#include "packs/art_pack.h"
+#include "packs/desktop/kit_library.h"
+#include "packs/zip_directory.h"
+#include "packs/zip_pack.h"
 
 namespace platform {
 

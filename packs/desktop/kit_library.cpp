@@ -1,4 +1,4 @@
-#include "platform/services/desktop/kit_library.h"
+#include "packs/desktop/kit_library.h"
 
 #include <dlfcn.h>
 #include <unistd.h>

@@ -3,7 +3,7 @@
 // lacks decoded by our own decoders. Built into a helper library of its own
 // (libvanto-pack.so), which ArtPack::Open loads at the first pack, so that a
 // program that opens none never loads libarchive.
-#include "platform/services/libarchive/archive_pack_reader.h"
+#include "packs/libarchive/archive_pack_reader.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -22,12 +22,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "platform/services/packs/art_pack_listing.h"
-#include "platform/services/packs/local_time_zone_held.h"
-#include "platform/services/text/member_name_text.h"
-#include "platform/services/packs/zip_directory.h"
-#include "platform/services/packs/zip_legacy_member.h"
-#include "platform/services/packs/zip_pack.h"
+#include "packs/art_pack_listing.h"
+#include "packs/local_time_zone_held.h"
+#include "packs/text/member_name_text.h"
+#include "packs/zip_directory.h"
+#include "packs/zip_legacy_member.h"
+#include "packs/zip_pack.h"
 
 namespace platform {
 

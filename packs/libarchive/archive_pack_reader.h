@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/services/packs/art_pack.h"
+#include "packs/art_pack.h"
 
 namespace platform {
 

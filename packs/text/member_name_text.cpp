@@ -1,5 +1,5 @@
 // Code page 437's upper half, and the check that keeps names valid UTF-8.
-#include "platform/services/text/member_name_text.h"
+#include "packs/text/member_name_text.h"
 
 #include <cstdint>
 

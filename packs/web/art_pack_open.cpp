@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/services/packs/art_pack.h"
-#include "platform/services/packs/art_pack_transfer.h"
+#include "packs/art_pack.h"
+#include "packs/art_pack_transfer.h"
 
 // The page's side (web/page.js): the reader's answer for the file at
 // `path`, in memory the caller frees, its length in `length`; null when

@@ -5,7 +5,7 @@
 
 #include <climits>
 
-#include "platform/services/packs/zip_inflate.h"
+#include "packs/zip_inflate.h"
 
 namespace platform {
 

@@ -10,7 +10,7 @@
 
 #include "platform/devices/machine.h"
 #include "platform/hosts/session.h"
-#include "platform/services/text/ascii_case.h"
+#include "packs/text/ascii_case.h"
 #include "platform/services/error_line.h"
 
 namespace platform {

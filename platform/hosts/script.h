@@ -24,7 +24,7 @@
 
 #include "platform/devices/clock.h"
 #include "platform/devices/keyboard.h"
-#include "platform/services/text/escaped.h"
+#include "packs/text/escaped.h"
 
 namespace platform {
 

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/services/art_pack_in_parallel.h"
-#include "platform/services/text/ascii_case.h"
+#include "packs/art_pack_in_parallel.h"
+#include "packs/text/ascii_case.h"
 #include "platform/services/dos.h"
 
 namespace platform {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/packs/art_pack.h"
+#include "packs/art_pack.h"
 #include "platform/services/current_directory.h"
 
 namespace platform {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/services/packs/art_pack.h"
+#include "packs/art_pack.h"
 
 namespace platform {
 

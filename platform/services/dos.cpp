@@ -11,7 +11,7 @@
 #include <optional>
 #include <utility>
 
-#include "platform/services/text/ascii_case.h"
+#include "packs/text/ascii_case.h"
 #include "platform/services/error_line.h"
 #include "platform/services/halt.h"
 #include "platform/services/running_pc.h"

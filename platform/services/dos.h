@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/services/packs/art_pack.h"
+#include "packs/art_pack.h"
 #include "platform/services/current_directory.h"
 #include "platform/services/dos_names.h"
 #include "platform/services/running_pc.h"

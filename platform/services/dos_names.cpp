@@ -5,7 +5,7 @@
 #include <cstring>
 #include <unordered_set>
 
-#include "platform/services/text/ascii_case.h"
+#include "packs/text/ascii_case.h"
 
 namespace platform {
 

@@ -11,7 +11,7 @@
 
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
-#include "platform/services/packs/art_pack.h"
+#include "packs/art_pack.h"
 #include "support/test_support.h"
 
 using ansiview::ViewerState;

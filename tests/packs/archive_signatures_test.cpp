@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/services/archive_signatures.h"
-#include "platform/services/packs/art_pack.h"
+#include "packs/archive_signatures.h"
+#include "packs/art_pack.h"
 #include "support/legacy_zip.h"
 #include "support/test_support.h"
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/packs/archive_bytes.h"
-#include "platform/services/packs/arj_archive.h"
-#include "platform/services/packs/arj_decode.h"
-#include "platform/services/packs/art_pack.h"
+#include "packs/archive_bytes.h"
+#include "packs/arj_archive.h"
+#include "packs/arj_decode.h"
+#include "packs/art_pack.h"
 #include "support/test_support.h"
 
 using namespace platform;

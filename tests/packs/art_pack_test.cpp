@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/devices/machine.h"
-#include "platform/services/packs/art_pack.h"
-#include "platform/services/art_pack_in_parallel.h"
+#include "packs/art_pack.h"
+#include "packs/art_pack_in_parallel.h"
 #include "platform/services/dos.h"
 #include "platform/services/joinform_io.h"
 #include "support/legacy_zip.h"

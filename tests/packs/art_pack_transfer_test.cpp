@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/services/packs/art_pack.h"
-#include "platform/services/packs/art_pack_listing.h"
-#include "platform/services/packs/art_pack_transfer.h"
+#include "packs/art_pack.h"
+#include "packs/art_pack_listing.h"
+#include "packs/art_pack_transfer.h"
 
 using namespace platform;
 

@@ -1,4 +1,4 @@
-#include "platform/services/text/escaped.h"
+#include "packs/text/escaped.h"
 
 #include <gtest/gtest.h>
 

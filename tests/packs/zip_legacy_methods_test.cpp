@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/packs/art_pack.h"
-#include "platform/services/packs/zip_explode.h"
+#include "packs/art_pack.h"
+#include "packs/zip_explode.h"
 #include "support/legacy_zip.h"
 #include "support/test_support.h"
 

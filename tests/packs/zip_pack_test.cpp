@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/libarchive/archive_pack_reader.h"
-#include "platform/services/packs/art_pack.h"
-#include "platform/services/desktop/kit_library.h"
-#include "platform/services/packs/zip_pack.h"
+#include "packs/libarchive/archive_pack_reader.h"
+#include "packs/art_pack.h"
+#include "packs/desktop/kit_library.h"
+#include "packs/zip_pack.h"
 #include "support/legacy_zip.h"
 #include "support/test_support.h"
 

@@ -17,37 +17,41 @@ import sys
 # it may include: those copies come without the rest of the platform). A
 # file follows the rule of the longest folder that holds it.
 PROGRAMS = ("ansiview/", "joinform/")
+PLATFORM = ("platform/",)
 ABOVE_SERVICES = ("platform/hosts/",) + PROGRAMS
-DESKTOP_SERVICES = ("platform/services/desktop/", "platform/services/libarchive/", "platform/services/zlib/")
+ONE_BUILDS_PACKS = ("packs/desktop/", "packs/web/", "packs/libarchive/", "packs/zlib/")
 RULES = [
+    # The art packs lie beneath the whole PC.
+    ("packs", (), PLATFORM + PROGRAMS + ONE_BUILDS_PACKS, (), None),
+    ("packs/text", (), PLATFORM + PROGRAMS, (), ("packs/text/",)),
+    ("packs/desktop", (), PLATFORM + PROGRAMS + ("packs/web/",), (), None),
+    ("packs/web", (), PLATFORM + PROGRAMS + ("packs/desktop/", "packs/libarchive/", "packs/zlib/"), (), None),
+    ("packs/libarchive", (), PLATFORM + PROGRAMS + ("packs/desktop/", "packs/web/"), (), None),
+    ("packs/zlib", (), PLATFORM + PROGRAMS + ("packs/desktop/", "packs/web/"), (), None),
     ("platform/devices", (), ("platform/services/", "platform/hosts/") + PROGRAMS, (), None),
-    # Every build's services: never a part that one build or one kit library alone compiles.
-    ("platform/services", (), ABOVE_SERVICES + DESKTOP_SERVICES + ("platform/services/web/",), (), None),
-    ("platform/services/text", (), (), (), ("platform/services/text/",)),
-    ("platform/services/packs", (), (), (), ("platform/services/packs/", "platform/services/text/")),
-    ("platform/services/libarchive", (), (), (),
-     ("platform/services/libarchive/", "platform/services/packs/", "platform/services/text/")),
-    ("platform/services/zlib", (), (), (), ("platform/services/zlib/", "platform/services/packs/")),
-    ("platform/services/desktop", (), ABOVE_SERVICES + ("platform/services/web/",), (), None),
-    ("platform/services/web", (), ABOVE_SERVICES + DESKTOP_SERVICES, (), None),
+    # Every build's services: never a part that one build alone compiles.
+    ("platform/services", (), ABOVE_SERVICES + ONE_BUILDS_PACKS, (), None),
     # Every build's hosts: never a part of one build's.
     ("platform/hosts", (), PROGRAMS + ("platform/hosts/desktop/", "platform/hosts/window/", "platform/hosts/web/"),
      (), None),
-    ("platform/hosts/pure", (), (), (), ("platform/hosts/pure/", "platform/services/text/", "platform/devices/")),
+    ("platform/hosts/pure", (), (), (), ("platform/hosts/pure/", "packs/text/", "platform/devices/")),
     ("platform/hosts/png", (), (), (), ("platform/hosts/png/", "platform/devices/")),
-    ("platform/hosts/window", (), PROGRAMS + ("platform/hosts/desktop/", "platform/hosts/web/", "platform/services/web/"),
+    ("platform/hosts/window", (), PROGRAMS + ("platform/hosts/desktop/", "platform/hosts/web/", "packs/web/"),
      (), None),
-    ("platform/hosts/desktop", (), PROGRAMS + ("platform/hosts/web/", "platform/services/web/"), (), None),
-    ("platform/hosts/web", (), PROGRAMS + ("platform/hosts/desktop/", "platform/hosts/window/") + DESKTOP_SERVICES,
+    ("platform/hosts/desktop", (), PROGRAMS + ("platform/hosts/web/", "packs/web/"), (), None),
+    ("platform/hosts/web", (), PROGRAMS + ("platform/hosts/desktop/", "platform/hosts/window/") + ONE_BUILDS_PACKS,
      (), None),
-    ("ansiview", ("main.cpp",), ("platform/devices/", "platform/hosts/", "joinform/"), ("Pc()",), None),
+    ("ansiview", ("main.cpp",), ("platform/devices/", "platform/hosts/", "joinform/", "ansiview/pictures/"),
+     ("Pc()",), None),
+    # ansiview's pictures stand above the hosts, beside its entry.
+    ("ansiview/pictures", (), ("joinform/", "platform/hosts/web/", "packs/web/"), (), None),
     ("joinform", ("main.cpp",), ("platform/devices/", "platform/hosts/", "ansiview/"), ("Pc()",), None),
 ]
 # The folders of the drawing, lowest first, and where a program's entry goes.
-TIERS = ["platform/devices", "platform/services/text", "platform/services/packs", "platform/services/libarchive",
-         "platform/services/zlib", "platform/services", "platform/services/desktop", "platform/services/web",
+TIERS = ["packs/text", "packs", "packs/zlib", "packs/libarchive", "packs/desktop", "packs/web",
+         "platform/devices", "platform/services",
          "platform/hosts/pure", "platform/hosts/png", "platform/hosts", "platform/hosts/window",
-         "platform/hosts/desktop", "platform/hosts/web", "ansiview", "joinform/lib", "joinform"]
+         "platform/hosts/desktop", "platform/hosts/web", "ansiview", "joinform/lib", "joinform", "ansiview/pictures"]
 ENTRY = "entries (ansiview/main.cpp, joinform/main.cpp)"
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

@@ -4,7 +4,7 @@
 
 #include "platform/hosts/host_factories.h"
 #include "platform/hosts/session.h"
-#include "platform/services/desktop/kit_library.h"
+#include "packs/desktop/kit_library.h"
 
 namespace platform {
 

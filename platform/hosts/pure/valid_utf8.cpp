@@ -1,6 +1,6 @@
 #include "platform/hosts/pure/valid_utf8.h"
 
-#include "platform/services/text/member_name_text.h"
+#include "packs/text/member_name_text.h"
 
 namespace platform {
 

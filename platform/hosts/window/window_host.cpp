@@ -33,7 +33,7 @@
 #include "platform/hosts/pure/valid_utf8.h"
 #include "platform/hosts/window/window_library.h"
 #include "platform/hosts/window/x11_window.h"
-#include "platform/services/text/ascii_case.h"
+#include "packs/text/ascii_case.h"
 #include "platform/services/error_line.h"
 
 namespace platform {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosts/desktop/forked_jobs.h"
+#include "ansiview/pictures/forked_jobs.h"
 
 using namespace platform;
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosts/desktop/picture_output.h"
-#include "platform/hosts/desktop/png_pieces.h"
+#include "ansiview/pictures/picture_output.h"
+#include "ansiview/pictures/png_pieces.h"
 #include "support/test_support.h"
 
 using namespace platform;

@@ -10,7 +10,7 @@
 #include "platform/hosts/png/screenshot_file.h"
 #include "platform/hosts/session.h"
 #include "platform/hosts/pure/valid_utf8.h"
-#include "platform/services/text/member_name_text.h"
+#include "packs/text/member_name_text.h"
 #include "platform/services/dos.h"
 #include "platform/services/joinform_io.h"
 #include "support/test_support.h"
