@@ -1,0 +1,54 @@
+// The scene's SAUCE record: 128 bytes at the end of an art file ("SAUCE00"
+// and the piece's title, artist, group, date, what it is and how it was
+// drawn), often with a block of comment lines ("COMNT") before it. A fact
+// about art files, read from the last bytes of a file or a pack member.
+//
+// Real records are often wrong; what is sound is read and what is not left
+// out, and a file is never refused for its record.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+struct SauceRecord {
+    std::string version;  // "00"
+    // Text fields as UTF-8 (from code page 437), trimmed of the spaces and
+    // NULs that pad them; "" when the record leaves one empty.
+    std::string title;   // 35 characters
+    std::string author;  // 20
+    std::string group;   // 20
+    std::string date;    // CCYYMMDD, only when it is a date
+    uint32_t fileSize = 0;  // as the record says, which may be wrong
+    uint8_t dataType = 0;
+    uint8_t fileType = 0;
+    uint16_t tInfo1 = 0, tInfo2 = 0, tInfo3 = 0, tInfo4 = 0;
+    uint8_t commentCount = 0;  // as the record says
+    uint8_t flags = 0;         // TFlags
+    std::string font;          // TInfoS, e.g. "IBM VGA"
+    std::vector<std::string> comments;  // the COMNT block's lines that are there, UTF-8, trimmed
+
+    // The TFlags of a character file, spelled out.
+    bool iceColours() const { return flags & 0x01; }
+    // 0 none given, 1 eight-dot letters, 2 nine-dot letters
+    int letterSpacing() const { return (flags >> 1) & 0x03; }
+    // 0 none given, 1 stretched (legacy aspect ratio), 2 square dots
+    int aspectRatio() const { return (flags >> 3) & 0x03; }
+};
+
+// How many bytes of a file's end the reader needs at most: the record and
+// the largest comment block before it.
+inline constexpr size_t kSauceTailBytes = 128 + 5 + 255 * 64;
+
+// The record found in `tail`, the last bytes of a file (all of it when the
+// file is shorter than kSauceTailBytes), if there is one.
+std::optional<SauceRecord> ReadSauceRecord(std::string_view tail);
+
+// The record at the end of the file at `path`, reading only its last bytes.
+std::optional<SauceRecord> ReadSauceRecordOfFile(const std::string& path);
+
+}  // namespace platform
