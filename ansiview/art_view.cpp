@@ -21,8 +21,6 @@ using namespace platform;
 
 namespace {
 
-ViewerStateRecord& S = ViewerState;
-
 constexpr uint8_t kEsc = 27, kCr = 13;
 
 constexpr uint8_t kFirstCellCode = 174, kLastCellCode = 223;
@@ -64,11 +62,13 @@ void graphicsError(int result) {
 }
 
 void fadeOut() {
+    ViewerStateRecord& S = ViewerState();
     S.WorkPalette = StandardPalette;
     fadeToBlack(S.WorkPalette, AttributeMap, 15);
 }
 
 [[gnu::always_inline]] inline void putTextChar(LoopCursor& c) {
+    ViewerStateRecord& S = c.record;
     const int rows = ScreenRows();
     if (c.y > rows) {
         // One line scrolled in, black, per character: a cursor far below the
@@ -90,7 +90,7 @@ void fadeOut() {
 }
 
 // The dots of one cell: a column counter 1..width, a row counter from 0.
-void paintDots(int cursorX, int cursorY, int width, int height, uint8_t mask) {
+void paintDots(const ViewerStateRecord& S, int cursorX, int cursorY, int width, int height, uint8_t mask) {
     const int ink = S.Foreground, paper = S.Background;
     // In full-width arithmetic: a cell far off the screen stays off it.
     const int px = width * cursorX + S.StripOffset;
@@ -107,11 +107,12 @@ void paintDots(int cursorX, int cursorY, int width, int height, uint8_t mask) {
     }
 }
 
-[[gnu::always_inline]] inline void paintCell(int16_t cursorX, int16_t cursorY, uint8_t character) {
+[[gnu::always_inline]] inline void paintCell(const ViewerStateRecord& S, int16_t cursorX, int16_t cursorY,
+                                             uint8_t character) {
     const uint8_t mask = CellPattern2x3[foldCode(character) - kFirstCellCode];
     const int width = S.CellWidth, height = S.CellHeight;
     if (width != 2 || height != 3) {
-        paintDots(cursorX, cursorY, width, height, mask);
+        paintDots(S, cursorX, cursorY, width, height, mask);
         return;
     }
     // The cell of every viewing is 2x3, and most cells of a long file lie
@@ -120,7 +121,7 @@ void paintDots(int cursorX, int cursorY, int width, int height, uint8_t mask) {
     const int px = 2 * cursorX + S.StripOffset, py = 3 * cursorY;
     if (px + 1 > 639 || px + 2 < 0 || py > 479 || py + 2 < 0) return;
     if (px + 1 < 0 || px + 2 > 639 || py < 0 || py + 2 > 479) {
-        paintDots(cursorX, cursorY, 2, 3, mask);
+        paintDots(S, cursorX, cursorY, 2, 3, mask);
         return;
     }
     const int ink = S.Foreground, paper = S.Background;
@@ -158,6 +159,7 @@ void writeTextRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
 // column 80 or to a row off the screen, which putTextChar handles.
 template <bool kPaced>
 bool writeTextRunFromHere(TextFile& file, LoopCursor& c, QuietPolls& polls) {
+    ViewerStateRecord& S = c.record;
     if (c.x < 1 || c.x > 79 || c.y < 1 || c.y > ScreenRows()) return false;
     TextColor(S.Foreground);
     TextBackground(S.Background);
@@ -174,6 +176,7 @@ bool writeTextRunFromHere(TextFile& file, LoopCursor& c, QuietPolls& polls) {
 
 template <bool kPaced>
 void paintRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
+    ViewerStateRecord& S = c.record;
     // Not where the next character opens a strip or a line.
     if (c.x >= 80 || S.CellHeight * c.y > GetMaxY() - S.CellHeight) return;
     const std::string_view buffered = file.buffered();
@@ -190,7 +193,7 @@ void paintRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
     if (unseen) {
         x = static_cast<int16_t>(x + length);
     } else {
-        for (size_t i = 0; i < length; ++i) paintCell(++x, c.y, static_cast<uint8_t>(ahead[i]));
+        for (size_t i = 0; i < length; ++i) paintCell(S, ++x, c.y, static_cast<uint8_t>(ahead[i]));
     }
     file.consume<kPaced>(length);
     polls.pass(static_cast<uint32_t>(length));
@@ -204,6 +207,7 @@ void paintRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
 // they are passed over in one go. False (nothing passed) for any other.
 template <bool kPaced>
 bool passUnseenRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
+    ViewerStateRecord& S = c.record;
     const int px = 2 * c.x + S.StripOffset, py = 3 * c.y;
     if (S.CellWidth != 2 || S.CellHeight != 3 || (px + 1 <= 639 && py <= 479 && py + 2 >= 0)) return false;
     const uint32_t more = c.x < 80 ? std::min<uint32_t>(polls.left(), static_cast<uint32_t>(80 - c.x)) : 0;
@@ -224,6 +228,7 @@ bool passUnseenRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
 // paced clock, and with no call to a rhythm (platform::Clock::countWork).
 template <bool kPaced>
 void showCharacters(TextFile& file) {
+    ViewerStateRecord& S = ViewerState();
     const bool graphics = S.GraphicsView;
     LoopCursor c;
     c.load();
@@ -257,7 +262,7 @@ void showCharacters(TextFile& file) {
                         c.setY(1);
                     }
                     if (printable && !passUnseenRun<kPaced>(file, c, polls)) {
-                        paintCell(c.x, c.y, c.last);
+                        paintCell(S, c.x, c.y, c.last);
                         paintRun<kPaced>(file, c, polls);
                     }
                 } else if (!printable || !writeTextRunFromHere<kPaced>(file, c, polls)) {
@@ -276,6 +281,7 @@ void showCharacters(TextFile& file) {
 }  // namespace
 
 void PrepareView(const std::string& name) {
+    ViewerStateRecord& S = ViewerState();
     S.CursorX = 0;
     S.CursorY = 1;
     S.StripOffset = 0;
@@ -297,6 +303,7 @@ void PrepareView(const std::string& name) {
 }
 
 void ViewArt() {
+    ViewerStateRecord& S = ViewerState();
     TextFile& file = S.ArtFile;
     if (file.paced()) showCharacters<true>(file);
     else showCharacters<false>(file);

@@ -9,14 +9,15 @@ namespace ansiview {
 using namespace platform;
 
 namespace {
-ViewerStateRecord& S = ViewerState;
 }  // namespace
 
 void ClearFileList() {
+    ViewerStateRecord& S = ViewerState();
     for (std::string& name : S.FileList) name.clear();
 }
 
 void BuildFileList(const std::string& ext) {
+    ViewerStateRecord& S = ViewerState();
     // The search leaves the record's name as it was when nothing more
     // matches: the first repeated name writes the empty entry that ends the
     // list. Names are DOS names of up to 12 characters, under which the files
@@ -40,6 +41,7 @@ void BuildFileList(const std::string& ext) {
 }
 
 void RebuildList() {
+    ViewerStateRecord& S = ViewerState();
     ClearFileList();
     BuildFileList(S.Extension);
     DrawFileGrid(180, 260, S.TopIndex, 30);

@@ -24,8 +24,6 @@ using namespace platform;
 
 namespace {
 
-ViewerStateRecord& S = ViewerState;
-
 // ANSI colour digit -> screen attribute.
 constexpr uint8_t ColourMap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
@@ -134,6 +132,7 @@ ColourEffect colourEffect(std::string_view text) {
 // Worked in locals with masks and stored once: the colours of art change at
 // random, and a branch on them would be mispredicted half of the time.
 [[gnu::always_inline]] inline void applyColourEffect(const ColourEffect& effect) {
+    ViewerStateRecord& S = ViewerState();
     // Masks of all ones where a test holds.
     const auto when = [](bool test) { return static_cast<unsigned>(-static_cast<int>(test)); };
     const unsigned kept = ~when(effect.reset);
@@ -153,12 +152,14 @@ ColourEffect colourEffect(std::string_view text) {
 int16_t add(int16_t value, int delta) { return static_cast<int16_t>(value + delta); }
 
 void clearScreenOfCurrentKind() {
+    ViewerStateRecord& S = ViewerState();
     if (S.OverviewView) ClearOverviewScreen();
     else if (S.GraphicsView) ClearDevice();
     else ClrScr();
 }
 
 void cursorPosition(std::string_view text) {
+    ViewerStateRecord& S = ViewerState();
     int row = 0;
     const size_t semicolon = text.find(';');
     if (semicolon != std::string_view::npos) {
@@ -180,7 +181,9 @@ void executeSequence(std::string_view text, uint8_t final);
 
 // The sequence whose text the record holds, called with no view: the
 // readers below would hand one over through memory in WebAssembly.
-[[gnu::noinline]] void executeRecordedSequence(uint8_t final) { executeSequence(S.SequenceText.view(), final); }
+[[gnu::noinline]] void executeRecordedSequence(uint8_t final) {
+    executeSequence(ViewerState().SequenceText.view(), final);
+}
 
 // Where a sequence stops: its final character, or the end of the file.
 constexpr auto kFinalOrEnd = [] {
@@ -193,6 +196,7 @@ constexpr auto kFinalOrEnd = [] {
 // found there in one scan and read at once.
 template <bool kPaced>
 bool readBufferedSequence(TextFile& file) {
+    ViewerStateRecord& S = ViewerState();
     const std::string_view ahead = file.buffered();
     if (ahead.empty() || ahead[0] != '[') return false;
     // No parameter byte (0x30..0x3F) ends a sequence: those are passed over
@@ -226,6 +230,7 @@ bool readBufferedSequence(TextFile& file) {
 
 template <bool kPaced>
 void ReadEscape() {
+    ViewerStateRecord& S = ViewerState();
     TextFile& file = S.ArtFile;
     if (readBufferedSequence<kPaced>(file)) return;
     uint8_t c = file.read<kPaced>();
@@ -258,6 +263,7 @@ void ExecuteSequence(std::string_view text, uint8_t final) { executeSequence(tex
 namespace {
 
 [[gnu::always_inline]] inline void executeSequence(std::string_view text, uint8_t final) {
+    ViewerStateRecord& S = ViewerState();
     // n: the number of the (up to) three characters after "[".
     int n = 0;
     const bool reads = final >= 'A' && final <= 'D' && readNumber(text, 2, 3, n);

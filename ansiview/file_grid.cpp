@@ -14,8 +14,6 @@ using namespace platform;
 
 namespace {
 
-ViewerStateRecord& S = ViewerState;
-
 constexpr int16_t kGridX = 180, kGridY = 260;
 constexpr size_t kShownLength = 12;
 constexpr int kCells = 30;
@@ -23,6 +21,7 @@ constexpr int kCells = 30;
 // The name of list entry `index` as the grid shows it: its first 12
 // characters; nothing for an index beyond the list.
 std::string_view shownName(int index) {
+    ViewerStateRecord& S = ViewerState();
     if (index < 1 || index > kFileListSize) return {};
     return std::string_view(S.FileList[index]).substr(0, kShownLength);
 }
@@ -35,6 +34,7 @@ int16_t nameY(int16_t y, int cell) { return static_cast<int16_t>(y + 6 + 10 * (c
 // back to 37 in 21 steps.
 template <typename Step>
 void fadeNames(Step step) {
+    ViewerStateRecord& S = ViewerState();
     PaletteEntry& p = S.WorkPalette[8];
     for (int i = 0; i < 21; ++i) {
         p.r = step(p.r);
@@ -47,6 +47,7 @@ void fadeNames(Step step) {
 
 // Ends every move: the bar goes from the previous cell to the current one.
 void showMove(bool viewChanged) {
+    ViewerStateRecord& S = ViewerState();
     if (viewChanged) DrawFileGrid(kGridX, kGridY, S.TopIndex, kCells);
     HighlightEntry(kGridX, kGridY, S.PreviousCell, S.CursorCell);
     S.PreviousCell = S.CursorCell;
@@ -68,6 +69,7 @@ void DrawFileGrid(int16_t x, int16_t y, int16_t first, int16_t count) {
 }
 
 void HighlightEntry(int16_t x, int16_t y, int16_t previous, int16_t current) {
+    ViewerStateRecord& S = ViewerState();
     MouseHide();
     const int16_t px = nameX(x, previous), py = nameY(y, previous);
     SetFillStyle(1, 9);
@@ -85,6 +87,7 @@ void HighlightEntry(int16_t x, int16_t y, int16_t previous, int16_t current) {
 }
 
 void MoveSelection(uint8_t code) {
+    ViewerStateRecord& S = ViewerState();
     int16_t& top = S.TopIndex;
     int16_t& cell = S.CursorCell;
     const int16_t count = S.FileCount;
@@ -140,6 +143,7 @@ void MoveSelection(uint8_t code) {
 }
 
 void GridClick(int16_t x, int16_t y) {
+    ViewerStateRecord& S = ViewerState();
     // Cells' mouse areas are open rectangles that do not touch: at most one
     // holds the pointer.
     for (int cell = 0; cell < kCells; ++cell) {

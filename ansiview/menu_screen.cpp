@@ -12,11 +12,10 @@ using namespace platform;
 
 namespace {
 
-ViewerStateRecord& S = ViewerState;
-
 // One step of every component of the working palette towards `target`.
 template <typename Step>
 void stepWorkPalette(Step step) {
+    ViewerStateRecord& S = ViewerState();
     for (int i = 0; i < 16; ++i) {
         PaletteEntry& p = S.WorkPalette[i];
         p.r = step(i, 0, p.r);
@@ -29,6 +28,7 @@ void stepWorkPalette(Step step) {
 int16_t component(const PaletteEntry& p, int which) { return which == 0 ? p.r : which == 1 ? p.g : p.b; }
 
 void drawMenu() {
+    ViewerStateRecord& S = ViewerState();
     SetTextStyle(1, 0, 9);
     SetUserCharSize(3, 1, 5, 1);
     for (int i = 0; i < 16; ++i) {
@@ -102,6 +102,7 @@ void fadeIn() {
 
 // One event of the command loop: a key, or a press on a hot zone.
 void commandEvent() {
+    ViewerStateRecord& S = ViewerState();
     // The button state of this poll is the event: the press is acted on
     // even when the button is up again by the time the zones are tested.
     bool buttonDown = false;
@@ -185,6 +186,7 @@ void ExitSequence() {
 }
 
 void MainScreen() {
+    ViewerStateRecord& S = ViewerState();
     InitGraph(VGA, VGAHi, "");
     S.CursorCell = 0;
     S.Extension = "ANS";
@@ -192,6 +194,7 @@ void MainScreen() {
 }
 
 void MenuCycle() {
+    ViewerStateRecord& S = ViewerState();
     for (;;) {
         drawMenu();
         fadeIn();

@@ -21,8 +21,6 @@ using namespace platform;
 
 namespace {
 
-ViewerStateRecord& S = ViewerState;
-
 constexpr int kScreenWidth = 320, kScreenHeight = 200;
 constexpr int kStripLeft = 120, kStripRight = 199;
 constexpr int kBottomRow = 99;  // text rows of two dots: 100 rows, the last 99
@@ -56,6 +54,7 @@ void plot(int x, int y, uint8_t entry) {
 // The two dots of `character` at cursor (cursorX, cursorY) in the current
 // colours.
 void drawCell(int cursorX, int cursorY, uint8_t character) {
+    ViewerStateRecord& S = ViewerState();
     const uint8_t code = foldCode(character);
     const CellDots dots = CellPattern1x2[code - kFirstCellCode];
     const uint8_t ink = BlendTable[S.Foreground & 15][shadeColumn(code, S.Background & 7)];
@@ -164,6 +163,7 @@ void storeShortRun(const char* characters, size_t length, uint8_t* upper, uint8_
 // the run lies on the screen and one touch.
 template <bool kPaced>
 void drawRun(TextFile& file, LoopCursor& c, QuietPolls& polls, RunColours& colours) {
+    ViewerStateRecord& S = c.record;
     // Not beyond column 80, where the next character opens a line.
     const uint32_t more = c.x < 80 ? std::min<uint32_t>(polls.left(), static_cast<uint32_t>(80 - c.x)) : 0;
     const std::string_view buffered = file.lastAndBuffered();
@@ -207,6 +207,7 @@ void fadeOut() {
 // twice, as the other modes' loop (art_view.cpp).
 template <bool kPaced>
 void showCharacters() {
+    ViewerStateRecord& S = ViewerState();
     TextFile& file = S.ArtFile;
     LoopCursor c;
     c.load();
@@ -253,6 +254,7 @@ void ClearOverviewScreen() {
 }
 
 void ViewOverview(const std::string& name) {
+    ViewerStateRecord& S = ViewerState();
     S.ArtFile.reset(name, kArtBufferSize);
     S.CursorX = 0;
     S.CursorY = kBottomRow;

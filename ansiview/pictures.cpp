@@ -7,8 +7,8 @@
 namespace ansiview {
 
 void ViewToEnd(const std::string& name, uint8_t mode) {
-    ViewerStateRecord& S = ViewerState;
     ResetViewerState();
+    ViewerStateRecord& S = ViewerState();
     RegisterDriversAndFonts();
     S.ScreenMode = mode;
     SelectScreenMode(S.ScreenMode);
@@ -21,7 +21,7 @@ std::vector<std::string> ListedArtFiles(const std::string& ext) {
     ResetViewerState();
     ClearFileList();
     BuildFileList(ext);
-    const ViewerStateRecord& S = ViewerState;
+    const ViewerStateRecord& S = ViewerState();
     return std::vector<std::string>(S.FileList.begin() + 1, S.FileList.begin() + 1 + S.FileCount);
 }
 

@@ -21,8 +21,8 @@ std::string upperExtension(const std::string& name) {
 }  // namespace
 
 void AnsiviewMainOn(const std::string& name) {
-    ViewerStateRecord& S = ViewerState;
     ResetViewerState();
+    ViewerStateRecord& S = ViewerState();
     RegisterDriversAndFonts();
     const std::string ext = upperExtension(name);
     ClearFileList();
