@@ -61,10 +61,7 @@ int main(int argc, char** argv) {
         else ansiview::AnsiviewMainOn(highlight);
     };
     if (platform::NamesArtPicture(argc, argv)) {
-        platform::ArtViewer viewer;
-        viewer.viewToEnd = ansiview::ViewToEnd;
-        viewer.listFiles = ansiview::ListedArtFiles;
-        const int status = platform::RunArtPictures(argc, argv, program, viewer);
+        const int status = platform::RunArtPictures(argc, argv, program);
         // The picture is written and closed and all is said: the process
         // ends at once, leaving what it holds to the system to free, rather
         // than taking itself apart first.

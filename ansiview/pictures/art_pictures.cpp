@@ -8,9 +8,10 @@
 #include <iostream>
 #include <optional>
 
+#include "ansiview/viewer.h"
 #include "platform/devices/machine.h"
 #include "ansiview/pictures/contact_sheet.h"
-#include "ansiview/pictures/forked_jobs.h"
+#include "ansiview/pictures/available_cores.h"
 #include "ansiview/pictures/picture_output.h"
 #include "platform/hosts/png/png_writer.h"
 #include "platform/hosts/session.h"
@@ -70,7 +71,7 @@ std::string extensionOf(const std::string& name) {
 
 // The names the menu would list for `ext` in `directory`; `title` (when
 // given) gets the directory's name as the window's title shows it.
-std::vector<std::string> listedFiles(const ArtViewer& viewer, const CurrentDirectory& directory, const std::string& ext,
+std::vector<std::string> listedFiles(const CurrentDirectory& directory, const std::string& ext,
                                      std::string* title = nullptr,
                                      std::shared_ptr<const DosNames>* listing = nullptr) {
     std::vector<std::string> names;
@@ -81,7 +82,7 @@ std::vector<std::string> listedFiles(const ArtViewer& viewer, const CurrentDirec
         // The listing the names came from, for the runs that show them.
         if (listing) *listing = std::make_shared<const DosNames>(Services().dos.names);
     };
-    RunOnHeadlessPc([&] { names = viewer.listFiles(ext); }, std::move(run));
+    RunOnHeadlessPc([&] { names = ansiview::ListedArtFiles(ext); }, std::move(run));
     return names;
 }
 
@@ -114,7 +115,7 @@ struct ArtFile {
 
 // On failure nullopt, the reason said on standard error and `failureStatus`
 // the exit status for it (2, or that of a missing pack library).
-std::optional<ArtFile> resolveArtFile(const ProgramDescription& program, const ArtViewer& viewer,
+std::optional<ArtFile> resolveArtFile(const ProgramDescription& program,
                                       const std::string& operand, int& failureStatus) {
     failureStatus = 2;
     auto cannot = [&](const std::string& why) {
@@ -145,7 +146,7 @@ std::optional<ArtFile> resolveArtFile(const ProgramDescription& program, const A
     const std::string wanted = packPath.empty() ? place->highlight : member;
     ArtFile file{std::move(*place), wanted};
     bool listed = false;
-    for (const std::string& name : listedFiles(viewer, file.place.directory, extensionOf(wanted)))
+    for (const std::string& name : listedFiles(file.place.directory, extensionOf(wanted)))
         if (SameIgnoringAsciiCase(name, wanted)) {
             file.name = name;
             listed = true;
@@ -155,16 +156,16 @@ std::optional<ArtFile> resolveArtFile(const ProgramDescription& program, const A
     return file;
 }
 
-int exportPicture(const ProgramDescription& program, const ArtViewer& viewer, const PictureRequest& request) {
+int exportPicture(const ProgramDescription& program, const PictureRequest& request) {
     int failure = 2;
-    auto file = resolveArtFile(program, viewer, *request.operand, failure);
+    auto file = resolveArtFile(program, *request.operand, failure);
     if (!file) return failure;
     const uint8_t mode = request.mode.value_or(1);
     PictureOutput output;
     int writeError = 0;
     std::vector<uint8_t> bytes;
     const ArtShowing showing =
-        ShowArtToEnd(viewer, file->place.directory, file->name, mode, request.tall, [&](Machine& pc) {
+        ShowArtToEnd(file->place.directory, file->name, mode, request.tall, [&](Machine& pc) {
             if (request.tall) {
                 writeError = output.open(request.out);
                 if (writeError == 0) writeError = WriteTallPicture(pc, output);
@@ -197,7 +198,7 @@ int exportPicture(const ProgramDescription& program, const ArtViewer& viewer, co
 
 // With `inShares`, a ZIP that our own reader decodes is only listed here,
 // and each worker decodes the members it shows.
-int makeSheetOf(const ProgramDescription& program, const ArtViewer& viewer, const PictureRequest& request,
+int makeSheetOf(const ProgramDescription& program, const PictureRequest& request,
                 bool inShares) {
     std::shared_ptr<ArtPackInShares> shares;
     std::optional<StartPlace> place;
@@ -228,7 +229,7 @@ int makeSheetOf(const ProgramDescription& program, const ArtViewer& viewer, cons
     sheet.columns = request.columns.value_or(4);
     sheet.directory = place->directory;
     sheet.ext = request.ext.value_or("ANS");
-    sheet.files = listedFiles(viewer, place->directory, sheet.ext, &sheet.title, &sheet.directory.listing);
+    sheet.files = listedFiles(place->directory, sheet.ext, &sheet.title, &sheet.directory.listing);
     // A member the pack could not decode is a file of the sheet too, shown
     // as one that cannot be read (one of a name already listed is not).
     for (const ArtPack::LeftOut& missing : place->leftOut) {
@@ -246,17 +247,17 @@ int makeSheetOf(const ProgramDescription& program, const ArtViewer& viewer, cons
     } else {
         reportLeftOut(program, *request.operand, *place);
     }
-    return MakeContactSheet(sheet, viewer);
+    return MakeContactSheet(sheet);
 }
 
-int makeSheet(const ProgramDescription& program, const ArtViewer& viewer, const PictureRequest& request) {
-    const int status = makeSheetOf(program, viewer, request, true);
-    return status == kSheetOfWholePack ? makeSheetOf(program, viewer, request, false) : status;
+int makeSheet(const ProgramDescription& program, const PictureRequest& request) {
+    const int status = makeSheetOf(program, request, true);
+    return status == kSheetOfWholePack ? makeSheetOf(program, request, false) : status;
 }
 
 }  // namespace
 
-ArtShowing ShowArtToEnd(const ArtViewer& viewer, const CurrentDirectory& directory, const std::string& name,
+ArtShowing ShowArtToEnd(const CurrentDirectory& directory, const std::string& name,
                         uint8_t mode, bool tall, const std::function<void(Machine& pc)>& atEnd) {
     // The run has an empty script: it ends at the program's first wait for
     // input, which for a viewing is the one at the end of the file.
@@ -278,7 +279,7 @@ ArtShowing ShowArtToEnd(const ArtViewer& viewer, const CurrentDirectory& directo
         [&] {
             try {
                 if (tall) Pc().video.setTallText(VideoCard::kMaxTallRows);
-                viewer.viewToEnd(name, mode);
+                ansiview::ViewToEnd(name, mode);
             } catch (const ProgramExit& exit) {
                 status = exit.status;
                 throw;
@@ -300,7 +301,7 @@ bool NamesArtPicture(int argc, char** argv) {
     return false;
 }
 
-int RunArtPictures(int argc, char** argv, const ProgramDescription& program, const ArtViewer& viewer) {
+int RunArtPictures(int argc, char** argv, const ProgramDescription& program) {
     std::signal(SIGPIPE, SIG_IGN);
     PictureRequest request;
     bool optionsEnded = false;
@@ -378,7 +379,7 @@ int RunArtPictures(int argc, char** argv, const ProgramDescription& program, con
     if (request.tall && request.mode && !isTextMode(*request.mode))
         return usageError(program, "--tall needs a text mode (80x25 or 80x50), not '" + request.modeName + "'");
     if (!request.operand) return usageError(program, sheet ? "--sheet needs a PLACE" : "--export needs a FILE");
-    return sheet ? makeSheet(program, viewer, request) : exportPicture(program, viewer, request);
+    return sheet ? makeSheet(program, request) : exportPicture(program, request);
 }
 
 std::string ArtPicturesHelp() {

@@ -1,28 +1,27 @@
 #include "ansiview/pictures/contact_sheet.h"
 
-#include <linux/futex.h>
 #include <malloc.h>
-#include <sys/mman.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <climits>
+#include <condition_variable>
 #include <cstddef>
 #include <cstring>
 #include <functional>
 #include <iostream>
+#include <deque>
 #include <map>
-#include <new>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "platform/devices/glyphs.h"
 #include "platform/devices/machine.h"
 #include "platform/devices/stop_signals.h"
-#include "ansiview/pictures/forked_jobs.h"
+#include "ansiview/pictures/available_cores.h"
 #include "ansiview/pictures/png_pieces.h"
 #include "platform/services/dos.h"
 
@@ -202,7 +201,7 @@ struct BandHeader {
 };
 
 // The header's bytes a band's slot holds: the outcomes of a band's files
-// only, so that no more of the shared memory is touched than is used.
+// only, so that no more of a band's memory is touched than is used.
 size_t headerBytes(const SheetLayout& layout) {
     return offsetof(BandHeader, files) + sizeof(FileOutcome) * static_cast<size_t>(layout.columns());
 }
@@ -219,7 +218,7 @@ struct Piece {
 // after another (or, unless `show`, none of them: empty frames), and the
 // band's lines put together and deflated.
 void makeBand(const SheetRequest& request, const std::vector<std::string>& names, const SheetLayout& layout,
-              const ArtViewer& viewer, int band, bool show, uint8_t* slot) {
+              int band, bool show, uint8_t* slot) {
     BandHeader header{};
     header.band = band;
     // The band's own members decoded, into a pack of its own for its files.
@@ -245,7 +244,7 @@ void makeBand(const SheetRequest& request, const std::vector<std::string>& names
         bool readable = false;
         if (show && i < request.files.size()) {
             const ArtShowing showing =
-                ShowArtToEnd(viewer, directory, names[i], request.mode, false, [&](Machine& pc) {
+                ShowArtToEnd(directory, names[i], request.mode, false, [&](Machine& pc) {
                     if (pc.video.pictureSize() != std::pair{t.width, t.height}) return;
                     readable = true;
                     pc.video.composeIndices(pc.dac, lines.line(1) + left + 1, lines.stride(), lines.colours(column));
@@ -275,57 +274,56 @@ void makeBand(const SheetRequest& request, const std::vector<std::string>& names
         lines.text(left, t.height + 2 + kNameGap, names[i], layout.nameLength(),
                    readable ? BandDots::kNameDot : BandDots::kUnreadNameDot);
     }
-    // Framed as the PNG's chunk here, so that the parent only writes it.
+    // Framed as the PNG's chunk here, so that the writer only writes it.
     header.size = lines.deflate(slot + sizeof header + kChunkHead, header.adler, header.length);
     FrameImageData(slot + sizeof header, header.size);
     std::memcpy(slot, &header, headerBytes(layout));
 }
 
-// Two slots of shared memory a worker, which its bands take in turn: the
-// worker goes on with its next band while the parent takes the last. A slot
-// is the worker's once the parent has taken what it told of it.
-class BandSlots {
+// The bands the workers have made, in the order they were made, for the
+// thread that writes the sheet.
+class MadeBands {
 public:
-    BandSlots(int workers, size_t slotBytes)
-        : count_(2 * static_cast<size_t>(std::max(workers, 1))),
-          stride_((sizeof(std::atomic<uint32_t>) + slotBytes + 63) / 64 * 64) {
-        mapped_ = stride_ * count_;
-        void* memory = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-        if (memory == MAP_FAILED) return;
-        memory_ = static_cast<uint8_t*>(memory);
-        for (size_t k = 0; k < count_; ++k) new (memory_ + stride_ * k) std::atomic<uint32_t>(0);
+    struct Made {
+        int band;
+        std::vector<uint8_t> slot;  // as makeBand() fills it; empty when its making failed
+    };
+    void put(Made made) {
+        {
+            const std::lock_guard<std::mutex> lock(lock_);
+            made_.push_back(std::move(made));
+        }
+        changed_.notify_one();
     }
-    ~BandSlots() {
-        if (memory_) munmap(memory_, mapped_);
+    void workerEnded() {
+        {
+            const std::lock_guard<std::mutex> lock(lock_);
+            ++ended_;
+        }
+        changed_.notify_one();
     }
-    BandSlots(const BandSlots&) = delete;
-    BandSlots& operator=(const BandSlots&) = delete;
-    bool ready() const { return memory_ != nullptr; }
-    size_t count() const { return count_; }
-    uint8_t* slot(size_t k) { return memory_ + stride_ * k + sizeof(std::atomic<uint32_t>); }
-    // In a worker: slot k once it is free, then told.
-    uint8_t* take(size_t k) {
-        for (uint32_t told; (told = state(k).load(std::memory_order_acquire)) != 0;)
-            syscall(SYS_futex, reinterpret_cast<uint32_t*>(&state(k)), FUTEX_WAIT, told, nullptr, nullptr, 0);
-        return slot(k);
-    }
-    void told(size_t k) { state(k).store(1, std::memory_order_release); }
-    // In the parent: what slot k held is taken.
-    void free(size_t k) {
-        state(k).store(0, std::memory_order_release);
-        syscall(SYS_futex, reinterpret_cast<uint32_t*>(&state(k)), FUTEX_WAKE, INT32_MAX, nullptr, nullptr, 0);
+    // The next band made, or nullopt once all `workers` have ended and every
+    // band made is taken.
+    std::optional<Made> take(int workers) {
+        std::unique_lock<std::mutex> lock(lock_);
+        changed_.wait(lock, [&] { return !made_.empty() || ended_ == workers; });
+        if (made_.empty()) return std::nullopt;
+        Made made = std::move(made_.front());
+        made_.pop_front();
+        return made;
     }
 
 private:
-    std::atomic<uint32_t>& state(size_t k) { return *reinterpret_cast<std::atomic<uint32_t>*>(memory_ + stride_ * k); }
-    size_t count_, stride_, mapped_ = 0;
-    uint8_t* memory_ = nullptr;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::deque<Made> made_;
+    int ended_ = 0;
 };
 
 // A worker makes a PC, its video memory and its pictures for every file,
-// blocks of a few hundred kilobytes each: kept in the worker's heap when
-// freed, not handed back to the kernel and faulted in again, page by page,
-// for the next file.
+// blocks of a few hundred kilobytes each: kept in the heap when freed, not
+// handed back to the kernel and faulted in again, page by page, for the next
+// file.
 void keepFreedMemory() {
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
@@ -397,47 +395,9 @@ std::vector<int> bandOrder(const SheetLayout& layout, const std::vector<uint64_t
     return order;
 }
 
-// That order in memory shared with the workers, which take the bands before
-// the last few at once, while the parent reads the sizes (a folder's from
-// the disk) and puts in the order of those.
-class SharedBandOrder {
-public:
-    SharedBandOrder(int bands, size_t tail) : bands_(static_cast<size_t>(bands)), tail_(tail) {
-        mapped_ = sizeof(std::atomic<uint32_t>) + sizeof(int32_t) * std::max<size_t>(bands_, 1);
-        void* memory = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-        if (memory == MAP_FAILED) return;
-        ready_ = new (memory) std::atomic<uint32_t>(0);
-        order_ = reinterpret_cast<int32_t*>(ready_ + 1);
-    }
-    ~SharedBandOrder() {
-        if (ready_) munmap(ready_, mapped_);
-    }
-    SharedBandOrder(const SharedBandOrder&) = delete;
-    SharedBandOrder& operator=(const SharedBandOrder&) = delete;
-    bool ready() const { return ready_ != nullptr; }
-    // In the parent.
-    void set(const std::vector<int>& order) {
-        for (size_t i = 0; i < bands_ && i < order.size(); ++i) order_[i] = order[i];
-        ready_->store(1, std::memory_order_release);
-        syscall(SYS_futex, reinterpret_cast<uint32_t*>(ready_), FUTEX_WAKE, INT32_MAX, nullptr, nullptr, 0);
-    }
-    // In a worker: the band of job `index`.
-    int band(size_t index) {
-        if (index + tail_ < bands_) return static_cast<int>(index);
-        while (ready_->load(std::memory_order_acquire) == 0)
-            syscall(SYS_futex, reinterpret_cast<uint32_t*>(ready_), FUTEX_WAIT, 0, nullptr, nullptr, 0);
-        return order_[index];
-    }
-
-private:
-    size_t bands_, tail_, mapped_ = 0;
-    std::atomic<uint32_t>* ready_ = nullptr;
-    int32_t* order_ = nullptr;
-};
-
 }  // namespace
 
-int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
+int MakeContactSheet(const SheetRequest& request) {
     std::vector<std::string> names = request.files;
     names.insert(names.end(), request.unreadable.begin(), request.unreadable.end());
     const SheetLayout layout(names.size(), std::min(request.columns, kMaxBandFiles), thumbnailSize(request.mode));
@@ -452,8 +412,7 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
     int height = layout.headerHeight() + (names.empty() ? kFont : 0) + kMargin;
     for (int band = 0; band < layout.bands(); ++band) height += layout.bandHeight(band);
 
-    // Begun once the workers are at work: until then the parent's time is
-    // theirs to wait for.
+    // Begun as the first band comes in, once the workers are at work.
     std::optional<PngPieces> png;
     // The bottom margin, deflated with the title.
     Piece last;
@@ -475,8 +434,14 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
         if (std::optional<DosNames> listing = ReadDosNames(request.directory))
             listed.directory.listing = std::make_shared<const DosNames>(std::move(*listing));
     std::vector<int> order;
-    const int workers = AvailableCores();
-    SharedBandOrder sharedOrder(layout.bands(), bandOrderTail(layout, workers));
+    const int workers = std::max(1, std::min(AvailableCores(), layout.bands()));
+    // Only the last bands are put in order of their sizes: only their files'
+    // sizes are read (a folder's from the disk).
+    {
+        const size_t tail = bandOrderTail(layout, workers);
+        const size_t fromFile = tail > 0 ? layout.first(layout.bands() - static_cast<int>(tail)) : names.size();
+        order = bandOrder(layout, fileSizes(request, listed.directory.listing.get(), fromFile), workers);
+    }
     auto begin = [&] {
         if (png) return;
         png.emplace(output, layout.width(), height);
@@ -492,12 +457,6 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
         piece.bytes = top.deflated(piece.adler, piece.length);
         png->add(piece.bytes.data(), piece.bytes.size(), piece.adler, piece.length);
         last.bytes = Lines(layout, kMargin).deflated(last.adler, last.length);
-        // Only the last bands are put in order of their sizes: only their
-        // files' sizes are read (a folder's from the disk).
-        const size_t tail = bandOrderTail(layout, workers);
-        const size_t fromFile = tail > 0 ? layout.first(layout.bands() - static_cast<int>(tail)) : names.size();
-        order = bandOrder(layout, fileSizes(request, listed.directory.listing.get(), fromFile), workers);
-        sharedOrder.set(order);
     };
     auto finishPicture = [&] {
         begin();
@@ -563,7 +522,7 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
             // A worker that failed hard leaves its band to be made here,
             // with empty frames.
             ownSlot.resize(slotBytes);
-            makeBand(request, names, layout, viewer, band, false, ownSlot.data());
+            makeBand(request, names, layout, band, false, ownSlot.data());
             slot = ownSlot.data();
             std::memcpy(&header, slot, sizeof header);
         }
@@ -591,44 +550,44 @@ int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer) {
     {
         // Ctrl+C ends the sheet in order: no file is left half-written.
         const StopSignalScope stopSignals;
-        BandSlots slots(workers, slotBytes);
-        // Each worker's own, in its copy of this process: which of its two
-        // slots its next band takes.
-        size_t turn = 0;
-        const bool ran = slots.ready() && sharedOrder.ready() && RunPulledJobs(
-            static_cast<size_t>(layout.bands()), workers,
-            [&](size_t index, int worker, const std::function<void(uint32_t)>& tell) {
-                if (turn == 0) keepFreedMemory();  // at a worker's first band
-                const size_t k = 2 * static_cast<size_t>(worker) + (turn++ & 1);
-                makeBand(listed, names, layout, viewer, sharedOrder.band(index), true, slots.take(k));
-                slots.told(k);
-                tell(static_cast<uint32_t>(k));
-            },
-            [&](uint32_t k) {
-                if (k >= slots.count()) return;
-                const uint8_t* slot = slots.slot(k);
-                BandHeader header{};
-                std::memcpy(&header, slot, headerBytes(layout));
-                if (header.band >= 0 && header.band < layout.bands()) finished(header.band, slot, true);
-                slots.free(k);
-            },
-            [&](size_t index, int worker) {
-                // All it told is heard: its slots are free for the next.
-                if (worker >= 0)
-                    for (size_t k = 0; k < 2; ++k) slots.free(2 * static_cast<size_t>(worker) + k);
+        keepFreedMemory();
+        // Threads of this process, each showing its files on a PC of its
+        // own, take the bands themselves, in `order`, from a counter they
+        // share; this thread writes the sheet as the bands come.
+        std::atomic<size_t> nextJob{0};
+        std::atomic<bool> stopping{false};
+        MadeBands made;
+        auto work = [&] {
+            for (size_t index; !stopping.load(std::memory_order_relaxed) && StopSignalStatus() == 0 &&
+                               (index = nextJob.fetch_add(1)) < order.size();) {
+                const int band = order[index];
+                std::vector<uint8_t> slot(slotBytes);
+                try {
+                    makeBand(listed, names, layout, band, true, slot.data());
+                } catch (const std::exception&) {
+                    // Made again by the writer, with empty frames.
+                    slot.clear();
+                }
+                made.put({band, std::move(slot)});
+            }
+            made.workerEnded();
+        };
+        std::vector<std::thread> threads;
+        for (int k = 0; k < workers; ++k) threads.emplace_back(work);
+        while (std::optional<MadeBands::Made> band = made.take(workers)) {
+            if (band->slot.empty()) {
                 begin();
-                finished(order[index], nullptr, false);
-            },
-            [&] { return !packToReadWhole; }, begin);
+                finished(band->band, nullptr, false);
+            } else {
+                finished(band->band, band->slot.data(), true);
+            }
+            if (packToReadWhole) stopping = true;
+        }
+        for (std::thread& thread : threads) thread.join();
         if (packToReadWhole) return kSheetOfWholePack;
         if (const int status = StopSignalStatus()) {
             sayHeld();
             return status;
-        }
-        if (!ran) {
-            sayHeld();
-            std::cerr << request.programName << ": cannot start the workers: " << std::strerror(errno) << std::endl;
-            return 1;
         }
     }
     sayHeld();

@@ -43,6 +43,6 @@ constexpr int kSheetOfWholePack = -1;
 // cannot be read is named on standard error and shown as an empty frame.
 // On a terminal, standard error shows how far it is. Returns 0, or 1 when
 // the sheet cannot be written (or kSheetOfWholePack).
-int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer);
+int MakeContactSheet(const SheetRequest& request);
 
 }  // namespace platform

@@ -6,7 +6,7 @@
 
 #include "platform/devices/glyphs.h"
 #include "platform/devices/machine.h"
-#include "ansiview/pictures/forked_jobs.h"
+#include "ansiview/pictures/available_cores.h"
 #include "ansiview/pictures/png_pieces.h"
 
 namespace platform {
