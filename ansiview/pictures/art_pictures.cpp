@@ -303,6 +303,9 @@ bool NamesArtPicture(int argc, char** argv) {
 
 int RunArtPictures(int argc, char** argv, const ProgramDescription& program) {
     std::signal(SIGPIPE, SIG_IGN);
+    // Past a file size limit (ulimit -f) a write fails, and says so, rather
+    // than the signal ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
     PictureRequest request;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {

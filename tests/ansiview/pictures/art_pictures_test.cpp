@@ -4,6 +4,7 @@
 // pictures decoded dot by dot where they are put together.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -397,6 +398,70 @@ TEST(ArtPictures, WrongCommandLinesAndFailedWritesGiveTheirStatusAndLeaveNothing
     // A picture that can be written replaces the old one whole.
     ASSERT_EQ(RunProgram("ansiview", {"--export=keep.png", "--mode=80x50", "art/ONE.ANS"}).status, 0);
     EXPECT_EQ(ReadPng("keep.png").height, 400);
+    // "-" is standard output: the picture a file gets.
+    const ProgramOutcome toOutput = RunProgram("ansiview", {"--export", "-", "--mode=80x50", "art/ONE.ANS"});
+    EXPECT_EQ(toOutput.status, 0);
+    EXPECT_EQ(toOutput.out, dir.read("keep.png"));
+}
+
+// Under a file size limit, and killed at any moment, the picture writer
+// leaves the old picture as it was and no file of its own behind.
+TEST(ArtPictures, AFileSizeLimitIsAWriteErrorAndAKillLeavesNoHalfFile) {
+    ScratchDirectory dir;
+    std::filesystem::create_directory("many");
+    // Dots that deflate poorly: a sheet of them is far more than a block.
+    for (int i = 0; i < 24; ++i) {
+        std::string art;
+        unsigned seed = 1994u + static_cast<unsigned>(i);
+        for (int k = 0; k < 2000; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            art += "\x1b[" + std::to_string(30 + (seed >> 16) % 8) + ";" + std::to_string(40 + (seed >> 20) % 8) +
+                   "m" + static_cast<char>(176 + (seed >> 24) % 4);
+        }
+        dir.write("many/F" + std::to_string(i) + ".ANS", art);
+    }
+    const std::string bin = std::string(VANTO_BIN_DIR) + "/ansiview";
+    auto leftBehind = [] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            if (entry.path().filename().string()[0] == '.') names.push_back(entry.path().filename().string());
+        return names;
+    };
+    struct Limited {
+        const char* args;
+        const char* line;
+    };
+    const Limited limited[] = {
+        {"--sheet keep.png many", "ansiview: cannot write 'keep.png': File too large"},
+        {"--sheet new.png many", "ansiview: cannot write 'new.png': File too large"},
+        {"--export keep.png --mode 640x480 many/F1.ANS", "ansiview: cannot write 'keep.png': File too large"},
+        {"--export keep.png --tall many/F2.ANS", "ansiview: cannot write 'keep.png': File too large"},
+    };
+    for (const Limited& c : limited) {
+        SCOPED_TRACE(c.args);
+        dir.write("keep.png", "kept");
+        const std::string command = "ulimit -f 1; exec " + bin + " " + c.args + " 2>err.txt";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        const std::string err = dir.read("err.txt");
+        EXPECT_EQ(err, std::string(c.line) + "\n");
+        EXPECT_EQ(dir.read("keep.png"), "kept");
+        EXPECT_FALSE(std::filesystem::exists("new.png"));
+        EXPECT_EQ(leftBehind(), std::vector<std::string>{});
+    }
+    // Killed at moments from its start to its end: the old picture or the
+    // whole new one, and nothing else.
+    for (const char* pause : {"0", "0.02", "0.05", "0.1", "0.2"}) {
+        SCOPED_TRACE(pause);
+        dir.write("keep.png", "kept");
+        const std::string command = "cd . && { " + bin + " --sheet keep.png --columns 2 many & sleep " + pause +
+                                    "; kill -9 $! 2>/dev/null; wait; } 2>/dev/null";
+        std::system(command.c_str());
+        const std::string kept = dir.read("keep.png");
+        if (kept != "kept") EXPECT_EQ(ReadPng("keep.png").width, 2 * 322 + 8 + 16);
+        EXPECT_EQ(leftBehind(), std::vector<std::string>{});
+    }
 }
 
 TEST(ArtPictures, HelpDescribesTheThreeFormsWithinEightyColumns) {
