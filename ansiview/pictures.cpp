@@ -3,8 +3,11 @@
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
 #include "ansiview/viewing.h"
+#include "platform/services/dos.h"
 
 namespace ansiview {
+
+using namespace platform;
 
 void ViewToEnd(const std::string& name, uint8_t mode) {
     ResetViewerState();
@@ -19,10 +22,11 @@ void ViewToEnd(const std::string& name, uint8_t mode) {
 
 std::vector<std::string> ListedArtFiles(const std::string& ext) {
     ResetViewerState();
-    ClearFileList();
-    BuildFileList(ext);
-    const ViewerStateRecord& S = ViewerState();
-    return std::vector<std::string>(S.FileList.begin() + 1, S.FileList.begin() + 1 + S.FileCount);
+    // The menu's directory search, past the 2000 names its list holds.
+    std::vector<std::string> names;
+    SearchRec record;
+    for (FindFirst("*." + ext, Archive, record); DosError() == 0; FindNext(record)) names.push_back(record.name);
+    return names;
 }
 
 }  // namespace ansiview

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "ansiview/viewer.h"
+#include "ansiview/viewer_state.h"
 #include "platform/devices/machine.h"
 #include "ansiview/pictures/contact_sheet.h"
 #include "ansiview/pictures/available_cores.h"
@@ -230,6 +231,14 @@ int makeSheetOf(const ProgramDescription& program, const PictureRequest& request
     sheet.directory = place->directory;
     sheet.ext = request.ext.value_or("ANS");
     sheet.files = listedFiles(place->directory, sheet.ext, &sheet.title, &sheet.directory.listing);
+    sheet.place = *request.operand;
+    // Said with the pack's other lines: held back with them while a pack in
+    // shares may yet be read whole.
+    std::string countLine;
+    if (sheet.files.size() > static_cast<size_t>(ansiview::kFileListSize))
+        countLine = program.name + ": '" + PrintableBytes(*request.operand) + "' has " +
+                    std::to_string(sheet.files.size()) + " *." + PrintableBytes(sheet.ext) + " files, more than the " +
+                    std::to_string(ansiview::kFileListSize) + " the menu lists: the sheet shows them all";
     // A member the pack could not decode is a file of the sheet too, shown
     // as one that cannot be read (one of a name already listed is not).
     for (const ArtPack::LeftOut& missing : place->leftOut) {
@@ -244,7 +253,9 @@ int makeSheetOf(const ProgramDescription& program, const PictureRequest& request
         if (sheet.files.empty()) return kSheetOfWholePack;
         sheet.shares = shares;
         sheet.heldLines = leftOutLines(program, *request.operand, *place);
+        if (!countLine.empty()) sheet.heldLines.insert(sheet.heldLines.begin(), countLine);
     } else {
+        if (!countLine.empty()) std::cerr << countLine << std::endl;
         reportLeftOut(program, *request.operand, *place);
     }
     return MakeContactSheet(sheet);
@@ -390,13 +401,15 @@ std::string ArtPicturesHelp() {
            "  --export OUT.png [--mode M] [--tall] FILE\n"
            "             the screen when FILE has been read to its end in mode M (80x25,\n"
            "             80x50, 640x480 or 320x200; 80x25 by default); FILE may be\n"
-           "             PACK:NAME, a file of an art pack as the menu lists it.\n"
+           "             PACK:NAME, a file of an art pack as the menu lists it; OUT - is\n"
+           "             standard output.\n"
            "             --tall (text modes): the whole file in one picture, as tall as\n"
            "             the rows it reaches (at most 10000)\n"
            "  --sheet OUT.png [--mode M] [--columns N] [--ext EXT] PLACE\n"
            "             a contact sheet of the art files the menu lists for PLACE (a folder\n"
            "             or a pack; EXT as typed in the menu, ANS by default): each file's\n"
-           "             picture in mode M (320x200 by default) and its name, N columns (4)\n";
+           "             picture in mode M (320x200 by default) and its name, N columns (4);\n"
+           "             past 16384 dots tall, pages OUT.png, OUT-2.png, ...\n";
 }
 
 }  // namespace platform

@@ -52,12 +52,17 @@ ThumbnailSize thumbnailSize(uint8_t mode) {
     return {720, 400};
 }
 
+// The tallest picture a sheet is written as: image viewers refuse taller
+// ones, so a taller sheet is written as pages.
+constexpr int kMaxPageHeight = 16384;
+
 class SheetLayout {
 public:
     SheetLayout(size_t count, int columns, ThumbnailSize thumb) : thumb_(thumb), count_(count) {
         columns_ = std::max<int>(1, std::min<int>(columns, static_cast<int>(std::max<size_t>(count_, 1))));
         bands_ = static_cast<int>((count_ + columns_ - 1) / columns_);
         width_ = 2 * kMargin + columns_ * (thumb.width + 2) + (columns_ - 1) * kGap;
+        bandsPerPage_ = std::max(1, (kMaxPageHeight - headerHeight() - kMargin + kGap) / (cellHeight() + kGap));
     }
     int width() const { return width_; }
     size_t rowBytes() const { return static_cast<size_t>(width_) * 3; }
@@ -65,8 +70,9 @@ public:
     int bands() const { return bands_; }
     // The title's lines and the gap under them.
     int headerHeight() const { return kMargin + kFont + kGap; }
-    // A band of thumbnails with their names, and the gap under it but the last.
-    int bandHeight(int band) const { return cellHeight() + (band + 1 < bands_ ? kGap : 0); }
+    // A band of thumbnails with their names, and the gap under it but the
+    // last of its page.
+    int bandHeight(int band) const { return cellHeight() + (isLastOfPage(band) ? 0 : kGap); }
     int cellHeight() const { return thumb_.height + 2 + kNameGap + kFont; }
     int cellLeft(int column) const { return kMargin + column * (thumb_.width + 2 + kGap); }
     size_t first(int band) const { return static_cast<size_t>(band) * columns_; }
@@ -74,12 +80,35 @@ public:
     ThumbnailSize thumb() const { return thumb_; }
     // The characters of a name that fit under a thumbnail.
     size_t nameLength() const { return static_cast<size_t>((thumb_.width + 2) / kFont); }
+    // Pages: each with the title, its bands and the bottom margin.
+    int pages() const { return std::max(1, (bands_ + bandsPerPage_ - 1) / bandsPerPage_); }
+    int pageOf(int band) const { return band / bandsPerPage_; }
+    bool isFirstOfPage(int band) const { return band % bandsPerPage_ == 0; }
+    bool isLastOfPage(int band) const { return band + 1 == bands_ || (band + 1) % bandsPerPage_ == 0; }
+    int pageHeight(int page) const {
+        int height = headerHeight() + (count_ == 0 ? kFont : 0) + kMargin;
+        for (int band = page * bandsPerPage_; band < std::min(bands_, (page + 1) * bandsPerPage_); ++band)
+            height += bandHeight(band);
+        return height;
+    }
 
 private:
     ThumbnailSize thumb_;
     size_t count_;
-    int columns_ = 1, bands_ = 0, width_ = 0;
+    int columns_ = 1, bands_ = 0, width_ = 0, bandsPerPage_ = 1;
 };
+
+// The file of page `page` (0 the first) of a sheet written to `out`:
+// OUT.png, OUT-2.png, ... Standard output takes one picture whatever its
+// height.
+std::string pageFile(const std::string& out, int page) {
+    if (page == 0) return out;
+    const std::string number = "-" + std::to_string(page + 1);
+    const size_t slash = out.rfind('/');
+    const size_t dot = out.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == slash + 1) return out + number;
+    return out.substr(0, dot) + number + out.substr(dot);
+}
 
 // Dot lines of the sheet, composed in place.
 class Lines {
@@ -395,25 +424,53 @@ std::vector<int> bandOrder(const SheetLayout& layout, const std::vector<uint64_t
     return order;
 }
 
+// A file of the sheet as messages name it: its real path ("PACK:NAME" for a
+// pack's member), with the DOS name it is listed under when that differs.
+std::string shownPath(const SheetRequest& request, const std::string& dosName) {
+    const std::string* real = request.directory.listing ? request.directory.listing->realName(dosName) : nullptr;
+    if (!real) return PrintableBytes(dosName);
+    std::string path;
+    if (request.directory.pack) path = request.place + ":" + *real;
+    else if (request.place.empty() || request.place == ".") path = *real;
+    else path = request.place + (request.place.back() == '/' ? "" : "/") + *real;
+    std::string shown = "'" + PrintableBytes(path) + "'";
+    if (*real != dosName) shown += " (" + dosName + ")";
+    return shown;
+}
+
 }  // namespace
 
 int MakeContactSheet(const SheetRequest& request) {
     std::vector<std::string> names = request.files;
     names.insert(names.end(), request.unreadable.begin(), request.unreadable.end());
     const SheetLayout layout(names.size(), std::min(request.columns, kMaxBandFiles), thumbnailSize(request.mode));
+    // Standard output takes the sheet as one picture.
+    const bool paged = request.out != "-";
+    auto firstOfPage = [&](int band) { return band == 0 || (paged && layout.isFirstOfPage(band)); };
+    auto lastOfPage = [&](int band) { return band + 1 == layout.bands() || (paged && layout.isLastOfPage(band)); };
+    int fileFailed = 0;  // the page whose file could not be written, + 1
     auto cannotWrite = [&](int error) {
-        std::cerr << request.programName << ": cannot write '" << PrintableBytes(request.out)
-                  << "': " << std::strerror(error) << std::endl;
+        const std::string out = pageFile(request.out, std::max(fileFailed - 1, 0));
+        std::cerr << request.programName << ": cannot write '" << PrintableBytes(out) << "': " << std::strerror(error)
+                  << std::endl;
         return 1;
     };
     PictureOutput output;
-    if (const int error = output.open(request.out)) return cannotWrite(error);
+    if (const int error = output.open(request.out)) {
+        fileFailed = 1;
+        return cannotWrite(error);
+    }
+    if (paged && layout.pages() > 1)
+        std::cerr << request.programName << ": the sheet is " << layout.pages() << " pictures of at most "
+                  << kMaxPageHeight << " dots: " << PrintableBytes(request.out) << " to "
+                  << PrintableBytes(pageFile(request.out, layout.pages() - 1)) << std::endl;
+    // The one picture's height on standard output.
+    int wholeHeight = layout.headerHeight() + (names.empty() ? kFont : 0) + kMargin;
+    for (int band = 0; band < layout.bands(); ++band) wholeHeight += layout.bandHeight(band);
 
-    int height = layout.headerHeight() + (names.empty() ? kFont : 0) + kMargin;
-    for (int band = 0; band < layout.bands(); ++band) height += layout.bandHeight(band);
-
-    // Begun as the first band comes in, once the workers are at work.
+    // The page being written, begun as its first band comes in.
     std::optional<PngPieces> png;
+    int page = 0;
     // The bottom margin, deflated with the title.
     Piece last;
 
@@ -425,8 +482,8 @@ int MakeContactSheet(const SheetRequest& request) {
     size_t done = 0;
     Progress progress(request.programName, names.size());
     progress.update(0);
-    // The bottom margin and the end of the PNG, then the rename: done as the
-    // last band comes in, while the workers end. 0 or the errno.
+    // Every page written: done as the last band comes in, while the workers
+    // end. 0 or the errno.
     std::optional<int> written;
     // The place listed once for every file's showing.
     SheetRequest listed = request;
@@ -442,9 +499,21 @@ int MakeContactSheet(const SheetRequest& request) {
         const size_t fromFile = tail > 0 ? layout.first(layout.bands() - static_cast<int>(tail)) : names.size();
         order = bandOrder(layout, fileSizes(request, listed.directory.listing.get(), fromFile), workers);
     }
-    auto begin = [&] {
-        if (png) return;
-        png.emplace(output, layout.width(), height);
+    // A failure ends the writing: what it wrote is discarded, the pages
+    // before it stay.
+    auto failed = [&](int error) {
+        if (!written) {
+            written = error;
+            fileFailed = page + 1;
+        }
+        png.reset();
+        output.discard();
+    };
+    auto beginPage = [&] {
+        if (png || written) return;
+        if (page > 0)
+            if (const int error = output.open(pageFile(request.out, page))) return failed(error);
+        png.emplace(output, layout.width(), paged ? layout.pageHeight(page) : wholeHeight);
         // The title, or the note of an empty sheet under it.
         Lines top(layout, layout.headerHeight() + (names.empty() ? kFont : 0));
         top.text(kMargin, kMargin, request.title, static_cast<size_t>((layout.width() - 2 * kMargin) / kFont),
@@ -456,13 +525,27 @@ int MakeContactSheet(const SheetRequest& request) {
         Piece piece;
         piece.bytes = top.deflated(piece.adler, piece.length);
         png->add(piece.bytes.data(), piece.bytes.size(), piece.adler, piece.length);
-        last.bytes = Lines(layout, kMargin).deflated(last.adler, last.length);
+        if (last.bytes.empty()) last.bytes = Lines(layout, kMargin).deflated(last.adler, last.length);
     };
-    auto finishPicture = [&] {
-        begin();
+    auto endPage = [&] {
+        beginPage();
+        if (written) return;
         png->add(last.bytes.data(), last.bytes.size(), last.adler, last.length);
         png->finish();
-        written = png->error() != 0 ? png->error() : output.commit();
+        const int error = png->error() != 0 ? png->error() : output.commit();
+        png.reset();
+        if (error != 0) return failed(error);
+        ++page;
+    };
+    // The next band in order, framed at `chunk`.
+    auto writeBand = [&](int band, const uint8_t* chunk, size_t size, uint32_t adler, uint64_t length) {
+        if (firstOfPage(band)) beginPage();
+        if (png) png->addFramed(chunk, size, adler, length);
+        if (lastOfPage(band)) endPage();
+    };
+    auto finishPicture = [&] {
+        if (layout.bands() == 0) endPage();
+        if (!written) written = 0;
     };
     std::vector<uint8_t> ownSlot;
     // A pack in shares: a share a band, of the members the band shows.
@@ -489,7 +572,6 @@ int MakeContactSheet(const SheetRequest& request) {
         held.clear();
     };
     auto finished = [&](int band, const uint8_t* slot, bool ended) {
-        begin();
         BandHeader header{};
         if (ended) std::memcpy(&header, slot, headerBytes(layout));
         if (packToReadWhole) return;
@@ -514,7 +596,7 @@ int MakeContactSheet(const SheetRequest& request) {
                 const std::string why =
                     ended ? std::string(outcome.report, std::min<size_t>(outcome.reportLength, sizeof outcome.report))
                           : "its worker ended abnormally";
-                say(request.programName + ": cannot read " + PrintableBytes(names[i]) + ": " + why);
+                say(request.programName + ": cannot read " + shownPath(listed, names[i]) + ": " + why);
             }
             progress.update(++done);
         }
@@ -528,7 +610,7 @@ int MakeContactSheet(const SheetRequest& request) {
         }
         if (band == nextBand) {
             // The next piece of the picture goes on from the slot itself.
-            png->addFramed(slot + sizeof header, header.size, header.adler, header.length);
+            writeBand(band, slot + sizeof header, header.size, header.adler, header.length);
             ++nextBand;
         } else {
             Piece& arrived = waiting[band];
@@ -537,8 +619,8 @@ int MakeContactSheet(const SheetRequest& request) {
             arrived.length = header.length;
         }
         for (auto next = waiting.find(nextBand); next != waiting.end(); next = waiting.find(nextBand)) {
-            png->addFramed(next->second.bytes.data(), next->second.bytes.size() - kChunkHead - kChunkTail,
-                           next->second.adler, next->second.length);
+            writeBand(nextBand, next->second.bytes.data(), next->second.bytes.size() - kChunkHead - kChunkTail,
+                      next->second.adler, next->second.length);
             waiting.erase(next);
             ++nextBand;
         }
@@ -576,12 +658,11 @@ int MakeContactSheet(const SheetRequest& request) {
         for (int k = 0; k < workers; ++k) threads.emplace_back(work);
         while (std::optional<MadeBands::Made> band = made.take(workers)) {
             if (band->slot.empty()) {
-                begin();
                 finished(band->band, nullptr, false);
             } else {
                 finished(band->band, band->slot.data(), true);
             }
-            if (packToReadWhole) stopping = true;
+            if (packToReadWhole || (written && *written != 0)) stopping = true;
         }
         for (std::thread& thread : threads) thread.join();
         if (packToReadWhole) return kSheetOfWholePack;

@@ -16,6 +16,7 @@ namespace platform {
 struct SheetRequest {
     std::string programName;  // in messages
     std::string out;
+    std::string place;  // the folder or pack as given, for the paths of its files in messages
     uint8_t mode = 4;  // the viewer's screen mode, 1..4
     int columns = 4;
     std::string ext;  // the extension listed, for the note of an empty sheet

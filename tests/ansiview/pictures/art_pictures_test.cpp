@@ -238,6 +238,54 @@ TEST(ArtSheet, OfAPackNamesTheMemberThatCannotBeReadAndGoesOn) {
     EXPECT_LT(sheet.height, 3 * 400);
 }
 
+// Past the menu's 2000 names a sheet shows every file and says how many;
+// taller than image viewers take, it is written as pages; a file that cannot
+// be read is named by its path.
+TEST(ArtSheet, ShowsEveryFilePastTheMenusListInPagesAndNamesAFailedFileByItsPath) {
+    ScratchDirectory dir;
+    std::filesystem::create_directory("many");
+    for (int i = 1; i <= 2003; ++i) dir.write("many/M" + std::to_string(i) + ".ANS", "x");
+    ASSERT_EQ(std::system("cd many && zip -q ../many.zip *.ANS"), 0);
+    for (const char* place : {"many", "many.zip"}) {
+        SCOPED_TRACE(place);
+        const ProgramOutcome run = RunProgram("ansiview", {"--sheet", "out.png", place});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.err.find("ansiview: '" + std::string(place) +
+                               "' has 2003 *.ANS files, more than the 2000 the menu lists: the sheet shows them all\n"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_NE(run.err.find("ansiview: the sheet is 7 pictures of at most 16384 dots: out.png to out-7.png\n"),
+                  std::string::npos)
+            << run.err;
+        // 501 bands of four 320x200 cells (213 dots and a gap of 8), 73 a
+        // page, each page with the title and the bottom margin.
+        int bands = 0;
+        for (int page = 1; page <= 7; ++page) {
+            const std::string file = page == 1 ? "out.png" : "out-" + std::to_string(page) + ".png";
+            const Picture picture = ReadPng(file);
+            SCOPED_TRACE(file);
+            EXPECT_LE(picture.height, 16384);
+            const int pageBands = (picture.height - 24 - 8 + 8) / 221;
+            EXPECT_EQ(24 + pageBands * 221 - 8 + 8, picture.height);
+            bands += pageBands;
+            std::filesystem::remove(file);
+        }
+        EXPECT_EQ(bands, 501);
+        EXPECT_FALSE(std::filesystem::exists("out-8.png"));
+    }
+    // Named by its path (and the alias it is listed under), as nobody, who
+    // may not read it.
+    std::filesystem::create_directory("art");
+    dir.write("art/ONE.ANS", "one");
+    dir.write("art/a long name.ans", "two");
+    std::filesystem::permissions("art/a long name.ans", std::filesystem::perms::none);
+    std::filesystem::permissions(".", std::filesystem::perms::all);
+    const ProgramOutcome run = RunProgram("ansiview", {"--sheet", "/tmp/vanto-sheet-as-nobody.png", "art"}, {}, "", true);
+    std::filesystem::remove("/tmp/vanto-sheet-as-nobody.png");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.substr(0, run.err.find(": Runtime")), "ansiview: cannot read 'art/a long name.ans' (ALONGN~1.ANS)");
+}
+
 // The byte in the middle of `member`'s data in the ZIP `bytes` turned over
 // (its local header's sizes are the ones zip writes for a file).
 void DamageZipMember(std::string& bytes, const std::string& member) {
