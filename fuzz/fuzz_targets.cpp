@@ -25,7 +25,7 @@
 #include "packs/art_pack.h"
 #include "platform/services/dos.h"
 #include "platform/services/graphics_kernel.h"
-#include "platform/services/joinform_io.h"
+#include "platform/services/graphics_keyboard_files.h"
 #include "packs/zip_explode.h"
 #include "packs/zip_inflate.h"
 #include "packs/zip_unreduce.h"

@@ -12,7 +12,7 @@
 #include "packs/art_pack.h"
 #include "packs/art_pack_in_parallel.h"
 #include "platform/services/dos.h"
-#include "platform/services/joinform_io.h"
+#include "platform/services/graphics_keyboard_files.h"
 #include "support/legacy_zip.h"
 #include "support/test_support.h"
 

@@ -12,7 +12,7 @@
 #include "platform/hosts/pure/valid_utf8.h"
 #include "packs/text/member_name_text.h"
 #include "platform/services/dos.h"
-#include "platform/services/joinform_io.h"
+#include "platform/services/graphics_keyboard_files.h"
 #include "support/test_support.h"
 
 using namespace platform;
@@ -58,7 +58,7 @@ TEST(Pointer, IsDrawnIntoThePictureThroughTheColourRegistersAndFadesWithIt) {
         Machine& pc = Pc();
         EnterGraphicsMode();
         FillBox(0, 0, 639, 479, 4);
-        RegsX regs{};
+        RegisterRecord regs{};
         regs.ax = 0;
         CallInterrupt(0x33, regs);
         regs.ax = 1;

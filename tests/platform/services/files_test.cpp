@@ -11,7 +11,7 @@
 
 #include "platform/devices/machine.h"
 #include "platform/services/dos.h"
-#include "platform/services/joinform_io.h"
+#include "platform/services/graphics_keyboard_files.h"
 #include "support/test_support.h"
 
 using namespace platform;
