@@ -151,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!opened.pack) break;
             platform::HeadlessRun run;
             run.title = "fuzz";
-            run.directory.pack = opened.pack;
+            run.directory = platform::PackDirectory(opened.pack, "fuzz");
             platform::RunOnHeadlessPc([] {
                 platform::SearchRec record;
                 platform::FindFirst("*.*", platform::Archive, record);
