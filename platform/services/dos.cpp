@@ -50,6 +50,16 @@ std::optional<DosNames> ReadDosNames(const CurrentDirectory& directory) {
     return DosNames(std::move(*names));
 }
 
+std::optional<std::string> ListedDosName(const CurrentDirectory& directory, const std::string& name) {
+    const std::optional<DosNames> names = ReadDosNames(directory);
+    if (!names) return std::nullopt;
+    if (const std::string* dosName = names->dosName(name)) return *dosName;
+    if (const std::string* real = names->realName(name)) return *names->dosName(*real);
+    for (const DosNames::Entry& entry : names->entries())
+        if (SameIgnoringAsciiCase(entry.realName, name)) return entry.dosName;
+    return std::nullopt;
+}
+
 void Intr(uint8_t interrupt, Registers& regs) {
     if (interrupt != 0x33) return;
     MouseRegisters m{regs.ax, regs.bx, regs.cx, regs.dx};
