@@ -100,7 +100,7 @@ void reportLeftOut(const ProgramDescription& program, const std::string& place, 
 }
 
 // FILE as a directory and the name the viewer opens there: a file of a
-// folder, or PACK:NAME, a member of a pack as the menu lists it.
+// folder, or PACK:NAME, a member of a pack by its DOS name or its own.
 struct ArtFile {
     StartPlace place;
     std::string name;
@@ -374,7 +374,8 @@ std::string ArtPicturesHelp() {
            "  --export OUT.png [--mode M] [--tall] FILE\n"
            "             the screen when FILE has been read to its end in mode M (80x25,\n"
            "             80x50, 640x480 or 320x200; 80x25 by default); FILE may be\n"
-           "             PACK:NAME, a file of an art pack as the menu lists it.\n"
+           "             PACK:NAME, a file of an art pack as the menu lists it or by its\n"
+           "             own name.\n"
            "             --tall (text modes): the whole file in one picture, as tall as\n"
            "             the rows it reaches (at most 10000)\n"
            "  --sheet OUT.png [--mode M] [--columns N] [--ext EXT] PLACE\n"
