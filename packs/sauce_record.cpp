@@ -81,6 +81,21 @@ std::string dateOf(std::string_view field) {
 
 }  // namespace
 
+std::string SauceCredit(const SauceRecord& record) {
+    std::string credit;
+    auto add = [&](const std::string& part, const char* between) {
+        if (part.empty()) return;
+        if (!credit.empty()) credit += between;
+        credit += part;
+    };
+    if (!record.title.empty()) credit = "\"" + record.title + "\"";
+    std::string makers = record.author;
+    if (!record.group.empty()) makers += (makers.empty() ? "" : " / ") + record.group;
+    if (!makers.empty()) add("by " + makers, " ");
+    add(record.date.substr(0, 4), ", ");
+    return credit;
+}
+
 std::string_view SauceTailOf(std::string_view bytes) {
     return bytes.size() > kSauceTailBytes ? bytes.substr(bytes.size() - kSauceTailBytes) : bytes;
 }

@@ -40,6 +40,11 @@ struct SauceRecord {
     int aspectRatio() const { return (flags >> 3) & 0x03; }
 };
 
+// Who made the piece, as a title or a caption names it: "Morning" by artist /
+// group, 1996, with what the record leaves empty left out; "" when it names
+// neither title, artist, group nor date.
+std::string SauceCredit(const SauceRecord& record);
+
 // How many bytes of a file's end the reader needs at most: the record and
 // the largest comment block before it.
 inline constexpr size_t kSauceTailBytes = 128 + 5 + 255 * 64;

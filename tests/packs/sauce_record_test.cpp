@@ -260,6 +260,29 @@ TEST(SauceRecord, OneInsideAPackMemberReadFromItsBytesEnd) {
     EXPECT_FALSE(platform::ReadSauceRecord(platform::SauceTailOf(opened.pack->find("PLAIN.ASC")->bytes)));
 }
 
+TEST(SauceRecord, ItsCreditNamesWhatTheRecordHolds) {
+    struct Credit {
+        std::string title, author, group, date, credit;
+    };
+    const Credit cases[] = {
+        {"Morning", "artist", "group", "19960102", "\"Morning\" by artist / group, 1996"},
+        {"Morning", "artist", "", "", "\"Morning\" by artist"},
+        {"Morning", "", "group", "19960102", "\"Morning\" by group, 1996"},
+        {"", "artist", "", "19960102", "by artist, 1996"},
+        {"Morning", "", "", "", "\"Morning\""},
+        {"", "", "", "19960102", "1996"},
+        {"", "", "", "", ""},
+    };
+    for (const Credit& c : cases) {
+        SauceRecord record;
+        record.title = c.title;
+        record.author = c.author;
+        record.group = c.group;
+        record.date = c.date;
+        EXPECT_EQ(platform::SauceCredit(record), c.credit);
+    }
+}
+
 // ansilove -s prints a record's fields as "Key: value" lines, text as the
 // record's bytes; the comments follow "Comments:" one line each.
 std::map<std::string, std::string> ansiloveFields(const std::string& path, std::vector<std::string>& comments) {
