@@ -45,12 +45,12 @@ std::string cannot(const std::string& operand, const std::string& why) {
 // Whether a file can be made in `folder`, found by making one and removing
 // it: permissions, a read-only mount and a file system that takes no files
 // (/proc) all answer so, also for root.
-bool canMakeFilesIn(const std::string& folder, std::string& error) {
+bool canMakeFilesIn(const std::string& folder, std::string& error, const std::string& shownAs = "") {
     std::string probe = folder + (folder.back() == '/' ? "" : "/") + ".vanto-write-test-XXXXXX";
     const int fd = mkstemp(probe.data());
     if (fd < 0) {
         const int why = errno;
-        error = "cannot write in '" + PrintableBytes(folder) + "': " +
+        error = "cannot write in " + (shownAs.empty() ? "'" + PrintableBytes(folder) + "'" : shownAs) + ": " +
                 (why == ENOENT ? std::string("no file can be made there") : std::strerror(why));
         return false;
     }
@@ -77,6 +77,13 @@ void highlightByDosName(StartPlace& place) {
 }
 
 }  // namespace
+
+bool CanWriteInCurrentDirectory(std::string& error) {
+    std::string name(4096, '\0');
+    const bool named = getcwd(name.data(), name.size()) != nullptr;
+    name.resize(named ? std::strlen(name.c_str()) : 0);
+    return canMakeFilesIn(".", error, "the current directory" + (named ? " '" + PrintableBytes(name) + "'" : ""));
+}
 
 StartPlace PackStartPlace(const std::string& operand, const ArtPack::Result& opened) {
     StartPlace place;
