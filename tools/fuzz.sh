@@ -31,6 +31,7 @@ fuzz_one() {
   case $target in
     fuzz_strokes) seeds=("$root"/fuzz/seeds/strokes/*) ;;
     fuzz_script) seeds=("$root"/fuzz/seeds/script/*) ;;
+    fuzz_sauce) seeds=("$root"/fuzz/seeds/sauce/*) ;;
     fuzz_artpack)
       # Small packs of every kind, made here with the archivers.
       local into

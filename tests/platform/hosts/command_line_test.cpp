@@ -138,9 +138,16 @@ TEST(CommandLine, JoinformRefusesAFolderItCannotWriteInBeforeAnyWindow) {
     std::filesystem::create_directory("locked");
     chmod("locked", 0555);
     const Outcome got = RunProgram("joinform", {"locked"}, {}, "", true);
-    chmod("locked", 0755);
     EXPECT_EQ(got.status, 2);
     EXPECT_EQ(FirstLine(got.err), "joinform: cannot write in 'locked': Permission denied");
+    // Started there with no DIR (a launcher's directory), the same at once.
+    ASSERT_EQ(chdir("locked"), 0);
+    const Outcome here = RunProgram("joinform", {}, {}, "", true);
+    ASSERT_EQ(chdir(".."), 0);
+    chmod("locked", 0755);
+    EXPECT_EQ(here.status, 2);
+    EXPECT_EQ(here.err, "joinform: cannot write in the current directory '" + dir.path() +
+                            "/locked': Permission denied\n");
 }
 
 TEST(CommandLine, HelpNamesEveryOptionVariableKeyAndStatus) {
