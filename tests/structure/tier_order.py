@@ -75,7 +75,7 @@ NEVER_SAID = ("Pc()",)
 # The drawing's lines begin so, in the README.
 DRAWING_START = "    entries ("
 
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+INCLUDE = re.compile(r'^\s*#\s*include\s+["<]([^">]+)[">]', re.M)
 COMMENT_OR_TEXT = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
 # A type defined (not only declared) in a header, or a name given by `using`.
 TYPE = re.compile(r"\b(?:class|struct|union|enum(?:\s+class|\s+struct)?)\s+(?:\[\[[^\]]*\]\]\s*)?([A-Za-z_]\w*)"
@@ -112,6 +112,14 @@ def sources(root):
     return dict(sorted(found.items()))
 
 
+def included_paths(path, text, files):
+    """What a file includes, as paths of the source tree where they are its
+    (a path from the file's own folder, "../x.h", counts as the file it names)."""
+    for included in INCLUDE.findall(text):
+        beside = os.path.normpath(os.path.join(os.path.dirname(path), included))
+        yield beside if beside in files and included not in files else included
+
+
 def closure(start, edges):
     seen, todo = set(), list(start)
     while todo:
@@ -138,7 +146,7 @@ def include_faults(files):
         if tier is None:
             found.append(f"{path}: in no tier (give its folder an entry in {os.path.basename(__file__)})")
             continue
-        for included in INCLUDE.findall(text):
+        for included in included_paths(path, text, files):
             there = tier_of(included)
             if there is not None and there != tier and there not in USES[tier]:
                 found.append(f"{path}: includes {included} ({there}, which {tier} may not use)")
@@ -254,7 +262,7 @@ def drawing(root, files, build):
     includes = {}
     for path, text in files.items():
         here = tier_of(path)
-        for included in INCLUDE.findall(text):
+        for included in included_paths(path, text, files):
             there = tier_of(included)
             if here and there and there != here:
                 includes.setdefault(here, set()).add(there)
