@@ -26,7 +26,7 @@
 #include "packs/sauce_record.h"
 #include "platform/services/dos.h"
 #include "platform/services/graphics_kernel.h"
-#include "platform/services/joinform_io.h"
+#include "platform/services/graphics_keyboard_files.h"
 #include "packs/zip_explode.h"
 #include "packs/zip_inflate.h"
 #include "packs/zip_unreduce.h"
@@ -152,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!opened.pack) break;
             platform::HeadlessRun run;
             run.title = "fuzz";
-            run.directory.pack = opened.pack;
+            run.directory = platform::PackDirectory(opened.pack, "fuzz");
             platform::RunOnHeadlessPc([] {
                 platform::SearchRec record;
                 platform::FindFirst("*.*", platform::Archive, record);

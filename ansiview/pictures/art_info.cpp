@@ -13,7 +13,6 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 
 #include "packs/sauce_record.h"
 #include "packs/text/ascii_case.h"
@@ -87,7 +86,8 @@ std::optional<std::vector<ArtFileInfo>> filesOf(const ProgramDescription& progra
         std::cerr << program.name << ": " << error << std::endl;
         return std::nullopt;
     }
-    if (!packPath.empty() && !place->directory.pack) return cannot("'" + PrintableBytes(packPath) + "' is not an art pack");
+    const DosDrive& drive = place->directory.mounted();
+    if (!packPath.empty() && !drive.isPack()) return cannot("'" + PrintableBytes(packPath) + "' is not an art pack");
     for (const ArtPack::LeftOut& missing : place->leftOut)
         if (member.empty() || SameIgnoringAsciiCase(baseName(missing.name), member))
             std::cerr << program.name << ": " << PrintableBytes(packPath.empty() ? operand : packPath) << ": left out "
@@ -106,26 +106,16 @@ std::optional<std::vector<ArtFileInfo>> filesOf(const ProgramDescription& progra
         names = std::move(named);
     }
 
-    std::unordered_map<std::string_view, const ArtPack::Member*> members;
-    if (const auto& pack = place->directory.pack)
-        for (const ArtPack::Member& m : pack->members()) members.emplace(m.name, &m);
     std::vector<ArtFileInfo> files;
     for (const std::string& name : names) {
         ArtFileInfo file;
         file.dosName = name;
         const std::string* real = listing ? listing->realName(name) : nullptr;
         file.realName = real ? *real : name;
-        if (place->directory.pack) {
-            const auto found = members.find(file.realName);
-            if (found == members.end()) continue;
-            file.size = found->second->bytes.size();
-            file.record = ReadSauceRecord(SauceTailOf(found->second->bytes));
-        } else {
-            const std::string path = place->directory.onDisk(file.realName);
-            struct stat st {};
-            if (stat(path.c_str(), &st) == 0) file.size = static_cast<uint64_t>(st.st_size);
-            file.record = ReadSauceRecordOfFile(path);
-        }
+        const std::optional<uint64_t> size = drive.fileSize(file.realName);
+        if (!size) continue;  // gone since it was listed
+        file.size = *size;
+        file.record = drive.sauceRecord(file.realName);
         files.push_back(std::move(file));
     }
     return files;
