@@ -149,6 +149,7 @@ void TextFile::reset(const std::string& dosName, size_t bufferSize) {
     pos_ = count_ = 0;
     atEnd_ = false;
     Services().openArtFile = name;
+    Services().openArtCredit.reset();
 }
 
 bool TextFile::fill() {
@@ -168,7 +169,10 @@ void TextFile::close() {
     if (file_) {
         file_.reset();
         // The file may outlive its run (a viewer state kept to the end).
-        if (ServiceState* services = detail::runningPc.services) services->openArtFile.clear();
+        if (ServiceState* services = detail::runningPc.services) {
+            services->openArtFile.clear();
+            services->openArtCredit.reset();
+        }
     }
     pos_ = count_ = 0;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/devices/video_card.h"
@@ -62,9 +63,13 @@ struct ServiceState {
     // searched it for files.
     std::string openArtFile;
     bool searchedFolder = false;
-    // The file it reads, the folder it lists (its own name, or the pack's
-    // label), or "" for nothing in particular.
+    // The file it reads with the credit of its SAUCE record when it has one
+    // (LOGO.ANS — "Morning" by artist / group, 1996), the folder it lists
+    // (its own name, or the pack's label), or "" for nothing in particular.
     std::string subject() const;
+    // The art file's credit, read from its record when first asked for;
+    // forgotten when the file is opened or closed.
+    mutable std::optional<std::string> openArtCredit;
 };
 
 }  // namespace platform
