@@ -149,7 +149,7 @@ void TextFile::reset(const std::string& dosName, size_t bufferSize) {
     pos_ = count_ = 0;
     atEnd_ = false;
     Services().openArtFile = name;
-    Services().openArtCredit.reset();
+    Services().forgetArtRecord();
 }
 
 bool TextFile::fill() {
@@ -171,7 +171,7 @@ void TextFile::close() {
         // The file may outlive its run (a viewer state kept to the end).
         if (ServiceState* services = detail::runningPc.services) {
             services->openArtFile.clear();
-            services->openArtCredit.reset();
+            services->forgetArtRecord();
         }
     }
     pos_ = count_ = 0;

@@ -1,16 +1,21 @@
 #include "platform/services/service_state.h"
 
-#include "packs/sauce_record.h"
 
 namespace platform {
 
+const std::optional<SauceRecord>& ServiceState::openArtRecord() const {
+    if (!openArtRecordRead_) {
+        openArtRecord_ = openArtFile.empty() ? std::nullopt : dos.directory.mounted().sauceRecord(openArtFile);
+        openArtRecordRead_ = true;
+    }
+    return openArtRecord_;
+}
+
 std::string ServiceState::subject() const {
     if (!openArtFile.empty()) {
-        if (!openArtCredit) {
-            const std::optional<SauceRecord> record = dos.directory.mounted().sauceRecord(openArtFile);
-            openArtCredit = record ? SauceCredit(*record) : "";
-        }
-        return openArtCredit->empty() ? openArtFile : openArtFile + " \u2014 " + *openArtCredit;
+        const std::optional<SauceRecord>& record = openArtRecord();
+        const std::string credit = record ? SauceCredit(*record) : "";
+        return credit.empty() ? openArtFile : openArtFile + " \u2014 " + credit;
     }
     if (!searchedFolder) return "";
     return dos.directory.mounted().label();

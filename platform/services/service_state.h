@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "packs/sauce_record.h"
 #include "platform/devices/video_card.h"
 #include "platform/services/current_directory.h"
 #include "platform/services/dos_names.h"
@@ -67,9 +68,15 @@ struct ServiceState {
     // (LOGO.ANS — "Morning" by artist / group, 1996), the folder it lists
     // (its own name, or the pack's label), or "" for nothing in particular.
     std::string subject() const;
-    // The art file's credit, read from its record when first asked for;
-    // forgotten when the file is opened or closed.
-    mutable std::optional<std::string> openArtCredit;
+    // The SAUCE record of the art file open for reading, read from its last
+    // bytes when first asked for (nullopt without a file or a record).
+    const std::optional<SauceRecord>& openArtRecord() const;
+    // Forgets the record read, when a file is opened or closed.
+    void forgetArtRecord() { openArtRecordRead_ = false; }
+
+private:
+    mutable std::optional<SauceRecord> openArtRecord_;
+    mutable bool openArtRecordRead_ = false;
 };
 
 }  // namespace platform
