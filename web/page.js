@@ -43,6 +43,7 @@
   const noticeBox = document.getElementById('notice');
   const keyBar = document.getElementById('key-bar');
   const typeIn = document.getElementById('type-in');
+  const shownLine = document.getElementById('shown');
 
   // A line on the page for each thing that went wrong or that a person
   // should know: what, why, and what still works.
@@ -144,7 +145,7 @@
     let height = window.innerHeight - 2 * ring;
     if (!full) {
       height -= document.querySelector('header').offsetHeight + (noticeBox.hidden ? 0 : noticeBox.offsetHeight) +
-        (keyBar.hidden ? 0 : keyBar.offsetHeight);
+        (keyBar.hidden ? 0 : keyBar.offsetHeight) + shownLine.offsetHeight;
     }
     width = Math.max(width, 64);
     height = Math.max(height, 48);
@@ -706,6 +707,11 @@
       present,
       showPointer(shown) {
         canvas.style.cursor = shown ? 'default' : 'none';
+      },
+      // The line under the picture: the file shown and its record, as text
+      // (a record's title is the artist's, never the page's markup).
+      showSubject(subject) {
+        shownLine.textContent = subject;
       },
       notice,
       placeToOpen: '',
