@@ -11,12 +11,11 @@ using namespace platform;
 
 void ViewToEnd(const std::string& name, uint8_t mode) {
     ResetViewerState();
-    ViewerStateRecord& S = ViewerState();
     RegisterDriversAndFonts();
-    S.ScreenMode = mode;
-    SelectScreenMode(S.ScreenMode);
+    ViewerState().ScreenMode = mode;
+    SelectScreenMode(ViewerState().ScreenMode);
     // The Enter that chose the file, as the menu leaves it.
-    S.LastChar = 13;
+    ViewerState().LastChar = 13;
     ViewFile(name);
 }
 
