@@ -18,6 +18,8 @@
 #include <optional>
 #include <thread>
 
+#include "ansiview/overview_palette.h"
+#include "ansiview/viewer_state.h"
 #include "platform/devices/glyphs.h"
 #include "platform/devices/machine.h"
 #include "platform/devices/stop_signals.h"
@@ -52,20 +54,77 @@ ThumbnailSize thumbnailSize(uint8_t mode) {
     return {720, 400};
 }
 
+// The colours a sheet is written in: a palette of the screen mode's own
+// colours (the overview's 256, or the 16 of the other modes, among which
+// the sheet's own are), each dot an index of it, 8 bits or 4; or, with no
+// palette, RGB dots, for a sheet one of whose files shows a colour the
+// palette does not hold.
+class SheetPalette {
+public:
+    static constexpr uint16_t kMissing = 0x100;
+    SheetPalette() = default;
+    explicit SheetPalette(uint8_t mode) {
+        // The VGA's 6 bits of a colour component shown in 8.
+        auto widen = [](int16_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); };
+        auto add = [&](const ansiview::PaletteEntry& e) {
+            const Colour c{widen(e.r), widen(e.g), widen(e.b)};
+            if (index(c) == kMissing) {
+                indices_.emplace(key(c), static_cast<uint16_t>(colours_.size()));
+                colours_.push_back(c);
+            }
+        };
+        if (mode == 4)
+            for (const ansiview::PaletteEntry& e : ansiview::OverviewPalette) add(e);
+        else
+            for (const ansiview::PaletteEntry& e : ansiview::StandardPalette) add(e);
+        bits_ = colours_.size() <= 16 ? 4 : 8;
+    }
+    bool rgb() const { return colours_.empty(); }
+    int bits() const { return bits_; }
+    const std::vector<Colour>& colours() const { return colours_; }
+    // The index of `c`, or kMissing.
+    uint16_t index(const Colour& c) const {
+        const auto found = indices_.find(key(c));
+        return found == indices_.end() ? kMissing : found->second;
+    }
+    size_t rowBytes(int width) const {
+        const size_t w = static_cast<size_t>(width);
+        return rgb() ? 3 * w : bits_ == 8 ? w : (w + 1) / 2;
+    }
+    // A row of colour indices `dots` (`width` of them, each < the palette's
+    // size) as the PNG has it.
+    void pack(const uint8_t* dots, int width, uint8_t* out) const {
+        if (bits_ == 8) {
+            std::memcpy(out, dots, static_cast<size_t>(width));
+            return;
+        }
+        for (int x = 0; x + 1 < width; x += 2) *out++ = static_cast<uint8_t>(dots[x] << 4 | dots[x + 1]);
+        if (width & 1) *out = static_cast<uint8_t>(dots[width - 1] << 4);
+    }
+
+private:
+    static uint32_t key(const Colour& c) { return uint32_t{c[0]} << 16 | uint32_t{c[1]} << 8 | c[2]; }
+    std::vector<Colour> colours_;
+    std::map<uint32_t, uint16_t> indices_;
+    int bits_ = 0;
+};
+
 // The tallest picture a sheet is written as: image viewers refuse taller
 // ones, so a taller sheet is written as pages.
 constexpr int kMaxPageHeight = 16384;
 
 class SheetLayout {
 public:
-    SheetLayout(size_t count, int columns, ThumbnailSize thumb) : thumb_(thumb), count_(count) {
+    SheetLayout(size_t count, int columns, ThumbnailSize thumb, const SheetPalette& palette)
+        : thumb_(thumb), count_(count), palette_(palette) {
         columns_ = std::max<int>(1, std::min<int>(columns, static_cast<int>(std::max<size_t>(count_, 1))));
         bands_ = static_cast<int>((count_ + columns_ - 1) / columns_);
         width_ = 2 * kMargin + columns_ * (thumb.width + 2) + (columns_ - 1) * kGap;
         bandsPerPage_ = std::max(1, (kMaxPageHeight - headerHeight() - kMargin + kGap) / (cellHeight() + kGap));
     }
     int width() const { return width_; }
-    size_t rowBytes() const { return static_cast<size_t>(width_) * 3; }
+    size_t rowBytes() const { return palette_.rowBytes(width_); }
+    const SheetPalette& palette() const { return palette_; }
     int columns() const { return columns_; }
     int bands() const { return bands_; }
     // The title's lines and the gap under them.
@@ -95,6 +154,7 @@ public:
 private:
     ThumbnailSize thumb_;
     size_t count_;
+    const SheetPalette& palette_;
     int columns_ = 1, bands_ = 0, width_ = 0, bandsPerPage_ = 1;
 };
 
@@ -110,16 +170,17 @@ std::string pageFile(const std::string& out, int page) {
     return out.substr(0, dot) + number + out.substr(dot);
 }
 
-// Dot lines of the sheet, composed in place.
+// Dot lines of the sheet, composed in place in RGB.
 class Lines {
 public:
     Lines(const SheetLayout& layout, int count)
-        : rowBytes_(layout.rowBytes()), count_(count), bytes_(rowBytes_ * static_cast<size_t>(count)) {
+        : layout_(layout), rgbBytes_(static_cast<size_t>(layout.width()) * 3), count_(count),
+          bytes_(rgbBytes_ * static_cast<size_t>(count)) {
         // Black paper is the zeroed bytes already.
         if (kPaper == Colour{0, 0, 0}) return;
         for (size_t i = 0; i < bytes_.size(); i += 3) std::memcpy(&bytes_[i], kPaper.data(), 3);
     }
-    uint8_t* line(int y) { return &bytes_[rowBytes_ * static_cast<size_t>(y)]; }
+    uint8_t* line(int y) { return &bytes_[rgbBytes_ * static_cast<size_t>(y)]; }
     void put(int x, int y, const Colour& c) { std::memcpy(line(y) + 3 * x, c.data(), 3); }
     // `text` in the 8x8 font with its top-left at (x, y), at most `length`
     // characters.
@@ -131,15 +192,30 @@ public:
                     if ((glyph[gy] >> (7 - gx)) & 1) put(x + static_cast<int>(i) * kFont + gx, y + gy, ink);
         }
     }
-    // As a piece of the PNG's image data.
+    // As a piece of the PNG's image data, in the sheet's colours (the
+    // sheet's own colours are among the palette's).
     std::vector<uint8_t> deflated(uint32_t& adler, uint64_t& length) const {
-        std::vector<uint8_t> out(DeflatedRowsBound(rowBytes_, count_));
-        out.resize(DeflateRows(bytes_.data(), rowBytes_, count_, out.data(), adler, length));
+        const SheetPalette& palette = layout_.palette();
+        const int width = layout_.width();
+        std::vector<uint8_t> out(DeflatedRowsBound(layout_.rowBytes(), count_));
+        std::vector<uint8_t> indices(static_cast<size_t>(width)), row(layout_.rowBytes());
+        out.resize(DeflateRowsFrom(
+            [&](int y) -> const uint8_t* {
+                const uint8_t* rgb = &bytes_[rgbBytes_ * static_cast<size_t>(y)];
+                if (palette.rgb()) return rgb;
+                for (int x = 0; x < width; ++x)
+                    indices[static_cast<size_t>(x)] =
+                        static_cast<uint8_t>(palette.index(Colour{rgb[3 * x], rgb[3 * x + 1], rgb[3 * x + 2]}));
+                palette.pack(indices.data(), width, row.data());
+                return row.data();
+            },
+            layout_.rowBytes(), count_, out.data(), adler, length));
         return out;
     }
 
 private:
-    size_t rowBytes_;
+    const SheetLayout& layout_;
+    size_t rgbBytes_;
     int count_;
     std::vector<uint8_t> bytes_;
 };
@@ -173,9 +249,62 @@ public:
                     if ((glyph[gy] >> (7 - gx)) & 1) put(x + static_cast<int>(i) * kFont + gx, y + gy, ink);
         }
     }
-    // As a piece of the PNG's image data: each line turned into RGB only as
-    // deflate takes it.
-    size_t deflate(uint8_t* out, uint32_t& adler, uint64_t& length) {
+    // As a piece of the PNG's image data: each line turned into the sheet's
+    // colours only as deflate takes it. False in `missing` when a dot's
+    // colour is not the palette's (nothing of the piece is then of use).
+    size_t deflate(uint8_t* out, uint32_t& adler, uint64_t& length, bool& missing) {
+        const SheetPalette& palette = layout_.palette();
+        if (palette.rgb()) return deflateRgb(out, adler, length);
+        const ThumbnailSize t = layout_.thumb();
+        // Each cell's colour numbers, and the sheet's, as the palette's.
+        std::vector<std::array<uint16_t, 256>> cellIndices(cellColours_.size());
+        for (size_t column = 0; column < cellColours_.size(); ++column)
+            for (int i = 0; i < 256; ++i) {
+                const uint8_t* c = cellColours_[column][static_cast<size_t>(i)];
+                cellIndices[column][static_cast<size_t>(i)] = palette.index(Colour{c[0], c[1], c[2]});
+            }
+        uint16_t sheet[4];
+        for (size_t i = 0; i < 4; ++i) sheet[i] = palette.index(sheetColours_[i]);
+        std::vector<uint8_t> indices(width_);
+        const int width = static_cast<int>(width_);
+        missing = false;
+        return DeflateRowsFrom(
+            [&](int y) {
+                const uint8_t* dots = line(y);
+                uint16_t seen = 0;  // kMissing once a colour is not the palette's
+                auto sheetDots = [&](int from, int to) {
+                    for (int x = from; x < to; ++x) {
+                        const uint16_t k = sheet[dots[x]];
+                        seen |= k;
+                        indices[static_cast<size_t>(x)] = static_cast<uint8_t>(k);
+                    }
+                };
+                if (y < 1 || y > t.height) {
+                    sheetDots(0, width);
+                } else {
+                    int x = 0;
+                    for (int column = 0; column < layout_.columns(); ++column) {
+                        const int left = layout_.cellLeft(column) + 1;
+                        sheetDots(x, left);
+                        const std::array<uint16_t, 256>& map = cellIndices[static_cast<size_t>(column)];
+                        for (x = left; x < left + t.width; ++x) {
+                            const uint16_t k = map[dots[x]];
+                            seen |= k;
+                            indices[static_cast<size_t>(x)] = static_cast<uint8_t>(k);
+                        }
+                    }
+                    sheetDots(x, width);
+                }
+                if (seen & SheetPalette::kMissing) missing = true;
+                palette.pack(indices.data(), width, row_.data());
+                return row_.data();
+            },
+            layout_.rowBytes(), count_, out, adler, length,
+            palette.bits() == 8 ? Matches::Runs : Matches::Anywhere);
+    }
+
+    // The same in RGB.
+    size_t deflateRgb(uint8_t* out, uint32_t& adler, uint64_t& length) {
         const ThumbnailSize t = layout_.thumb();
         return DeflateRowsFrom(
             [&](int y) {
@@ -226,6 +355,8 @@ struct BandHeader {
     // found a member the listing has as sound that could not be decoded.
     uint64_t decodedBytes;
     uint8_t packToReadWhole;
+    // A dot's colour was not the palette's: the sheet is to be made in RGB.
+    uint8_t colourMissing;
     FileOutcome files[kMaxBandFiles];
 };
 
@@ -304,7 +435,9 @@ void makeBand(const SheetRequest& request, const std::vector<std::string>& names
                    readable ? BandDots::kNameDot : BandDots::kUnreadNameDot);
     }
     // Framed as the PNG's chunk here, so that the writer only writes it.
-    header.size = lines.deflate(slot + sizeof header + kChunkHead, header.adler, header.length);
+    bool missing = false;
+    header.size = lines.deflate(slot + sizeof header + kChunkHead, header.adler, header.length, missing);
+    header.colourMissing = missing ? 1 : 0;
     FrameImageData(slot + sizeof header, header.size);
     std::memcpy(slot, &header, headerBytes(layout));
 }
@@ -436,12 +569,15 @@ std::string shownPath(const SheetRequest& request, const std::string& dosName) {
     return shown;
 }
 
-}  // namespace
+// What makeSheet() returns, with nothing said, when a file showed a colour
+// that the palette does not hold: the sheet is then to be made in RGB.
+constexpr int kSheetInRgb = -2;
 
-int MakeContactSheet(const SheetRequest& request) {
+int makeSheet(const SheetRequest& request, const SheetPalette& palette) {
     std::vector<std::string> names = request.files;
     names.insert(names.end(), request.unreadable.begin(), request.unreadable.end());
-    const SheetLayout layout(names.size(), std::min(request.columns, kMaxBandFiles), thumbnailSize(request.mode));
+    const SheetLayout layout(names.size(), std::min(request.columns, kMaxBandFiles), thumbnailSize(request.mode),
+                             palette);
     // Standard output takes the sheet as one picture.
     const bool paged = request.out != "-";
     auto firstOfPage = [&](int band) { return band == 0 || (paged && layout.isFirstOfPage(band)); };
@@ -511,7 +647,7 @@ int MakeContactSheet(const SheetRequest& request) {
         if (png || written) return;
         if (page > 0)
             if (const int error = output.open(pageFile(request.out, page))) return failed(error);
-        png.emplace(output, layout.width(), paged ? layout.pageHeight(page) : wholeHeight);
+        png.emplace(output, layout.width(), paged ? layout.pageHeight(page) : wholeHeight, palette.colours());
         // The title, or the note of an empty sheet under it.
         Lines top(layout, layout.headerHeight() + (names.empty() ? kFont : 0));
         top.text(kMargin, kMargin, request.title, static_cast<size_t>((layout.width() - 2 * kMargin) / kFont),
@@ -550,8 +686,10 @@ int MakeContactSheet(const SheetRequest& request) {
     bool packToReadWhole = false;
     uint64_t decodedBytes = 0;
     std::vector<std::string> held = request.heldLines;
-    bool holding = request.shares != nullptr;
-    if (holding) {
+    // Lines are held too while the sheet may yet be made again in RGB.
+    bool holding = request.shares != nullptr || !palette.rgb();
+    bool colourMissing = false;
+    if (request.shares) {
         std::vector<std::vector<std::string>> bandMembers(static_cast<size_t>(layout.bands()));
         for (int band = 0; band < layout.bands(); ++band)
             for (size_t i = layout.first(band); i < layout.last(band) && i < request.files.size(); ++i)
@@ -583,6 +721,10 @@ int MakeContactSheet(const SheetRequest& request) {
         decodedBytes += header.decodedBytes;
         if (header.packToReadWhole || decodedBytes > ArtPack::kMaxTotalBytes) {
             packToReadWhole = true;
+            return;
+        }
+        if (colourMissing || (ended && header.colourMissing)) {
+            colourMissing = true;
             return;
         }
         for (size_t i = layout.first(band); i < layout.last(band); ++i) {
@@ -660,10 +802,11 @@ int MakeContactSheet(const SheetRequest& request) {
             } else {
                 finished(band->band, band->slot.data(), true);
             }
-            if (packToReadWhole || (written && *written != 0)) stopping = true;
+            if (packToReadWhole || colourMissing || (written && *written != 0)) stopping = true;
         }
         for (std::thread& thread : threads) thread.join();
         if (packToReadWhole) return kSheetOfWholePack;
+        if (colourMissing) return kSheetInRgb;
         if (const int status = StopSignalStatus()) {
             sayHeld();
             return status;
@@ -673,6 +816,13 @@ int MakeContactSheet(const SheetRequest& request) {
     if (!written) finishPicture();  // a sheet with no bands
     if (*written != 0) return cannotWrite(*written);
     return 0;
+}
+
+}  // namespace
+
+int MakeContactSheet(const SheetRequest& request) {
+    const int status = makeSheet(request, SheetPalette(request.mode));
+    return status == kSheetInRgb ? makeSheet(request, SheetPalette()) : status;
 }
 
 }  // namespace platform
