@@ -291,6 +291,28 @@ ArtShowing ShowArtToEnd(const CurrentDirectory& directory, const std::string& na
     return showing;
 }
 
+ArtShowing MakeArtPng(const CurrentDirectory& directory, const std::string& name, uint8_t mode, bool tall,
+                      const std::vector<PngText>& texts, std::vector<uint8_t>& png) {
+    png.clear();
+    bool made = false;
+    ArtShowing showing = ShowArtToEnd(directory, name, mode, tall, [&](Machine& pc) {
+        if (tall) {
+            PictureOutput output;
+            output.openMemory(png);
+            made = WriteTallPicture(pc, output, texts) == 0 && output.commit() == 0;
+        } else {
+            made = EncodePng(pc.frame(), png, texts);
+        }
+    });
+    const bool ended = showing.status == ArtShowing::kAtEnd || showing.status == VideoCard::kTallScreenFullStatus;
+    if (!ended || !made) png.clear();
+    if (ended && !made) {
+        showing.status = 1;
+        showing.report = "the picture could not be encoded";
+    }
+    return showing;
+}
+
 bool NamesArtPicture(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/hosts/desktop/command_line.h"
+#include "platform/hosts/png/png_writer.h"
 #include "platform/services/current_directory.h"
 
 namespace platform {
@@ -45,5 +46,14 @@ struct ArtShowing {
 // gone. Threads may show files at once, each on its own PC.
 ArtShowing ShowArtToEnd(const CurrentDirectory& directory, const std::string& name,
                         uint8_t mode, bool tall, const std::function<void(Machine& pc)>& atEnd);
+
+// The PNG of one art file, for other programs' pages: `name` of `directory`
+// shown as ShowArtToEnd() shows it, the screen at the file's end (or, when
+// `tall`, the whole file's tall text screen, as --tall writes it), with
+// `texts` before the dots. `png` gets the bytes when the showing ended at
+// the file's end (or a tall screen's, VideoCard::kTallScreenFullStatus),
+// else nothing. Threads may make pictures at once.
+ArtShowing MakeArtPng(const CurrentDirectory& directory, const std::string& name, uint8_t mode, bool tall,
+                      const std::vector<PngText>& texts, std::vector<uint8_t>& png);
 
 }  // namespace platform

@@ -81,7 +81,17 @@ int PictureOutput::open(const std::string& name) {
     return error;
 }
 
+void PictureOutput::openMemory(std::vector<uint8_t>& bytes) {
+    discard();
+    kind_ = Kind::Memory;
+    memory_ = &bytes;
+}
+
 int PictureOutput::write(const uint8_t* data, size_t size) {
+    if (kind_ == Kind::Memory) {
+        memory_->insert(memory_->end(), data, data + size);
+        return 0;
+    }
     if (kind_ == Kind::Replacement) {
         if (const int error = replacement_.write(reinterpret_cast<const char*>(data), size)) {
             discard();
@@ -143,7 +153,8 @@ int PictureOutput::commit() {
     const Kind kind = std::exchange(kind_, Kind::None);
     // A picture can be made again: naming it need not wait for the disk.
     if (kind == Kind::Replacement) return replacement_.commit(FileReplacement::Flush::Start);
-    if (kind == Kind::None || fd_ < 0) return 0;
+    if (kind == Kind::Memory) memory_ = nullptr;
+    if (kind == Kind::None || kind == Kind::Memory || fd_ < 0) return 0;
     int error = 0;
     if (kind == Kind::Unnamed) {
 #if defined(SYNC_FILE_RANGE_WRITE)
@@ -162,6 +173,8 @@ void PictureOutput::discard() {
     fd_ = -1;
     ownFd_ = false;
     replacement_.discard();
+    if (kind_ == Kind::Memory) memory_->clear();
+    memory_ = nullptr;
     kind_ = Kind::None;
 }
 

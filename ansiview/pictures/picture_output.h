@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/services/file_replacement.h"
 
@@ -33,12 +34,14 @@ public:
     PictureOutput& operator=(const PictureOutput&) = delete;
 
     int open(const std::string& name);
+    // The bytes appended to `bytes` instead of a file (kept there by commit()).
+    void openMemory(std::vector<uint8_t>& bytes);
     int write(const uint8_t* data, size_t size);
     int commit();
     void discard();
 
 private:
-    enum class Kind { None, Unnamed, Replacement, Direct };
+    enum class Kind { None, Unnamed, Replacement, Direct, Memory };
     int writeDirect(const uint8_t* data, size_t size);
     void startWriteback();
     int nameUnnamed();
@@ -51,6 +54,7 @@ private:
     size_t unsent_ = 0;
     int fd_ = -1;
     bool ownFd_ = false;  // not standard output's
+    std::vector<uint8_t>* memory_ = nullptr;
 };
 
 // `bytes` as the file `name`, whole or not at all; "" or why not.

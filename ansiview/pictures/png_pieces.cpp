@@ -34,7 +34,8 @@ void warnQuietly(png_structp, png_const_charp) {}
 
 }  // namespace
 
-PngPieces::PngPieces(PictureOutput& output, int width, int height, const std::vector<Colour>& palette)
+PngPieces::PngPieces(PictureOutput& output, int width, int height, const std::vector<Colour>& palette,
+                     const std::vector<PngText>& texts)
     : state_(new State), output_(output) {
     State& s = *state_;
     s.output = &output_;
@@ -61,6 +62,7 @@ PngPieces::PngPieces(PictureOutput& output, int width, int height, const std::ve
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_set_PLTE(s.png, s.info, colours, static_cast<int>(palette.size()));
     }
+    SetPngTexts(s.png, s.info, texts);
     png_write_info(s.png, s.info);
 }
 

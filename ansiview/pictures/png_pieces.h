@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ansiview/pictures/picture_output.h"
+#include "platform/hosts/png/png_writer.h"
 
 namespace platform {
 
@@ -21,7 +22,9 @@ public:
     // `palette` of at most 16 colours, rows of 4-bit colour numbers, two
     // dots a byte, the left one in the high half; of 17 to 256 colours,
     // rows of 8-bit colour numbers.
-    PngPieces(PictureOutput& output, int width, int height, const std::vector<Colour>& palette = {});
+    // `texts` go before the dots.
+    PngPieces(PictureOutput& output, int width, int height, const std::vector<Colour>& palette = {},
+              const std::vector<PngText>& texts = {});
     ~PngPieces();
     PngPieces(const PngPieces&) = delete;
     PngPieces& operator=(const PngPieces&) = delete;
