@@ -175,7 +175,7 @@ void drawRun(TextFile& file, LoopCursor& c, KeyPollBatch& polls, RunColours& col
         upper = WindowDotRows(left, y, count, below);
     if (upper) {
         uint8_t* const lower = upper + below;
-        colours.use(ViewerState().Foreground, ViewerState().Background);
+        colours.use(c.record.Foreground, c.record.Background);
         if (length <= 16 && buffered.size() >= 16) {
             storeShortRun(here.data(), length, upper, lower, colours);
         } else {
@@ -214,7 +214,8 @@ void showCharacters() {
     uint8_t next = file.read<kPaced>();
     // The next character, unless the file has ended or ESC stopped the
     // viewing: read in the same step as the test for the end.
-    const auto readOn = [&] { return ViewerState().SecondKey != 27 && file.readUnlessEnded<kPaced>(next); };
+    const ViewerStateRecord& viewer = ViewerState();
+    const auto readOn = [&] { return viewer.SecondKey != 27 && file.readUnlessEnded<kPaced>(next); };
     for (bool more = true; more;) {
         // The characters whose polls are passed over run in a loop of their
         // own, which holds no call that could wait when unpaced: in the page
