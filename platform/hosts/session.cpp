@@ -150,6 +150,7 @@ int Session::run(const std::function<void()>& program) {
     if (config_.directory.listing) services_->dos.names = *config_.directory.listing;
     services_->observer = config_.observer;
     machine_->titleSubject = [services = services_.get()] { return services->subject(); };
+    machine_->shownArtRecord = [services = services_.get()] { return services->openArtRecord(); };
     ScriptPlayer player(std::move(commands), config_.host == HostKind::Headless, *machine_,
                         [this](const std::string& file) { shot(file); });
     if (config_.hasScript || config_.host == HostKind::Headless) machine_->clock.listen(&player);

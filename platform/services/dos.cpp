@@ -159,6 +159,7 @@ void TextFile::reset(const std::string& dosName, size_t bufferSize) {
     pos_ = count_ = 0;
     atEnd_ = false;
     Services().openArtFile = name;
+    Services().forgetArtRecord();
 }
 
 bool TextFile::fill() {
@@ -178,7 +179,10 @@ void TextFile::close() {
     if (file_) {
         file_.reset();
         // The file may outlive its run (a viewer state kept to the end).
-        if (ServiceState* services = detail::runningPc.services) services->openArtFile.clear();
+        if (ServiceState* services = detail::runningPc.services) {
+            services->openArtFile.clear();
+            services->forgetArtRecord();
+        }
     }
     pos_ = count_ = 0;
 }
