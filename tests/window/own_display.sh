@@ -4,7 +4,8 @@
 # 300 on is tried until an Xvfb holds it (a server takes its number's lock
 # atomically, and one that finds it taken ends at once). Numbers that low
 # are left to desktops and to people's own servers. The server goes with the
-# command.
+# command. It never resets when its last client leaves (-noreset): a program
+# started as the one before ends would find it refusing connections.
 # Usage: own_display.sh COMMAND [ARGS...]
 set -u
 ready=$(mktemp)
@@ -13,7 +14,7 @@ trap '[ -n "$server" ] && { kill "$server" 2>/dev/null; wait "$server" 2>/dev/nu
 for number in $(seq 300 999); do
   [ -e "/tmp/.X$number-lock" ] && continue
   : > "$ready"
-  Xvfb ":$number" -displayfd 3 -screen 0 1400x1100x24 -nolisten tcp 3>"$ready" >/dev/null 2>&1 &
+  Xvfb ":$number" -displayfd 3 -screen 0 1400x1100x24 -nolisten tcp -noreset 3>"$ready" >/dev/null 2>&1 &
   server=$!
   tries=0
   # Ready once it writes its number; gone at once when the number was taken.
