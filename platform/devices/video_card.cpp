@@ -26,8 +26,7 @@ inline Rgb8 widened(const Rgb& c) { return Rgb8{widen(c.r), widen(c.g), widen(c.
 VideoCard::VideoCard()
     : text_(kTextColumns * kMaxTextRows + kTextSlack, 0x0720), planar_(kPlanarWidth * kPlanarHeight, 0), linear_(kWindowBytes, 0) {
     for (int i = 0; i < 16; ++i) palette[i] = static_cast<uint8_t>(i);
-    textWritten_.assign(text_.size() / kTextColumns, Mark::Clean);
-    resetTextRows();
+        resetTextRows();
 }
 
 void VideoCard::setMode(VideoMode mode) {
@@ -49,18 +48,18 @@ void VideoCard::resetTextRows() {
 }
 
 void VideoCard::clearText(uint16_t cell) {
-    if (textTurned_ || cell != textClean_) {
+    if (tallRows_ == 0 || textTurned_ || cell != textClean_) {
         std::fill(text_.begin(), text_.end(), cell);
         resetTextRows();
     } else {
         // Unturned: screen row r is stored at r * 80.
-        const size_t rows = textWritten_.size();
+        const size_t rows = text_.size() / kTextColumns;
         for (size_t row = 0; row < rows; ++row) {
             if (textWritten_[row] == Mark::Clean) continue;
             std::fill_n(text_.begin() + static_cast<std::ptrdiff_t>(row * kTextColumns), kTextColumns, cell);
         }
     }
-    std::fill(textWritten_.begin(), textWritten_.end(), Mark::Clean);
+    std::fill_n(textWritten_.begin(), text_.size() / kTextColumns, Mark::Clean);
     textClean_ = cell;
 }
 
@@ -101,8 +100,7 @@ void VideoCard::setTallText(int rows) {
     tallRows_ = std::clamp(rows, 0, kMaxTallRows);
     textRows_ = tallRows_ > 0 ? tallRows_ : mode_ == VideoMode::Text80x50 ? 50 : 25;
     text_.assign(static_cast<size_t>(kTextColumns) * std::max(tallRows_, kMaxTextRows) + kTextSlack, uint16_t{0x0720});
-    textWritten_.assign(text_.size() / kTextColumns, Mark::Clean);
-    textClean_ = 0x0720;
+        textClean_ = 0x0720;
     resetTextRows();
     ++serial_;
 }

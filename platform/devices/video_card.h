@@ -70,14 +70,14 @@ public:
     // a row may be read and written back unchanged (they belong to another
     // row, or to none): a writer may store a short run as a block.
     uint16_t* textRow(int row) {
-        textWritten_[static_cast<size_t>(row)] = Mark::Written;
+        if (tallRows_ > 0) textWritten_[static_cast<size_t>(row)] = Mark::Written;
         return &text_[rowStart_[firstRow_ + row]];
     }
     static constexpr int kTextSlack = 16;
     void setTextCell(int column, int row, uint8_t character, uint8_t attribute) {
         if (static_cast<unsigned>(column) >= kTextColumns || static_cast<unsigned>(row) >= unsigned(textRows_)) return;
         text_[rowStart_[firstRow_ + row] + column] = static_cast<uint16_t>(character | (attribute << 8));
-        textWritten_[static_cast<size_t>(row)] = Mark::Written;
+        if (tallRows_ > 0) textWritten_[static_cast<size_t>(row)] = Mark::Written;
         ++serial_;
     }
     void scrollTextUp(uint8_t fillAttribute);
@@ -194,9 +194,11 @@ private:
     // table is moved back to its front only once per kRowSlide scrolls.
     void resetTextRows();
     static constexpr size_t kRowSlide = 1024;
-    // The written marks. Text: a flag per screen row since the last fill,
-    // whose cells all hold textClean_ where the flag is 0, unless the rows
-    // were turned by a scroll (then every row counts as written). Dots: a
+    // The written marks. Text, on a tall screen only (the others' 4,000
+    // cells cost less to fill than a mark a write): a flag per screen row
+    // since the last fill, whose cells all hold textClean_ where the flag is
+    // 0, unless the rows were turned by a scroll (then every row counts as
+    // written). Dots: a
     // flag per patch of kPlanarPatchRows x kPlanarPatchWidth (one store per
     // dot, no load), whose dots all hold planarClean_ where it is 0. The
     // 320x200 window: the same patches, 0 where unwritten, and a flag for
@@ -223,7 +225,8 @@ private:
     void clearText(uint16_t cell);
     void clearPlanar(uint8_t attribute);
     void clearLinear();
-    std::vector<Mark> textWritten_;
+    // In the card itself: a writer stores a mark with no pointer to load.
+    std::array<Mark, kMaxTallRows> textWritten_{};
     uint16_t textClean_ = 0x0720;
     bool textTurned_ = false;
     std::array<Mark, (kPlanarHeight / kPlanarPatchRows) * kPlanarPatchColumns> planarWritten_{};
