@@ -24,7 +24,7 @@ inline Rgb8 widened(const Rgb& c) { return Rgb8{widen(c.r), widen(c.g), widen(c.
 }  // namespace
 
 VideoCard::VideoCard()
-    : text_(kTextColumns * kMaxTextRows + kTextSlack, 0x0720), planar_(kPlanarWidth * kPlanarHeight, 0), linear_(kWindowBytes, 0) {
+    : text_(kTextColumns * kMaxTextRows + kTextSlack, 0x0720), planar_(kPlanarWidth * kPlanarHeight), linear_(kWindowBytes) {
     for (int i = 0; i < 16; ++i) palette[i] = static_cast<uint8_t>(i);
         resetTextRows();
 }
@@ -165,9 +165,44 @@ void VideoCard::fillPlanar(uint8_t attribute) {
 }
 
 void VideoCard::drawLine(int x1, int y1, int x2, int y2, uint8_t attribute) {
+    // The menus' lines are level or upright: those are spans of dots.
+    if (y1 == y2 || x1 == x2) {
+        const int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), kPlanarWidth - 1);
+        const int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), kPlanarHeight - 1);
+        if (left > right || top > bottom) return;
+        attribute &= 15;
+        for (int y = top; y <= bottom; ++y) {
+            std::memset(&planar_[static_cast<size_t>(y) * kPlanarWidth + left], attribute, static_cast<size_t>(right - left + 1));
+            if (y == top || y % kPlanarPatchRows == 0)
+                for (int x = left; x <= right + kPlanarPatchWidth - 1; x += kPlanarPatchWidth) markPlanar(std::min(x, right), y);
+        }
+        ++serial_;
+        return;
+    }
     const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
     const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
     int err = dx + dy;
+    const auto onScreen = [](int x, int y) { return x >= 0 && y >= 0 && x < kPlanarWidth && y < kPlanarHeight; };
+    if (onScreen(x1, y1) && onScreen(x2, y2)) {
+        // Wholly on the screen (the stroked letters): no dot to drop.
+        attribute &= 15;
+        for (;;) {
+            planar_[static_cast<size_t>(y1) * kPlanarWidth + static_cast<size_t>(x1)] = attribute;
+            markPlanar(x1, y1);
+            if (x1 == x2 && y1 == y2) break;
+            const int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x1 += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y1 += sy;
+            }
+        }
+        ++serial_;
+        return;
+    }
     for (;;) {
         setDot(x1, y1, attribute);
         if (x1 == x2 && y1 == y2) break;

@@ -15,6 +15,7 @@
 
 #include "platform/devices/dac.h"
 #include "platform/devices/host.h"
+#include "platform/devices/zeroed_allocator.h"
 
 namespace platform {
 
@@ -237,9 +238,11 @@ private:
     std::vector<uint32_t> rowStart_;
     size_t firstRow_ = 0;
     int tallRows_ = 0;
-    std::vector<uint8_t> planar_;
+    // Zeroed by the system, not written, until used: a PC is made for every
+    // run and most runs never enter some of the modes.
+    std::vector<uint8_t, ZeroedAllocator<uint8_t>> planar_;
     // Mutable: a reader of the picture may write the band back into it.
-    mutable std::vector<uint8_t> linear_;
+    mutable std::vector<uint8_t, ZeroedAllocator<uint8_t>> linear_;
     // The scrolling band: bandWidth_ columns from bandLeft_, screen row y at
     // band_ row bandTop_ + y; no band while bandWidth_ is 0.
     static constexpr int kBandRows = 2048;
