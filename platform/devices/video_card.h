@@ -15,12 +15,15 @@
 
 #include "platform/devices/dac.h"
 #include "platform/devices/host.h"
+#include "platform/devices/never_waits.h"
 #include "platform/devices/zeroed_allocator.h"
 
 namespace platform {
 
 enum class VideoMode { Text80x25, Text80x50, Planar640x480, Linear320x200 };
 
+// A mode set or a scroll may allocate, and nothing here polls.
+NEVER_WAITS("platform::VideoCard::*")
 class VideoCard {
 public:
     static constexpr int kTextColumns = 80;
