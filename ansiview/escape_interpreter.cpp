@@ -179,6 +179,8 @@ void executeSequence(std::string_view text, uint8_t final);
 
 // The sequence whose text the record holds, called with no view: the
 // readers below would hand one over through memory in WebAssembly.
+// Screen modes and clearing: no poll.
+NEVER_WAITS("ansiview::*executeRecordedSequence*")
 [[gnu::noinline]] void executeRecordedSequence(uint8_t final) {
     executeSequence(ViewerState().SequenceText.view(), final);
 }
