@@ -14,6 +14,7 @@
 #include "ansiview/pictures/contact_sheet.h"
 #include "ansiview/pictures/available_cores.h"
 #include "ansiview/pictures/picture_output.h"
+#include "platform/hosts/picture_text.h"
 #include "platform/hosts/png/png_writer.h"
 #include "platform/hosts/session.h"
 #include "platform/hosts/start_place.h"
@@ -155,10 +156,13 @@ int exportPicture(const ProgramDescription& program, const PictureRequest& reque
     std::vector<uint8_t> bytes;
     const ArtShowing showing =
         ShowArtToEnd(file->place.directory, file->name, mode, request.tall, [&](Machine& pc) {
+            // Whose art it is, from the file's record, in the PNG's words.
+            const std::vector<PngText> texts =
+                PictureTextsOf(pc.artRecord(), program.name + " " + ProjectVersion());
             if (request.tall) {
                 writeError = output.open(request.out);
-                if (writeError == 0) writeError = WriteTallPicture(pc, output);
-            } else if (!EncodePng(pc.frame(), bytes)) {
+                if (writeError == 0) writeError = WriteTallPicture(pc, output, texts);
+            } else if (!EncodePng(pc.frame(), bytes, texts)) {
                 writeError = EIO;
             }
         });

@@ -27,6 +27,7 @@
 #include "platform/hosts/window/display_watch.h"
 #include "platform/hosts/host_factories.h"
 #include "platform/hosts/pure/key_map.h"
+#include "platform/hosts/picture_text.h"
 #include "platform/hosts/png/screenshot_file.h"
 #include "platform/hosts/session.h"
 #include "platform/hosts/sleep_schedule.h"
@@ -535,7 +536,9 @@ void WindowHost::toggleFullscreen() {
 void WindowHost::saveScreenshot(DisplaySource& display) {
     std::string path, error;
     const std::string folder = PicturesFolder();
-    if (SaveNumberedPng(folder, program_, display.frame(), path, error)) {
+    // Whose art it shows, from the record of the file being read.
+    const std::vector<PngText> texts = PictureTextsOf(display.artRecord(), program_ + " " VANTO_VERSION);
+    if (SaveNumberedPng(folder, program_, display.frame(), path, error, texts)) {
         notice_ = "saved " + path;
     } else {
         notice_ = "cannot save a picture in " + folder + ": " + error;

@@ -299,24 +299,25 @@ TEST(ArtSheet, ShowsEveryFilePastTheMenusListInPagesAndNamesAFailedFileByItsPath
                                "' has 2003 *.ANS files, more than the 2000 the menu lists: the sheet shows them all\n"),
                   std::string::npos)
             << run.err;
-        EXPECT_NE(run.err.find("ansiview: the sheet is 7 pictures of at most 16384 dots: out.png to out-7.png\n"),
+        EXPECT_NE(run.err.find("ansiview: the sheet is 8 pictures of at most 16384 dots: out.png to out-8.png\n"),
                   std::string::npos)
             << run.err;
-        // 501 bands of four 320x200 cells (213 dots and a gap of 8), 73 a
-        // page, each page with the title and the bottom margin.
+        // 501 bands of four 320x200 cells (231 dots: the frame, the name and
+        // two lines for its record; and a gap of 8), 68 a page, each page
+        // with the title and the bottom margin.
         int bands = 0;
-        for (int page = 1; page <= 7; ++page) {
+        for (int page = 1; page <= 8; ++page) {
             const std::string file = page == 1 ? "out.png" : "out-" + std::to_string(page) + ".png";
             const Picture picture = ReadPng(file);
             SCOPED_TRACE(file);
             EXPECT_LE(picture.height, 16384);
-            const int pageBands = (picture.height - 24 - 8 + 8) / 221;
-            EXPECT_EQ(24 + pageBands * 221 - 8 + 8, picture.height);
+            const int pageBands = (picture.height - 24 - 8 + 8) / 239;
+            EXPECT_EQ(24 + pageBands * 239 - 8 + 8, picture.height);
             bands += pageBands;
             std::filesystem::remove(file);
         }
         EXPECT_EQ(bands, 501);
-        EXPECT_FALSE(std::filesystem::exists("out-8.png"));
+        EXPECT_FALSE(std::filesystem::exists("out-9.png"));
     }
     // Named by its path (and the alias it is listed under), as nobody, who
     // may not read it.
