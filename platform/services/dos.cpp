@@ -14,6 +14,7 @@
 #include "packs/text/ascii_case.h"
 #include "platform/services/error_line.h"
 #include "platform/services/halt.h"
+#include "platform/services/run_time_report.h"
 #include "platform/services/running_pc.h"
 
 namespace platform {
@@ -144,8 +145,7 @@ int DosErrorForErrno(int error, bool reading) {
 void RunError(int code, uint16_t segment, uint16_t offset) {
     char line[64];
     std::snprintf(line, sizeof line, "Runtime error %d at %04X:%04X", code, segment, offset);
-    ErrorLine(line);
-    Halt(code);
+    EndWithRunTimeReport(line, code);
 }
 
 TextFile::~TextFile() { close(); }
