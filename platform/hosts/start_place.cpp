@@ -78,8 +78,7 @@ bool CanWriteInCurrentDirectory(std::string& error) {
 
 StartPlace PackStartPlace(const std::string& operand, const ArtPack::Result& opened) {
     StartPlace place;
-    place.directory.pack = opened.pack;
-    place.directory.label = operand.substr(operand.rfind('/') + 1);
+    place.directory = PackDirectory(opened.pack, operand.substr(operand.rfind('/') + 1));
     place.leftOut = opened.leftOut;
     return place;
 }
@@ -102,7 +101,7 @@ std::optional<StartPlace> ResolveStartPlace(const std::string& operand, PlaceKin
         }
         closedir(dir);
         if (kinds == PlaceKinds::WritableDirectory && !canMakeFilesIn(operand, error)) return std::nullopt;
-        place.directory.folder = operand;
+        place.directory = FolderDirectory(operand);
         return place;
     }
     if (kinds != PlaceKinds::ArtPlaces) {
@@ -131,7 +130,7 @@ std::optional<StartPlace> ResolveStartPlace(const std::string& operand, PlaceKin
         return std::nullopt;
     }
     const size_t slash = operand.rfind('/');
-    place.directory.folder = slash == std::string::npos ? "" : operand.substr(0, slash + 1);
+    place.directory = FolderDirectory(slash == std::string::npos ? "" : operand.substr(0, slash + 1));
     place.highlight = slash == std::string::npos ? operand : operand.substr(slash + 1);
     highlightByDosName(place);
     return place;

@@ -12,7 +12,7 @@
 #include "packs/art_pack.h"
 #include "packs/art_pack_in_parallel.h"
 #include "platform/services/dos.h"
-#include "platform/services/joinform_io.h"
+#include "platform/services/graphics_keyboard_files.h"
 #include "support/legacy_zip.h"
 #include "support/test_support.h"
 
@@ -201,8 +201,9 @@ TEST(ArtPack, ThePackIsTheDirectoryTheSearchAndTheReadingSee) {
                    "z.writestr(\"a.ans\", \"ay\")\nz.writestr(\"C.LIT\", \"sea\")\nz.writestr(\".HID.ANS\", \"h\")\n"
                    "z.close()");
     RunOptions options;
-    options.directory.pack = ArtPack::Open("pack.zip").pack;
-    ASSERT_TRUE(options.directory.pack);
+    const std::shared_ptr<const ArtPack> pack = ArtPack::Open("pack.zip").pack;
+    ASSERT_TRUE(pack);
+    options.directory = PackDirectory(pack, "pack.zip");
     struct Opened {
         std::string name;
         int status;
@@ -236,7 +237,7 @@ TEST(CurrentDirectory, AFolderIsWhereTheSearchLooksAndApplyTxtIsWritten) {
     dir.write("HERE.ANS", "x");
     std::system("mkdir -p sub && echo x > sub/THERE.ANS");
     RunOptions options;
-    options.directory.folder = "sub";
+    options.directory = FolderDirectory("sub");
     std::vector<std::string> found;
     auto result = RunHeadless(
         [&] {
