@@ -40,6 +40,7 @@ struct PictureRequest {
     std::optional<uint8_t> mode;
     std::string modeName;
     bool tall = false;
+    bool lf = false;  // --lf: LF ends the art files' lines
     std::optional<int> columns;
     std::optional<std::string> ext;
     std::optional<std::string> operand;
@@ -160,11 +161,14 @@ int exportPicture(const ProgramDescription& program, const ArtViewer& viewer, co
     auto file = resolveArtFile(program, viewer, *request.operand, failure);
     if (!file) return failure;
     const uint8_t mode = request.mode.value_or(1);
+    file->place.directory.lfEndsLines = request.lf;
     PictureOutput output;
     int writeError = 0;
+    bool lfOnly = false;
     std::vector<uint8_t> bytes;
     const ArtShowing showing =
         ShowArtToEnd(viewer, file->place.directory, file->name, mode, request.tall, [&](Machine& pc) {
+            lfOnly = Services().openArtFileLfOnly;
             if (request.tall) {
                 writeError = output.open(request.out);
                 if (writeError == 0) writeError = WriteTallPicture(pc, output);
@@ -179,6 +183,7 @@ int exportPicture(const ProgramDescription& program, const ArtViewer& viewer, co
                   << (showing.report.empty() ? "" : ": " + showing.report) << std::endl;
         return 2;
     }
+    if (lfOnly) std::cerr << LfOnlyLine(program.name, *request.operand, request.lf) << std::endl;
     if (showing.status == VideoCard::kTallScreenFullStatus)
         std::cerr << program.name << ": " << shown << ": cut at " << VideoCard::kMaxTallRows
                   << " rows; the file goes on below them" << std::endl;
@@ -221,6 +226,7 @@ int makeSheetOf(const ProgramDescription& program, const ArtViewer& viewer, cons
                   << "': not a folder or an art pack" << std::endl;
         return 2;
     }
+    place->directory.lfEndsLines = request.lf;
     SheetRequest sheet;
     sheet.programName = program.name;
     sheet.out = request.out;
@@ -323,9 +329,9 @@ int RunArtPictures(int argc, char** argv, const ProgramDescription& program, con
             return RunCommandLine(2, plain, program);
         }
         const std::string name = optionName(arg);
-        if (name == "--tall") {
-            if (name != arg) return usageError(program, "option '--tall' takes no value");
-            request.tall = true;
+        if (name == "--tall" || name == "--lf") {
+            if (name != arg) return usageError(program, "option '" + name + "' takes no value");
+            (name == "--tall" ? request.tall : request.lf) = true;
             continue;
         }
         if (!isPictureOption(name)) return usageError(program, "unknown option '" + PrintableBytes(arg) + "'");

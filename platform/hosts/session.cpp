@@ -154,6 +154,7 @@ int Session::run(const std::function<void()>& program) {
     services_->dos.directory = config_.directory;
     if (config_.directory.listing) services_->dos.names = *config_.directory.listing;
     services_->observer = config_.observer;
+    services_->program = config_.title;
     machine_->titleSubject = [services = services_.get()] { return services->subject(); };
     ScriptPlayer player(std::move(commands), config_.host == HostKind::Headless, *machine_,
                         [this](const std::string& file) { shot(file); });

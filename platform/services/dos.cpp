@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "packs/text/ascii_case.h"
+#include "packs/text/escaped.h"
 #include "platform/services/error_line.h"
 #include "platform/services/halt.h"
 #include "platform/services/run_time_report.h"
@@ -148,12 +149,29 @@ void TextFile::reset(const std::string& dosName, size_t bufferSize) {
     buffer_.resize(bufferSize);
     pos_ = count_ = 0;
     atEnd_ = false;
-    Services().openArtFile = name;
+    ServiceState& services = Services();
+    lfEndsLines_ = services.dos.directory.lfEndsLines;
+    lastFilled_ = 0;
+    services.openArtFile = name;
+    // The first buffer is read at once, to tell the line ends it has.
+    lfOnly_ = false;
+    telling_ = true;
+    fill();
+    services.openArtFileLfOnly = lfOnly_;
+    if (lfOnly_ && services.lfOnlyTold.insert(name).second)
+        ErrorLine(LfOnlyLine(services.program, name, lfEndsLines_));
+}
+
+std::string LfOnlyLine(const std::string& program, const std::string& name, bool lfEndsLines) {
+    return program + ": " + PrintableBytes(name) +
+           (lfEndsLines ? " has LF line ends and no CR: LF ends its lines (--lf)"
+                        : " has LF line ends and no CR: its lines run together, as on DOS (--lf ends them at LF)");
 }
 
 bool TextFile::fill() {
     if (atEnd_ || !file_) return false;
-    const DriveFile::Read got = file_->read(buffer_.data(), buffer_.size());
+    // Room for every LF read to become CR LF.
+    const DriveFile::Read got = file_->read(buffer_.data(), lfEndsLines_ ? buffer_.size() / 2 : buffer_.size());
     if (got.dosError != 0) RunError(got.dosError, kCodeSegment, kReadOffset);
     if (got.count == 0) {
         atEnd_ = true;
@@ -161,14 +179,42 @@ bool TextFile::fill() {
     }
     pos_ = 0;
     count_ = got.count;
+    if (telling_) {
+        telling_ = false;
+        const std::string_view first(reinterpret_cast<const char*>(buffer_.data()), count_);
+        const std::string_view shown = first.substr(0, first.find('\x1a'));
+        lfOnly_ = shown.find('\n') != std::string_view::npos && shown.find('\r') == std::string_view::npos;
+    }
+    const uint8_t before = lastFilled_;
+    lastFilled_ = buffer_[count_ - 1];
+    if (lfEndsLines_) endLinesAtLf(before);
     return true;
+}
+
+void TextFile::endLinesAtLf(uint8_t before) {
+    // A LF after no CR is read as CR LF, the line end of DOS's files; one
+    // after a CR is one already. Made from the back, in place.
+    const auto lone = [&](size_t i) { return buffer_[i] == 10 && (i == 0 ? before : buffer_[i - 1]) != 13; };
+    size_t added = 0;
+    for (size_t i = 0; i < count_; ++i) added += lone(i);
+    if (added == 0) return;
+    size_t to = count_ + added;
+    for (size_t i = count_; i-- > 0;) {
+        const bool crFirst = lone(i);
+        buffer_[--to] = buffer_[i];
+        if (crFirst) buffer_[--to] = 13;
+    }
+    count_ += added;
 }
 
 void TextFile::close() {
     if (file_) {
         file_.reset();
         // The file may outlive its run (a viewer state kept to the end).
-        if (ServiceState* services = detail::runningPc.services) services->openArtFile.clear();
+        if (ServiceState* services = detail::runningPc.services) {
+            services->openArtFile.clear();
+            services->openArtFileLfOnly = false;
+        }
     }
     pos_ = count_ = 0;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "platform/devices/video_card.h"
@@ -62,6 +63,12 @@ struct ServiceState {
     // searched it for files.
     std::string openArtFile;
     bool searchedFolder = false;
+    // Whether the open art file has LF line ends and no CR (TextFile::lfOnly),
+    // which the title says; the files that standard error was told so of.
+    bool openArtFileLfOnly = false;
+    std::set<std::string> lfOnlyTold;
+    // The program's name, for the services' own lines on standard error.
+    std::string program;
     // The file it reads, the folder it lists (its own name, or the pack's
     // label), or "" for nothing in particular.
     std::string subject() const;

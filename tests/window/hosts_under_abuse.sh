@@ -368,6 +368,18 @@ wait_title "VaNtO ansiview" 'VaNtO ansiview — ctl\x01\x1b[31m.ans' &&
 end_of "$pid"
 [ "$status" = 0 ] || fail "ansiview on a name with control bytes: status $status"
 
+# --- A file of LF-only line ends: the title says so while it is shown -----
+mkdir -p "$work/lf" && printf 'one\ntwo\n' > "$work/lf/lf.ans"
+(cd "$work/lf" && exec env VANTO_HOST=window VANTO_SCRIPT="$work/control.txt" "$bin/ansiview" lf.ans) 2>"$work/lf/err" &
+pid=$!
+wait_title "VaNtO ansiview" 'VaNtO ansiview — lf.ans (LF line ends run together: --lf ends lines at LF)' &&
+  ok "a file of LF-only line ends: the title says so" ||
+  fail "a file of LF-only line ends: title $("$probe" "VaNtO ansiview")"
+"$close" "VaNtO ansiview"
+end_of "$pid"
+[ "$status" = 0 ] && [ "$(grep -c 'has LF line ends' "$work/lf/err")" = 1 ] ||
+  fail "ansiview on a file of LF-only line ends: status $status, $(cat "$work/lf/err")"
+
 # --- The title, Ctrl+F5, and a key the program never sees -----------------
 mkdir -p "$work/home/Pictures"
 folder=$(basename "$work/art")

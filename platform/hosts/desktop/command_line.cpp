@@ -88,7 +88,7 @@ int RunCommandLine(int argc, char** argv, const ProgramDescription& program) {
     mallopt(M_MMAP_THRESHOLD, 4 << 20);
 #endif
     std::optional<std::string> operand;
-    bool optionsEnded = false;
+    bool optionsEnded = false, lfEndsLines = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (!optionsEnded && arg == "--") {
@@ -98,6 +98,8 @@ int RunCommandLine(int argc, char** argv, const ProgramDescription& program) {
                            "Usage: " + program.name + " [OPTION]... [" + program.operandName + "]\n" + program.help);
         } else if (!optionsEnded && arg == "--version") {
             return printed(program, program.name + " " + ProjectVersion() + "\n");
+        } else if (!optionsEnded && program.lfOption && arg == "--lf") {
+            lfEndsLines = true;
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
             return usageError(program, "unknown option '" + PrintableBytes(arg) + "'");
         } else if (operand) {
@@ -137,6 +139,7 @@ int RunCommandLine(int argc, char** argv, const ProgramDescription& program) {
             return 2;
         }
     }
+    place.directory.lfEndsLines = lfEndsLines;
     const std::string highlight = place.highlight;
     return RunMain(program.name, program.windowDefaultCps, [&] { program.run(highlight); }, place.directory);
 }

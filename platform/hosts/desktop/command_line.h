@@ -18,6 +18,7 @@ struct ProgramDescription {
     PlaceKinds places = PlaceKinds::DirectoryOnly;
     uint32_t windowDefaultCps = 0;
     size_t listSize = 0;  // the names the program's file list holds (0: no list)
+    bool lfOption = false;  // whether --lf (LF ends the art files' lines) is taken
     // The program; `highlight` is the art file named on the command line,
     // "" when it named a directory or a pack, or nothing.
     std::function<void(const std::string& highlight)> run;

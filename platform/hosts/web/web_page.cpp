@@ -119,6 +119,9 @@ void RunInPage(const std::string& title, uint32_t defaultCps, const std::functio
         config->makeShownHost = MakeWebHost;
         config->onStderr = [](const std::string& line) { PageConsoleLine(line.c_str()); };
         config->directory = place.next();
+        // ?lf=1 (the page's VANTO_PAGE_LF): ansiview's --lf.
+        const char* lf = std::getenv("VANTO_PAGE_LF");
+        config->directory.lfEndsLines = lf && std::string(lf) == "1";
         // The session lives on while the page shows how the run ended, so
         // that its last picture can still be taken.
         Session session(std::move(*config));

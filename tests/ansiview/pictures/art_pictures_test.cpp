@@ -122,6 +122,63 @@ TEST(ArtExport, IsTheHeadlessShotAtTheFileEndByteForByte) {
     EXPECT_TRUE(dir.read("out.png") == shot);
 }
 
+TEST(ArtPictures, WithLfAnLfOnlyFileIsShownAsItsCrLfTwinInEveryForm) {
+    ScratchDirectory dir;
+    std::filesystem::create_directories("lf/art");
+    std::filesystem::create_directories("crlf/art");
+    std::string lf = Lines(40), crlf = lf;
+    for (size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.replace(at, 2, "\n");
+    dir.write("lf/art/A.ANS", lf);
+    dir.write("crlf/art/A.ANS", crlf);
+    // Longer than the reading's buffer, with LF at either side of its edges.
+    std::string longLf = Lines(3000, 41), longCrlf = longLf;
+    for (size_t at; (at = longLf.find("\r\n")) != std::string::npos;) longLf.replace(at, 2, "\n");
+    dir.write("lf/art/B.ANS", longLf);
+    dir.write("crlf/art/B.ANS", longCrlf);
+    const std::string told = "ansiview: lf/art/A.ANS has LF line ends and no CR: LF ends its lines (--lf)\n";
+    struct Case {
+        std::vector<std::string> options;
+        std::string place;  // under lf/ and crlf/
+        std::string lfSays;
+    };
+    const Case cases[] = {
+        {{"--export", "out.png"}, "art/A.ANS", told},
+        {{"--export", "out.png", "--mode", "640x480"}, "art/A.ANS", told},
+        {{"--export", "out.png", "--mode", "320x200"}, "art/A.ANS", told},
+        {{"--export", "out.png", "--tall"}, "art/A.ANS", told},
+        {{"--export", "out.png", "--tall"}, "art/B.ANS",
+         "ansiview: lf/art/B.ANS has LF line ends and no CR: LF ends its lines (--lf)\n"},
+        {{"--sheet", "out.png", "--mode", "80x50"}, "art", ""},
+    };
+    for (const Case& c : cases) {
+        std::string what;
+        for (const std::string& o : c.options) what += o + " ";
+        SCOPED_TRACE(what + c.place);
+        std::vector<std::string> args = c.options;
+        args.push_back("crlf/" + c.place);
+        ASSERT_EQ(RunProgram("ansiview", args).status, 0);
+        const std::string expected = dir.read("out.png");
+        args.back() = "lf/" + c.place;
+        args.insert(args.begin(), "--lf");
+        const ProgramOutcome withLf = RunProgram("ansiview", args);
+        ASSERT_EQ(withLf.status, 0) << withLf.err;
+        EXPECT_EQ(withLf.err, c.lfSays);
+        EXPECT_TRUE(dir.read("out.png") == expected);
+    }
+    // Without it the lines run together, as on DOS, and it is said why.
+    const ProgramOutcome dos = RunProgram("ansiview", {"--export", "out.png", "lf/art/A.ANS"});
+    EXPECT_EQ(dos.err, "ansiview: lf/art/A.ANS has LF line ends and no CR: its lines run together, as on DOS "
+                       "(--lf ends them at LF)\n");
+    // The menu's viewing with --lf, as the export shows it.
+    ASSERT_EQ(RunProgram("ansiview", {"--export", "out.png", "crlf/art/A.ANS"}).status, 0);
+    const std::string expected = dir.read("out.png");
+    dir.write("script.txt", "key Enter\nshot shot.png\n");
+    const ProgramOutcome viewed =
+        RunProgram("ansiview", {"--lf", "lf/art/A.ANS"}, {"VANTO_HOST=headless", "VANTO_SCRIPT=script.txt"});
+    EXPECT_EQ(viewed.status, 124);
+    EXPECT_TRUE(dir.read("shot.png") == expected);
+}
+
 TEST(ArtExport, TallIsTheWholeFileOnAScreenOfAsManyRows) {
     ScratchDirectory dir;
     // Text before any cursor sequence starts on row 2, as the viewer has it.
