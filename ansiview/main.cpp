@@ -37,7 +37,7 @@ std::string help() {
            "  any key      pause; the next key goes on\n"
            "  Esc          stop at once\n"
            "  any key      at the end of the file: back to the menu\n" +
-           platform::WindowKeysHelp() + "\n" + platform::EnvironmentHelp() +
+           platform::WindowKeysHelp() + "\n" + platform::EnvironmentHelp(true) +
            "\n"
            "Exit status:\n"
            "  0    Esc in the menu, or the window was closed\n"

@@ -384,18 +384,25 @@ int RunArtPictures(int argc, char** argv, const ProgramDescription& program, con
     if (request.tall && request.mode && !isTextMode(*request.mode))
         return usageError(program, "--tall needs a text mode (80x25 or 80x50), not '" + request.modeName + "'");
     if (!request.operand) return usageError(program, sheet ? "--sheet needs a PLACE" : "--export needs a FILE");
+    // A variable given a wrong value is refused as the menu refuses it,
+    // though the pictures are shown unpaced, with no window and no mouse.
+    std::string badValue;
+    if (!EnvironmentValuesSound(badValue)) {
+        std::cerr << program.name << ": " << badValue << std::endl;
+        return 2;
+    }
     return sheet ? makeSheet(program, viewer, request) : exportPicture(program, viewer, request);
 }
 
 std::string ArtPicturesHelp() {
     return "Pictures, with no window (PNG, written whole or not at all):\n"
-           "  --export OUT.png [--mode M] [--tall] FILE\n"
+           "  --export OUT.png [--mode M] [--tall] [--lf] FILE\n"
            "             the screen when FILE has been read to its end in mode M (80x25,\n"
            "             80x50, 640x480 or 320x200; 80x25 by default); FILE may be\n"
            "             PACK:NAME, a file of an art pack as the menu lists it.\n"
            "             --tall (text modes): the whole file in one picture, as tall as\n"
            "             the rows it reaches (at most 10000)\n"
-           "  --sheet OUT.png [--mode M] [--columns N] [--ext EXT] PLACE\n"
+           "  --sheet OUT.png [--mode M] [--columns N] [--ext EXT] [--lf] PLACE\n"
            "             a contact sheet of the art files the menu lists for PLACE (a folder\n"
            "             or a pack; EXT as typed in the menu, ANS by default): each file's\n"
            "             picture in mode M (320x200 by default) and its name, N columns (4)\n";

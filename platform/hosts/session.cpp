@@ -53,17 +53,17 @@ std::string NoWindowLine(const std::string& title, const std::string& why) {
     return title + ": cannot open a window: " + why + " (VANTO_HOST=headless runs without a window)";
 }
 
-std::optional<SessionConfig> ConfigFromEnvironment(const std::string& title, uint32_t windowDefaultCps,
-                                                   std::string& error) {
-    SessionConfig config;
-    config.title = title;
+namespace {
+
+// VANTO_HOST, VANTO_MOUSE and (when read) VANTO_CPS into `config`.
+bool readValues(SessionConfig& config, std::optional<uint32_t> windowDefaultCps, std::string& error) {
     if (const char* host = env("VANTO_HOST")) {
         const std::string value = host;
         if (value == "window") config.host = HostKind::Window;
         else if (value == "headless") config.host = HostKind::Headless;
         else {
             error = "VANTO_HOST must be window or headless, not '" + value + "'";
-            return std::nullopt;
+            return false;
         }
     } else {
         config.host = HostKind::Window;
@@ -76,20 +76,36 @@ std::optional<SessionConfig> ConfigFromEnvironment(const std::string& title, uin
         else if (value == "refusing") config.mouse = DriverState::Refusing;
         else {
             error = "VANTO_MOUSE must be present, none, dead or refusing, not '" + value + "'";
-            return std::nullopt;
+            return false;
         }
     }
-    config.charactersPerSecond = config.host == HostKind::Window ? windowDefaultCps : 0;
+    if (!windowDefaultCps) return true;  // a program that shows no art
+    config.charactersPerSecond = config.host == HostKind::Window ? *windowDefaultCps : 0;
     if (const char* cps = env("VANTO_CPS")) {
         char* end = nullptr;
         const unsigned long value = std::strtoul(cps, &end, 10);
         if (*end != '\0' || cps[0] == '-' || value > 1000000000ul) {
             error = std::string("VANTO_CPS must be a number of characters per second (0 for no pacing), not '") +
                     cps + "'";
-            return std::nullopt;
+            return false;
         }
         config.charactersPerSecond = static_cast<uint32_t>(value);
     }
+    return true;
+}
+
+}  // namespace
+
+bool EnvironmentValuesSound(std::string& error) {
+    SessionConfig config;
+    return readValues(config, 0, error);
+}
+
+std::optional<SessionConfig> ConfigFromEnvironment(const std::string& title, std::optional<uint32_t> windowDefaultCps,
+                                                   std::string& error) {
+    SessionConfig config;
+    config.title = title;
+    if (!readValues(config, windowDefaultCps, error)) return std::nullopt;
     if (const char* script = env("VANTO_SCRIPT")) {
         if (!ReadScriptFile(script, config.script, error)) return std::nullopt;
         config.scriptName = Escaped(script);
@@ -134,8 +150,8 @@ int Session::run(const std::function<void()>& program) {
         ScriptError error{};
         auto parsed = ParseScript(config_.script, error);
         if (!parsed) {
-            ErrorLine("VANTO_SCRIPT " + config_.scriptName + " line " + std::to_string(error.line) + ": " +
-                      error.message);
+            ErrorLine(config_.title + ": VANTO_SCRIPT " + config_.scriptName + " line " + std::to_string(error.line) +
+                      ": " + error.message);
             return 2;
         }
         commands = std::move(*parsed);

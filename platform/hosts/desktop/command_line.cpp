@@ -58,15 +58,17 @@ std::string WindowKeysHelp() {
            "display in the pictures folder (never passed to the program).\n";
 }
 
-std::string EnvironmentHelp() {
+std::string EnvironmentHelp(bool artPacing) {
+    const std::string pacing = artPacing ? "  VANTO_CPS=N                 art characters read a second, 0 for no pacing\n"
+                                           "                              (20000 in the window, unpaced headless)\n"
+                                         : "";
     return "Environment:\n"
            "  VANTO_HOST=window|headless  show the PC in a window (the default) or not\n"
            "  VANTO_SCRIPT=FILE           an input script; headless needs one, the window\n"
            "                              takes one too\n"
            "  VANTO_MOUSE=present|none|dead|refusing\n"
-           "                              the mouse driver the PC has (present by default)\n"
-           "  VANTO_CPS=N                 art characters read a second, 0 for no pacing\n"
-           "                              (20000 in the window, unpaced headless)\n";
+           "                              the mouse driver the PC has (present by default)\n" +
+           pacing;
 }
 
 std::string SharedStatusHelp() {

@@ -98,7 +98,7 @@ PagePlace* PagePlace::current = nullptr;
 
 }  // namespace
 
-void RunInPage(const std::string& title, uint32_t defaultCps, const std::function<void()>& program,
+void RunInPage(const std::string& title, std::optional<uint32_t> defaultCps, const std::function<void()>& program,
                const PlaceOpener& openPlace) {
     PagePlace place(title, openPlace);
     // A place the page was given before the program started (?pack=) is

@@ -399,8 +399,15 @@ TEST(ArtPictures, WrongCommandLinesAndFailedWritesGiveTheirStatusAndLeaveNothing
         std::vector<std::string> args;
         int status;
         std::string line;  // the first line on standard error
+        std::vector<std::string> env = {};
     };
     const Case cases[] = {
+        // The environment's values checked as the menu checks them.
+        {{"--export", "keep.png", "art/ONE.ANS"}, 2,
+         "ansiview: VANTO_CPS must be a number of characters per second (0 for no pacing), not 'abc'", {"VANTO_CPS=abc"}},
+        {{"--sheet", "keep.png", "art"}, 2, "ansiview: VANTO_MOUSE must be present, none, dead or refusing, not 'x'",
+         {"VANTO_MOUSE=x"}},
+        {{"--lf=1", "--export", "keep.png", "art/ONE.ANS"}, 2, "ansiview: option '--lf' takes no value"},
         {{"--export", "keep.png", "--mode", "100x30", "art/ONE.ANS"}, 2,
          "ansiview: --mode must be 80x25, 80x50, 640x480 or 320x200, not '100x30'"},
         {{"--export", "keep.png", "missing.ans"}, 2, "ansiview: cannot open 'missing.ans': No such file or directory"},
@@ -441,7 +448,7 @@ TEST(ArtPictures, WrongCommandLinesAndFailedWritesGiveTheirStatusAndLeaveNothing
         std::string shown;
         for (const std::string& a : c.args) shown += a + " ";
         SCOPED_TRACE(shown);
-        const ProgramOutcome got = RunProgram("ansiview", c.args);
+        const ProgramOutcome got = RunProgram("ansiview", c.args, c.env);
         EXPECT_EQ(got.status, c.status);
         EXPECT_EQ(got.err.substr(0, got.err.find('\n')), c.line);
         EXPECT_EQ(got.out, "");
@@ -461,8 +468,8 @@ TEST(ArtPictures, HelpDescribesTheThreeFormsWithinEightyColumns) {
     for (const std::vector<std::string>& args : asked) {
         const ProgramOutcome help = RunProgram("ansiview", args);
         EXPECT_EQ(help.status, 0);
-        for (const char* form : {"--export OUT.png [--mode M] [--tall] FILE",
-                                 "--sheet OUT.png [--mode M] [--columns N] [--ext EXT] PLACE", "PACK:NAME"})
+        for (const char* form : {"--export OUT.png [--mode M] [--tall] [--lf] FILE",
+                                 "--sheet OUT.png [--mode M] [--columns N] [--ext EXT] [--lf] PLACE", "PACK:NAME"})
             EXPECT_NE(help.out.find(form), std::string::npos) << form;
         const size_t from = help.out.find("Pictures"), to = help.out.find("Keys in the menu");
         ASSERT_LT(from, to);
