@@ -6,6 +6,7 @@
 
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
+#include "ansiview/pictures/art_info.h"
 #include "ansiview/pictures/art_pictures.h"
 #include "platform/hosts/desktop/command_line.h"
 
@@ -24,7 +25,7 @@ std::string help() {
            "  --lf       a LF that follows no CR ends an art file's line too (files with\n"
            "             Unix line ends); as on DOS, only CR does by default. Also with\n"
            "             --export and --sheet\n"
-           "\n" + platform::ArtPicturesHelp() +
+           "\n" + platform::ArtPicturesHelp() + "\n" + platform::ArtInfoHelp() +
            "\n"
            "Keys in the menu:\n"
            "  arrows       move the highlight (the view scrolls by whole columns)\n"
@@ -65,10 +66,11 @@ int main(int argc, char** argv) {
         if (highlight.empty()) ansiview::AnsiviewMain();
         else ansiview::AnsiviewMainOn(highlight);
     };
+    platform::ArtViewer viewer;
+    viewer.viewToEnd = ansiview::ViewToEnd;
+    viewer.listFiles = ansiview::ListedArtFiles;
+    if (platform::NamesArtInfo(argc, argv)) return platform::RunArtInfo(argc, argv, program, viewer);
     if (platform::NamesArtPicture(argc, argv)) {
-        platform::ArtViewer viewer;
-        viewer.viewToEnd = ansiview::ViewToEnd;
-        viewer.listFiles = ansiview::ListedArtFiles;
         const int status = platform::RunArtPictures(argc, argv, program, viewer);
         // The picture is written and closed and all is said: the process
         // ends at once, leaving what it holds to the system to free, rather

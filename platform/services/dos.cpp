@@ -52,6 +52,16 @@ std::optional<DosNames> ReadDosNames(const CurrentDirectory& directory) {
     return DosNames(std::move(*names));
 }
 
+std::optional<std::string> ListedDosName(const CurrentDirectory& directory, const std::string& name) {
+    const std::optional<DosNames> names = ReadDosNames(directory);
+    if (!names) return std::nullopt;
+    if (const std::string* dosName = names->dosName(name)) return *dosName;
+    if (const std::string* real = names->realName(name)) return *names->dosName(*real);
+    for (const DosNames::Entry& entry : names->entries())
+        if (SameIgnoringAsciiCase(entry.realName, name)) return entry.dosName;
+    return std::nullopt;
+}
+
 void Intr(uint8_t interrupt, Registers& regs) {
     if (interrupt != 0x33) return;
     MouseRegisters m{regs.ax, regs.bx, regs.cx, regs.dx};
@@ -153,6 +163,7 @@ void TextFile::reset(const std::string& dosName, size_t bufferSize) {
     lfEndsLines_ = services.dos.directory.lfEndsLines;
     lastFilled_ = 0;
     services.openArtFile = name;
+    services.forgetArtRecord();
     // The first buffer is read at once, to tell the line ends it has.
     lfOnly_ = false;
     telling_ = true;
@@ -183,7 +194,9 @@ bool TextFile::fill() {
         telling_ = false;
         const std::string_view first(reinterpret_cast<const char*>(buffer_.data()), count_);
         const std::string_view shown = first.substr(0, first.find('\x1a'));
-        lfOnly_ = shown.find('\n') != std::string_view::npos && shown.find('\r') == std::string_view::npos;
+        // Text, as git tells it (no NUL byte), with LF and not one CR.
+        lfOnly_ = shown.find('\n') != std::string_view::npos && shown.find('\r') == std::string_view::npos &&
+                  shown.find('\0') == std::string_view::npos;
     }
     const uint8_t before = lastFilled_;
     lastFilled_ = buffer_[count_ - 1];
@@ -214,6 +227,7 @@ void TextFile::close() {
         if (ServiceState* services = detail::runningPc.services) {
             services->openArtFile.clear();
             services->openArtFileLfOnly = false;
+            services->forgetArtRecord();
         }
     }
     pos_ = count_ = 0;

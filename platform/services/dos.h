@@ -21,8 +21,8 @@ struct Registers {
 // Interrupt 0x33 reaches the mouse driver; other interrupts do nothing.
 void Intr(uint8_t interrupt, Registers& regs);
 
-// Directory search in the PC's current directory (a folder, or an art
-// pack's listed members). Every file is listed under its DOS name (see
+// Directory search in the PC's current directory, over the files its drive
+// lists (a folder's, an art pack's members). Every file is listed under its DOS name (see
 // DosNames): the pattern is "*." followed by an extension in which "*"
 // matches any rest and "?" any one character, held against the DOS name's
 // extension; letter case is ignored. Ordinary files and links to them match;
@@ -50,6 +50,10 @@ constexpr uint8_t Archive = 0x20;
 std::optional<DosNames> ReadDosNames(const CurrentDirectory& directory);
 // Whether a DOS name matches a search pattern ("*." and an extension).
 bool MatchesSearchPattern(const std::string& pattern, const std::string& dosName);
+// The DOS name under which `directory` lists its file `name`, given by its
+// real name or its DOS name (letter case aside), among all its files;
+// nullopt when it lists none of that name. Needs no machine.
+std::optional<std::string> ListedDosName(const CurrentDirectory& directory, const std::string& name);
 // The real name of the current directory's file `name`: a DOS name is looked
 // up (letter case ignored), any other name is taken as it stands.
 std::string RealFileName(const std::string& name);
@@ -158,9 +162,9 @@ public:
     }
     void close();
     bool isOpen() const { return file_ != nullptr; }
-    // Whether the file's first buffer (up to a SUB) has LF line ends and not
-    // one CR: lines that run together as DOS shows them, unless the
-    // directory takes LF as a line end.
+    // Whether the file's first buffer (up to a SUB) is text (no NUL byte)
+    // with LF line ends and not one CR: lines that run together as DOS shows
+    // them, unless the directory takes LF as a line end.
     bool lfOnly() const { return lfOnly_; }
 
 private:

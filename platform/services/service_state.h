@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 
+#include "packs/sauce_record.h"
 #include "platform/devices/video_card.h"
 #include "platform/services/current_directory.h"
 #include "platform/services/dos_names.h"
@@ -69,9 +71,19 @@ struct ServiceState {
     std::set<std::string> lfOnlyTold;
     // The program's name, for the services' own lines on standard error.
     std::string program;
-    // The file it reads, the folder it lists (its own name, or the pack's
-    // label), or "" for nothing in particular.
+    // The file it reads with the credit of its SAUCE record when it has one
+    // (LOGO.ANS — "Morning" by artist / group, 1996), the folder it lists
+    // (its own name, or the pack's label), or "" for nothing in particular.
     std::string subject() const;
+    // The SAUCE record of the art file open for reading, read from its last
+    // bytes when first asked for (nullopt without a file or a record).
+    const std::optional<SauceRecord>& openArtRecord() const;
+    // Forgets the record read, when a file is opened or closed.
+    void forgetArtRecord() { openArtRecordRead_ = false; }
+
+private:
+    mutable std::optional<SauceRecord> openArtRecord_;
+    mutable bool openArtRecordRead_ = false;
 };
 
 }  // namespace platform
