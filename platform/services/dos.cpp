@@ -136,6 +136,10 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
     pos_ = std::exchange(other.pos_, 0);
     count_ = std::exchange(other.count_, 0);
     atEnd_ = std::exchange(other.atEnd_, false);
+    lfEndsLines_ = std::exchange(other.lfEndsLines_, false);
+    lastFilled_ = std::exchange(other.lastFilled_, 0);
+    lfOnly_ = std::exchange(other.lfOnly_, false);
+    telling_ = std::exchange(other.telling_, false);
     return *this;
 }
 
