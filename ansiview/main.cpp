@@ -66,12 +66,9 @@ int main(int argc, char** argv) {
         if (highlight.empty()) ansiview::AnsiviewMain();
         else ansiview::AnsiviewMainOn(highlight);
     };
-    platform::ArtViewer viewer;
-    viewer.viewToEnd = ansiview::ViewToEnd;
-    viewer.listFiles = ansiview::ListedArtFiles;
-    if (platform::NamesArtInfo(argc, argv)) return platform::RunArtInfo(argc, argv, program, viewer);
+    if (platform::NamesArtInfo(argc, argv)) return platform::RunArtInfo(argc, argv, program);
     if (platform::NamesArtPicture(argc, argv)) {
-        const int status = platform::RunArtPictures(argc, argv, program, viewer);
+        const int status = platform::RunArtPictures(argc, argv, program);
         // The picture is written and closed and all is said: the process
         // ends at once, leaving what it holds to the system to free, rather
         // than taking itself apart first.

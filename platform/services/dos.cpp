@@ -8,6 +8,7 @@
 
 #include "packs/text/ascii_case.h"
 #include "packs/text/escaped.h"
+#include "platform/devices/never_waits.h"
 #include "platform/services/error_line.h"
 #include "platform/services/halt.h"
 #include "platform/services/run_time_report.h"
@@ -120,6 +121,8 @@ int DosErrorForErrno(int error, bool reading) {
     }
 }
 
+// Ends the program by an exception.
+NEVER_WAITS("platform::RunError*")
 void RunError(int code, uint16_t segment, uint16_t offset) {
     char line[64];
     std::snprintf(line, sizeof line, "Runtime error %d at %04X:%04X", code, segment, offset);
@@ -183,6 +186,7 @@ std::string LfOnlyLine(const std::string& program, const std::string& name, bool
                         : " has LF line ends and no CR: its lines run together, as on DOS (--lf ends them at LF)");
 }
 
+NEVER_WAITS("platform::TextFile::fill*")
 bool TextFile::fill() {
     if (atEnd_ || !file_) return false;
     // Room for every LF read to become CR LF.
