@@ -404,6 +404,7 @@ void makeBand(const SheetRequest& request, const std::vector<std::string>& names
         header.decodedBytes = share->decodedBytes;
         decoded = PackDirectory(std::move(share->pack), request.directory.mounted().label());
         decoded->listing = request.directory.listing;
+        decoded->lfEndsLines = request.directory.lfEndsLines;
     }
     const CurrentDirectory& directory = decoded ? *decoded : request.directory;
     const ThumbnailSize t = layout.thumb();
