@@ -7,6 +7,7 @@
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
 #include "ansiview/pictures/art_pictures.h"
+#include "ansiview/site/art_site.h"
 #include "platform/hosts/desktop/command_line.h"
 
 namespace {
@@ -20,7 +21,7 @@ std::string help() {
            "listing the files of its extension with it highlighted) or an art pack: a ZIP,\n"
            "LHA, ARJ, RAR, 7z or tar archive, read in place and never unpacked.\n"
            "\n" +
-           platform::OptionsHelp("PLACE") + "\n" + platform::ArtPicturesHelp() +
+           platform::OptionsHelp("PLACE") + "\n" + platform::ArtPicturesHelp() + "\n" + platform::ArtSiteHelp() +
            "\n"
            "Keys in the menu:\n"
            "  arrows       move the highlight (the view scrolls by whole columns)\n"
@@ -60,12 +61,14 @@ int main(int argc, char** argv) {
         if (highlight.empty()) ansiview::AnsiviewMain();
         else ansiview::AnsiviewMainOn(highlight);
     };
-    if (platform::NamesArtPicture(argc, argv)) {
+    const bool site = platform::NamesArtSite(argc, argv);
+    if (site || platform::NamesArtPicture(argc, argv)) {
         platform::ArtViewer viewer;
         viewer.viewToEnd = ansiview::ViewToEnd;
         viewer.listFiles = ansiview::ListedArtFiles;
-        const int status = platform::RunArtPictures(argc, argv, program, viewer);
-        // The picture is written and closed and all is said: the process
+        const int status = site ? platform::RunArtSite(argc, argv, program, viewer)
+                                : platform::RunArtPictures(argc, argv, program, viewer);
+        // The picture (or site) is written and closed and all is said: the process
         // ends at once, leaving what it holds to the system to free, rather
         // than taking itself apart first.
         std::cout.flush();

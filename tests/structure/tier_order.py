@@ -41,17 +41,21 @@ RULES = [
     ("platform/hosts/desktop", (), PROGRAMS + ("platform/hosts/web/", "packs/web/"), (), None),
     ("platform/hosts/web", (), PROGRAMS + ("platform/hosts/desktop/", "platform/hosts/window/") + ONE_BUILDS_PACKS,
      (), None),
-    ("ansiview", ("main.cpp",), ("platform/devices/", "platform/hosts/", "joinform/", "ansiview/pictures/"),
+    ("ansiview", ("main.cpp",), ("platform/devices/", "platform/hosts/", "joinform/", "ansiview/pictures/",
+                                 "ansiview/site/"),
      ("Pc()",), None),
     # ansiview's pictures stand above the hosts, beside its entry.
-    ("ansiview/pictures", (), ("joinform/", "platform/hosts/web/", "packs/web/"), (), None),
+    ("ansiview/pictures", (), ("joinform/", "platform/hosts/web/", "packs/web/", "ansiview/site/"), (), None),
+    # Its web sites stand on the pictures.
+    ("ansiview/site", (), ("joinform/", "platform/hosts/web/", "packs/web/"), (), None),
     ("joinform", ("main.cpp",), ("platform/devices/", "platform/hosts/", "ansiview/"), ("Pc()",), None),
 ]
 # The folders of the drawing, lowest first, and where a program's entry goes.
 TIERS = ["packs/text", "packs", "packs/zlib", "packs/libarchive", "packs/desktop", "packs/web",
          "platform/devices", "platform/services",
          "platform/hosts/pure", "platform/hosts/png", "platform/hosts", "platform/hosts/window",
-         "platform/hosts/desktop", "platform/hosts/web", "ansiview", "joinform/lib", "joinform", "ansiview/pictures"]
+         "platform/hosts/desktop", "platform/hosts/web", "ansiview", "joinform/lib", "joinform", "ansiview/pictures",
+         "ansiview/site"]
 ENTRY = "entries (ansiview/main.cpp, joinform/main.cpp)"
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
