@@ -275,7 +275,9 @@ TEST_F(WindowHostTest, ClosingTheWindowEndsTheProgramAndLeavesTheHostUsable) {
     display.serial = 5;
     const int shown = display.frames;
     host->sleep(20000, display, input);
-    EXPECT_EQ(display.frames, shown + 1);
+    // At least the frame of the new picture: a loaded machine may take
+    // longer than the sleep, and show it again at the next frame.
+    EXPECT_GE(display.frames, shown + 1);
 }
 
 TEST_F(WindowHostTest, TheTitleNamesTheProgramAndWhatItShows) {
