@@ -136,9 +136,9 @@ std::optional<ArtFile> resolveArtFile(const ProgramDescription& program, const A
     }
     if (!packPath.empty()) reportLeftOut(program, packPath, *place, member);
     if (packPath.empty()) {
-        if (place->directory.pack) return cannot("an art pack: name one of its files as PACK:NAME");
+        if (place->directory.mounted().isPack()) return cannot("an art pack: name one of its files as PACK:NAME");
         if (place->highlight.empty()) return cannot(std::strerror(EISDIR));
-    } else if (!place->directory.pack) {
+    } else if (!place->directory.mounted().isPack()) {
         return cannot("'" + PrintableBytes(packPath) + "' is not an art pack");
     }
     // The name as the menu lists it: the directory search answers for it.

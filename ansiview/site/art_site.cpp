@@ -57,12 +57,18 @@ bool isMailAddress(const std::string& address) {
 
 std::string baseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-std::string readFile(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    ok = static_cast<bool>(in) || in.eof();
-    return bytes.str();
+// The whole file of that real name on the drive, nullopt when it cannot be read.
+std::optional<std::string> readFile(const DosDrive& drive, const std::string& name) {
+    DosDrive::Opening opening = drive.open(name);
+    if (!opening.file) return std::nullopt;
+    std::string bytes;
+    uint8_t part[1 << 16];
+    while (true) {
+        const DriveFile::Read read = opening.file->read(part, sizeof part);
+        if (read.dosError != 0) return std::nullopt;
+        if (read.count == 0) return bytes;
+        bytes.append(reinterpret_cast<const char*>(part), read.count);
+    }
 }
 
 std::string writeFile(const std::string& path, std::string_view bytes) {
@@ -72,9 +78,7 @@ std::string writeFile(const std::string& path, std::string_view bytes) {
     return out ? "" : "cannot write " + path + ": " + std::strerror(errno);
 }
 
-std::optional<SauceRecord> recordOf(std::string_view bytes) {
-    return ReadSauceRecord(bytes.size() > kSauceTailBytes ? bytes.substr(bytes.size() - kSauceTailBytes) : bytes);
-}
+std::optional<SauceRecord> recordOf(std::string_view bytes) { return ReadSauceRecord(SauceTailOf(bytes)); }
 
 // The names at the site's top that are its own.
 bool isSiteName(const std::string& name) {
@@ -122,6 +126,8 @@ int makeSite(const ProgramDescription& program, const ArtViewer& viewer, const S
         return 2;
     }
     CurrentDirectory& directory = place->directory;
+    const DosDrive& drive = directory.mounted();
+    const bool pack = drive.isPack();
     std::optional<DosNames> names = ReadDosNames(directory);
     if (!names) {
         std::cerr << program.name << ": cannot read '" << PrintableBytes(operand) << "'" << std::endl;
@@ -155,7 +161,7 @@ int makeSite(const ProgramDescription& program, const ArtViewer& viewer, const S
         std::move(run));
 
     SiteContent site;
-    if (directory.pack) {
+    if (pack) {
         site.name = baseName(operand);
     } else {
         char real[PATH_MAX];
@@ -186,16 +192,9 @@ int makeSite(const ProgramDescription& program, const ArtViewer& viewer, const S
         file.dosName = dosName;
         const std::string* real = names->realName(dosName);
         file.realName = real ? *real : dosName;
-        std::string bytes;
-        if (directory.pack) {
-            const ArtPack::Member* member = directory.pack->find(file.realName);
-            if (member) bytes = member->bytes;
-            file.hasBytes = member != nullptr;
-        } else {
-            bool ok = false;
-            bytes = readFile(directory.onDisk(file.realName), ok);
-            file.hasBytes = ok;
-        }
+        std::optional<std::string> read = readFile(drive, file.realName);
+        std::string bytes = read ? std::move(*read) : std::string();
+        file.hasBytes = read.has_value();
         if (!file.hasBytes) file.pictures.reason = "it cannot be read";
         file.size = bytes.size();
         file.record = recordOf(bytes);
@@ -203,7 +202,7 @@ int makeSite(const ProgramDescription& program, const ArtViewer& viewer, const S
         if (file.hasBytes) {
             const std::string why = writeFile(top + "/" + RawPath(file), bytes);
             if (!why.empty()) return cannotWrite(why);
-            if (!directory.pack) folderZip.push_back({file.realName, std::move(bytes)});
+            if (!pack) folderZip.push_back({file.realName, std::move(bytes)});
         }
         site.files.push_back(std::move(file));
     }
@@ -240,11 +239,8 @@ int makeSite(const ProgramDescription& program, const ArtViewer& viewer, const S
     const std::string* diz = names->realName("FILE_ID.DIZ");
     if (diz) {
         jobs.push_back({"FILE_ID.DIZ", top + "/" + kCoverPath, top + "/" + kCover2xPath, ""});
-        if (!directory.pack) {
-            bool ok = false;
-            std::string bytes = readFile(directory.onDisk(*diz), ok);
-            if (ok) folderZip.push_back({*diz, std::move(bytes)});
-        }
+        if (!pack)
+            if (std::optional<std::string> bytes = readFile(drive, *diz)) folderZip.push_back({*diz, std::move(*bytes)});
     }
     Progress progress(program.name, jobs.size());
     size_t done = 0;
@@ -260,7 +256,7 @@ int makeSite(const ProgramDescription& program, const ArtViewer& viewer, const S
                       << std::endl;
 
     // The pack beside the pages, or the folder's art as one.
-    if (directory.pack) {
+    if (pack) {
         std::string name = IsWebFileName(site.name) ? site.name : WebFileName(site.name);
         if (isSiteName(name)) name = "pack-" + name;
         std::error_code copyError;

@@ -114,17 +114,7 @@ std::string footer() {
 
 }  // namespace
 
-std::string RecordLine(const std::optional<SauceRecord>& record) {
-    if (!record) return "";
-    std::string line;
-    if (!record->title.empty()) line = "\u201C" + record->title + "\u201D";
-    std::string who = record->author;
-    if (!record->group.empty()) who += (who.empty() ? "" : " / ") + record->group;
-    if (!who.empty()) line += (line.empty() ? "by " : " by ") + who;
-    const std::string when = year(*record);
-    if (!when.empty()) line += (line.empty() ? "" : ", ") + when;
-    return line;
-}
+std::string RecordLine(const std::optional<SauceRecord>& record) { return record ? SauceCredit(*record) : ""; }
 
 std::string IndexPage(const SiteContent& site) {
     std::set<std::string> groups, artists, years;

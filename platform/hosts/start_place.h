@@ -33,6 +33,11 @@ enum class PlaceKinds {
 std::optional<StartPlace> ResolveStartPlace(const std::string& operand, PlaceKinds kinds, std::string& error,
                                             int* failureStatus = nullptr, int packThreads = 1);
 
+// Whether files can be made in the current directory, where a program that
+// writes works when it is given no place; else `error` says so in one line,
+// naming the directory.
+bool CanWriteInCurrentDirectory(std::string& error);
+
 // The place of the pack `operand` that `opened` (Opened) is the listing of.
 StartPlace PackStartPlace(const std::string& operand, const ArtPack::Result& opened);
 

@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "packs/art_pack.h"
 #include "platform/services/current_directory.h"
 #include "platform/services/dos_names.h"
 #include "platform/services/running_pc.h"
@@ -62,7 +61,7 @@ std::string RealFileName(const std::string& name);
 int DosErrorForErrno(int error, bool reading);
 
 // An art file of the current directory read one character at a time
-// through a buffer (an art pack's member is read from memory).
+// through a buffer, from the directory's drive.
 // At the physical end read() gives 26 for ever; eof() is true there and when
 // the next character is 26. A failure to open or read ends the program with
 // the run-time error report.
@@ -154,16 +153,12 @@ public:
         pos_ += count;
     }
     void close();
-    bool isOpen() const { return fd_ >= 0 || member_; }
+    bool isOpen() const { return file_ != nullptr; }
 
 private:
     bool fill();  // false at the physical end
 
-    int fd_ = -1;
-    // A member of an art pack, read from memory; the pack is kept alive.
-    std::shared_ptr<const ArtPack> pack_;
-    const std::string* member_ = nullptr;
-    size_t memberAt_ = 0;
+    std::unique_ptr<DriveFile> file_;  // of the current directory's drive
     std::vector<uint8_t> buffer_;
     size_t pos_ = 0, count_ = 0;
     bool atEnd_ = false;

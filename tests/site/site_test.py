@@ -38,6 +38,11 @@ def read_bytes(path):
         return f.read()
 
 
+def write_text(path, text):
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
 def tree(folder):
     """Every file under `folder`, by its path from it."""
     found = set()
@@ -170,8 +175,6 @@ class SiteOfAPack(unittest.TestCase):
 
     def test_records_as_the_pack_holds_them(self):
         listed = {f["name"]: f for f in self.index["files"]}
-        if not any("record" in f for f in listed.values()):
-            self.skipTest("this build's SAUCE reader reads no records yet")
         for held in self.held:
             if held["name"] not in listed or held["name"] == "BROKEN.ANS":
                 continue
@@ -269,10 +272,10 @@ class Errors(unittest.TestCase):
 
     def test_refused_with_one_line_and_nothing_written(self):
         file = os.path.join(self.work, "a-file")
-        open(file, "w").write("mine")
+        write_text(file, "mine")
         full = os.path.join(self.work, "full")
         os.mkdir(full)
-        open(os.path.join(full, "keep.txt"), "w").write("mine")
+        write_text(os.path.join(full, "keep.txt"), "mine")
         cases = [  # (what, arguments, where nothing may change)
             ("OUT a file", ["--site", file, ART]),
             ("OUT a folder of other files", ["--site", full, ART]),
@@ -300,7 +303,7 @@ class Errors(unittest.TestCase):
         out = os.path.join(self.work, "site")
         os.mkdir(out)
         self.assertEqual(run("--site", out, ART).returncode, 0)
-        open(os.path.join(out, "stale.html"), "w").write("old")
+        write_text(os.path.join(out, "stale.html"), "old")
         self.assertEqual(run("--site", out, ART).returncode, 0)
         self.assertFalse(os.path.exists(os.path.join(out, "stale.html")))
         self.assertTrue(os.path.isfile(os.path.join(out, "index.html")))

@@ -128,6 +128,15 @@ int RunCommandLine(int argc, char** argv, const ProgramDescription& program) {
                       << ": the menu starts at the top" << std::endl;
         }
     }
+    // With no DIR the current directory is the one written in: checked as
+    // DIR is, so that nobody types a whole page in for nothing.
+    if (!operand && program.places == PlaceKinds::WritableDirectory) {
+        std::string error;
+        if (!CanWriteInCurrentDirectory(error)) {
+            std::cerr << program.name << ": " << error << std::endl;
+            return 2;
+        }
+    }
     const std::string highlight = place.highlight;
     return RunMain(program.name, program.windowDefaultCps, [&] { program.run(highlight); }, place.directory);
 }

@@ -56,7 +56,7 @@ public:
             PageNotice((title_ + ": " + error).c_str());
             return Opened::Refused;
         }
-        if (!place->directory.pack) return Opened::NoPack;
+        if (!place->directory.mounted().isPack()) return Opened::NoPack;
         for (const ArtPack::LeftOut& missing : place->leftOut)
             PageNotice((title_ + ": " + PrintableBytes(name) + ": left out " + missing.name + ": " + missing.reason)
                            .c_str());

@@ -8,7 +8,7 @@
 
 #include "platform/services/running_pc.h"
 #include "platform/services/graphics_kernel.h"
-#include "platform/services/joinform_io.h"
+#include "platform/services/graphics_keyboard_files.h"
 #include "platform/services/text_screen.h"
 #include "support/test_support.h"
 

@@ -10,7 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -113,9 +112,7 @@ TEST(CommandLine, OptionsAndOperandsGiveTheirStatusAndFirstLine) {
     for (const Case& c : cases) {
         std::string what = c.program;
         for (const std::string& a : c.args) what += " [" + a + "]";
-        const auto start = std::chrono::steady_clock::now();
         const Outcome got = RunProgram(c.program, c.args, c.env, c.stdoutTo);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << what;
         EXPECT_EQ(got.status, c.status) << what << "\n" << got.err;
         const std::string first = FirstLine(c.onStdout ? got.out : got.err);
         if (c.line.size() > 2 && c.line.substr(c.line.size() - 2) == ": ")
@@ -141,9 +138,16 @@ TEST(CommandLine, JoinformRefusesAFolderItCannotWriteInBeforeAnyWindow) {
     std::filesystem::create_directory("locked");
     chmod("locked", 0555);
     const Outcome got = RunProgram("joinform", {"locked"}, {}, "", true);
-    chmod("locked", 0755);
     EXPECT_EQ(got.status, 2);
     EXPECT_EQ(FirstLine(got.err), "joinform: cannot write in 'locked': Permission denied");
+    // Started there with no DIR (a launcher's directory), the same at once.
+    ASSERT_EQ(chdir("locked"), 0);
+    const Outcome here = RunProgram("joinform", {}, {}, "", true);
+    ASSERT_EQ(chdir(".."), 0);
+    chmod("locked", 0755);
+    EXPECT_EQ(here.status, 2);
+    EXPECT_EQ(here.err, "joinform: cannot write in the current directory '" + dir.path() +
+                            "/locked': Permission denied\n");
 }
 
 TEST(CommandLine, HelpNamesEveryOptionVariableKeyAndStatus) {

@@ -16,7 +16,7 @@
 #include "platform/hosts/script.h"
 #include "platform/hosts/session.h"
 #include "platform/services/error_line.h"
-#include "platform/services/joinform_io.h"
+#include "platform/services/graphics_keyboard_files.h"
 #include "platform/services/running_pc.h"
 #include "platform/services/text_screen.h"
 #include "support/test_support.h"
