@@ -321,7 +321,8 @@ dd { margin: 0; overflow-wrap: anywhere; }
 .grid li { min-width: 0; }
 .grid a { display: block; text-decoration: none; }
 .grid span { display: block; overflow-wrap: anywhere; }
-.grid img { display: block; width: 100%; }
+.grid img, .art img, .cover img { border: 1px solid #555; box-sizing: border-box; }
+.grid img { display: block; width: 100%; margin-bottom: 0.25rem; }
 .name { color: #fff; font-family: monospace; }
 .artist { color: #888; }
 .why { color: #f55; }
