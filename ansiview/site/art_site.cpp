@@ -232,13 +232,13 @@ int makeSite(const ProgramDescription& program, const ArtViewer& viewer, const S
     for (size_t i = 0; i < site.files.size(); ++i) {
         const SiteFile& file = site.files[i];
         if (!file.hasBytes) continue;
-        jobs.push_back({file.dosName, top + "/" + TallPath(file), top + "/" + Tall2xPath(file),
+        jobs.push_back({file.dosName, file.realName, top + "/" + TallPath(file), top + "/" + Tall2xPath(file),
                         top + "/" + ThumbnailPath(file)});
         jobFile.push_back(i);
     }
     const std::string* diz = names->realName("FILE_ID.DIZ");
     if (diz) {
-        jobs.push_back({"FILE_ID.DIZ", top + "/" + kCoverPath, top + "/" + kCover2xPath, ""});
+        jobs.push_back({"FILE_ID.DIZ", *diz, top + "/" + kCoverPath, top + "/" + kCover2xPath, ""});
         if (!pack)
             if (std::optional<std::string> bytes = readFile(drive, *diz)) folderZip.push_back({*diz, std::move(*bytes)});
     }

@@ -16,6 +16,7 @@ namespace platform {
 
 struct SitePictureJob {
     std::string name;     // as the menu lists it
+    std::string realName;  // as the drive has it
     std::string tall;     // the PNG files to write
     std::string tall2x;   // "" for none
     std::string thumbnail;  // "" for none (a cover has none)
