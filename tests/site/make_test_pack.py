@@ -6,7 +6,8 @@
 The pack holds a FILE_ID.DIZ, art files with SAUCE records (one with a
 comment block, one whose title holds <script>), names with <, &, ", spaces
 and UTF-8 letters, a member whose data is damaged (its check fails), and a
-file that is no art of the lists (README.TXT)."""
+file that is no art of the lists (README.TXT), and two files far taller
+than their bytes (TALL.ANS, DOWN.ANS)."""
 import json
 import struct
 import sys
@@ -48,6 +49,10 @@ def members():
         ("two words.ANS", art("spaces", 34), None),
         ("Übung ñ.ans", art("UTF-8 letters", 36), None),
         ("NOTES.LIT", plain, None),
+        # Taller than their few bytes suggest: lines that are only line ends,
+        # and a cursor moved far down.
+        ("TALL.ANS", b"\r\n" * 600 + art("the bottom line", 37), None),
+        ("DOWN.ANS", b"\x1b[700B" + art("far down", 35), None),
         ("BROKEN.ANS", art("damaged on purpose " * 40, 31), None),
         ("README.TXT", b"not art of the lists\r\n", None),
     ]

@@ -228,10 +228,14 @@ class SiteOfAPack(unittest.TestCase):
         self.assertEqual((art["width"], art["height"]), (str(logo["width"]), str(logo["height"])))
         rels = [link for link in page.links if link.endswith(".html") and not link.startswith("..")]
         self.assertTrue(rels, "previous or next")
-        # The picture is the one --export --tall makes of the same file.
-        exported = os.path.join(self.work, "logo.png")
-        self.assertEqual(run("--export", exported, "--tall", self.pack + ":LOGO.ANS").returncode, 0)
-        self.assertEqual(read_bytes(exported), read_bytes(os.path.join(self.out, logo["picture"])))
+        # The pictures are those --export --tall makes of the same files,
+        # the two taller than their bytes suggest among them.
+        for name in ("LOGO.ANS", "TALL.ANS", "DOWN.ANS"):
+            file = next(f for f in self.index["files"] if f["name"] == name)
+            exported = os.path.join(self.work, name + ".png")
+            self.assertEqual(run("--export", exported, "--tall", self.pack + ":" + name).returncode, 0)
+            self.assertEqual(read_bytes(exported), read_bytes(os.path.join(self.out, file["picture"])), name)
+        self.assertGreater(next(f for f in self.index["files"] if f["name"] == "DOWN.ANS")["height"], 700 * 16)
         self.assertEqual(page.meta.get("og:image"), "../" + logo["picture"])
 
     def test_the_kit_beside_or_said_missing(self):
