@@ -58,7 +58,9 @@ std::string head(const std::string& title, const std::string& description, const
                "\">\n<meta property=\"og:image:height\" content=\"" + std::to_string(height) +
                "\">\n<meta property=\"og:image:alt\" content=\"" + esc(alt) +
                "\">\n<meta name=\"twitter:card\" content=\"summary_large_image\">\n";
-    out += "<link rel=\"stylesheet\" href=\"" + href("site.css", depth) + "\">\n</head>\n";
+    // No icon of its own: said so, so that no browser asks for one.
+    out += "<link rel=\"icon\" href=\"data:,\">\n<link rel=\"stylesheet\" href=\"" + href("site.css", depth) +
+           "\">\n</head>\n";
     return out;
 }
 
