@@ -92,8 +92,13 @@ bool isSiteName(const std::string& name) {
 class Progress {
 public:
     Progress(const std::string& program, size_t total) : program_(program), total_(total), shown_(isatty(2)) {}
+    // Said again at each whole percent, not at each file.
     void update(size_t done) {
-        if (shown_) std::cerr << "\r" << program_ << ": drawing " << done << " of " << total_ << std::flush;
+        const size_t percent = total_ ? done * 100 / total_ : 100;
+        if (!shown_ || percent == said_) return;
+        said_ = percent;
+        std::cerr << "\r" << program_ << ": drawing " << done << " of " << total_ << " files (" << percent << "%)"
+                  << std::flush;
     }
     void end() {
         if (shown_) std::cerr << "\r\033[K" << std::flush;
@@ -103,6 +108,7 @@ private:
     std::string program_;
     size_t total_;
     bool shown_;
+    size_t said_ = SIZE_MAX;
 };
 
 int makeSite(const ProgramDescription& program, const ArtViewer& viewer, const SiteRequest& request) {
