@@ -81,7 +81,7 @@ describe('a site made by ansiview --site', () => {
     const drawn = Date.now() - started;
     console.log(`# the file page's picture drawn ${drawn} ms after the navigation began`);
     const picture = await page.$eval('figure.art img', (image) => ({
-      width: image.width, naturalWidth: image.naturalWidth, alt: image.alt, dpr: devicePixelRatio,
+      width: image.getBoundingClientRect().width, naturalWidth: image.naturalWidth, alt: image.alt, dpr: devicePixelRatio,
     }));
     assert.equal(picture.width, 720);
     assert.equal(picture.naturalWidth, picture.dpr >= 2 ? 1440 : 720);
