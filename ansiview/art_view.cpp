@@ -138,7 +138,7 @@ void paintDots(int cursorX, int cursorY, int width, int height, uint8_t mask) {
 // the cursor, in the same colours), so as many as their polls may be passed
 // over are drawn in one go.
 template <bool kPaced>
-void writeTextRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
+void writeTextRun(TextFile& file, LoopCursor& c, KeyPollBatch& polls) {
     // Only after a character placed in the window with room after it.
     if (c.x < 1 || c.x > 78 || c.y < 1 || c.y > ScreenRows()) return;
     const std::string_view buffered = file.buffered();
@@ -155,7 +155,7 @@ void writeTextRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
 // it on its line, in one run: false (nothing written) where it goes to
 // column 80 or to a row off the screen, which putTextChar handles.
 template <bool kPaced>
-bool writeTextRunFromHere(TextFile& file, LoopCursor& c, QuietPolls& polls) {
+bool writeTextRunFromHere(TextFile& file, LoopCursor& c, KeyPollBatch& polls) {
     if (c.x < 1 || c.x > 79 || c.y < 1 || c.y > ScreenRows()) return false;
     TextColor(ViewerState.Foreground);
     TextBackground(ViewerState.Background);
@@ -171,7 +171,7 @@ bool writeTextRunFromHere(TextFile& file, LoopCursor& c, QuietPolls& polls) {
 }
 
 template <bool kPaced>
-void paintRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
+void paintRun(TextFile& file, LoopCursor& c, KeyPollBatch& polls) {
     // Not where the next character opens a strip or a line.
     if (c.x >= 80 || ViewerState.CellHeight * c.y > GetMaxY() - ViewerState.CellHeight) return;
     const std::string_view buffered = file.buffered();
@@ -202,7 +202,7 @@ void paintRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
 // with the plain characters after it on its line: none draws anything, so
 // they are passed over in one go. False (nothing passed) for any other.
 template <bool kPaced>
-bool passUnseenRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
+bool passUnseenRun(TextFile& file, LoopCursor& c, KeyPollBatch& polls) {
     const int px = 2 * c.x + ViewerState.StripOffset, py = 3 * c.y;
     if (ViewerState.CellWidth != 2 || ViewerState.CellHeight != 3 || (px + 1 <= 639 && py <= 479 && py + 2 >= 0))
         return false;
@@ -227,7 +227,7 @@ void showCharacters(TextFile& file) {
     const bool graphics = ViewerState.GraphicsView;
     LoopCursor c;
     c.load();
-    QuietPolls polls = QuietKeyPolls();
+    KeyPollBatch polls = QuietKeyPolls();
     uint8_t next = file.read<kPaced>();
     // The next character, unless the file has ended or ESC stopped the
     // viewing: read in the same step as the test for the end.

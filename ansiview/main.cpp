@@ -6,6 +6,7 @@
 
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
+#include "ansiview/pictures/art_info.h"
 #include "ansiview/pictures/art_pictures.h"
 #include "ansiview/site/art_site.h"
 #include "platform/hosts/desktop/command_line.h"
@@ -21,7 +22,8 @@ std::string help() {
            "listing the files of its extension with it highlighted) or an art pack: a ZIP,\n"
            "LHA, ARJ, RAR, 7z or tar archive, read in place and never unpacked.\n"
            "\n" +
-           platform::OptionsHelp("PLACE") + "\n" + platform::ArtPicturesHelp() + "\n" + platform::ArtSiteHelp() +
+           platform::OptionsHelp("PLACE") + "\n" + platform::ArtPicturesHelp() + "\n" + platform::ArtInfoHelp() +
+           "\n" + platform::ArtSiteHelp() +
            "\n"
            "Keys in the menu:\n"
            "  arrows       move the highlight (the view scrolls by whole columns)\n"
@@ -61,11 +63,12 @@ int main(int argc, char** argv) {
         if (highlight.empty()) ansiview::AnsiviewMain();
         else ansiview::AnsiviewMainOn(highlight);
     };
+    platform::ArtViewer viewer;
+    viewer.viewToEnd = ansiview::ViewToEnd;
+    viewer.listFiles = ansiview::ListedArtFiles;
+    if (platform::NamesArtInfo(argc, argv)) return platform::RunArtInfo(argc, argv, program, viewer);
     const bool site = platform::NamesArtSite(argc, argv);
     if (site || platform::NamesArtPicture(argc, argv)) {
-        platform::ArtViewer viewer;
-        viewer.viewToEnd = ansiview::ViewToEnd;
-        viewer.listFiles = ansiview::ListedArtFiles;
         const int status = site ? platform::RunArtSite(argc, argv, program, viewer)
                                 : platform::RunArtPictures(argc, argv, program, viewer);
         // The picture (or site) is written and closed and all is said: the process

@@ -112,7 +112,7 @@ private:
 // no loop ends with the run.
 void storeShortRun(const char* characters, size_t length, uint8_t* upper, uint8_t* lower, const RunColours& colours) {
 #ifdef __SSE2__
-    static_assert(VideoCard::kLinearSlack >= 16);
+    static_assert(kWindowDotSlack >= 16);
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(characters));
     __m128i uppers, lowers;
     // Drawn art is mostly stretches of one shade or block: a run of one
@@ -162,7 +162,7 @@ void storeShortRun(const char* characters, size_t length, uint8_t* upper, uint8_
 // their polls may be passed over are drawn in one go, with one test that
 // the run lies on the screen and one touch.
 template <bool kPaced>
-void drawRun(TextFile& file, LoopCursor& c, QuietPolls& polls, RunColours& colours) {
+void drawRun(TextFile& file, LoopCursor& c, KeyPollBatch& polls, RunColours& colours) {
     // Not beyond column 80, where the next character opens a line.
     const uint32_t more = c.x < 80 ? std::min<uint32_t>(polls.left(), static_cast<uint32_t>(80 - c.x)) : 0;
     const std::string_view buffered = file.lastAndBuffered();
@@ -209,7 +209,7 @@ void showCharacters() {
     TextFile& file = ViewerState.ArtFile;
     LoopCursor c;
     c.load();
-    QuietPolls polls = QuietKeyPolls();
+    KeyPollBatch polls = QuietKeyPolls();
     RunColours colours;
     uint8_t next = file.read<kPaced>();
     // The next character, unless the file has ended or ESC stopped the

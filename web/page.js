@@ -43,6 +43,7 @@
   const noticeBox = document.getElementById('notice');
   const keyBar = document.getElementById('key-bar');
   const typeIn = document.getElementById('type-in');
+  const shownLine = document.getElementById('shown');
 
   // A line on the page for each thing that went wrong or that a person
   // should know: what, why, and what still works.
@@ -144,7 +145,7 @@
     let height = window.innerHeight - 2 * ring;
     if (!full) {
       height -= document.querySelector('header').offsetHeight + (noticeBox.hidden ? 0 : noticeBox.offsetHeight) +
-        (keyBar.hidden ? 0 : keyBar.offsetHeight);
+        (keyBar.hidden ? 0 : keyBar.offsetHeight) + shownLine.offsetHeight;
     }
     width = Math.max(width, 64);
     height = Math.max(height, 48);
@@ -506,20 +507,28 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   }
 
+  // The stored newest of joinform's NAME, or the tab's own where storing
+  // failed or its lock was never granted (said so).
   let storedFolder = null;
-  document.getElementById('download').addEventListener('click', async () => {
+  async function handApplication(name, none) {
     let bytes = null;
     try {
-      bytes = storedFolder ? await storedFolder.newest('APPLY.TXT') : readFile('APPLY.TXT');
+      bytes = storedFolder ? await storedFolder.newest(name) : readFile(name);
     } catch (error) {
-      bytes = readFile('APPLY.TXT');
+      bytes = error.own !== undefined ? error.own : readFile(name);
+      if (bytes) notice(`${name} could not be read from the browser's storage (${error.message}): ` +
+        'the download is what this tab\'s joinform wrote.');
     }
     if (!bytes) {
-      notice('There is no APPLY.TXT yet: choose APPLY in joinform\'s menu and fill in the forms first.');
+      notice(none);
       return;
     }
-    hand(bytes, 'APPLY.TXT', 'application/octet-stream');
-  });
+    hand(bytes, name, 'application/octet-stream');
+  }
+  document.getElementById('download').addEventListener('click', () => handApplication('APPLY.TXT',
+    'There is no APPLY.TXT yet: choose APPLY in joinform\'s menu and fill in the forms first.'));
+  document.getElementById('download-previous').addEventListener('click', () => handApplication('APPLY.BAK',
+    'There is no previous application (APPLY.BAK): a new application keeps the one before it there.'));
 
   // "Send by e-mail": a mailto: link to the address the site names, its
   // body the newest APPLY.TXT, made afresh whenever the link is about to be
@@ -737,6 +746,11 @@
       showPointer(shown) {
         canvas.style.cursor = shown ? 'default' : 'none';
       },
+      // The line under the picture: the file shown and its record, as text
+      // (a record's title is the artist's, never the page's markup).
+      showSubject(subject) {
+        shownLine.textContent = subject;
+      },
       notice,
       placeToOpen: '',
       startPlaceOpened,
@@ -753,7 +767,7 @@
         endedText.textContent = program + ' ended with exit status ' + status + '.';
         ended.hidden = false;
         const resumed = new Promise((resolve) => { restartRun = resolve; });
-        return storedFolder ? storedFolder.save().then(() => resumed) : resumed;
+        return storedFolder ? storedFolder.runEnded().then(() => resumed) : resumed;
       },
     },
   };

@@ -29,6 +29,15 @@ bool archiveExtension(const std::string& name) {
     return false;
 }
 
+// The extensions the viewer's menu lists art under (its two lists): a file
+// of one is art, whatever its first bytes look like, as the menu shows it.
+bool artExtension(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || name.find('/', dot) != std::string::npos) return false;
+    const std::string ext = AsciiLower(name.substr(dot + 1));
+    return ext == "ans" || ext == "lit";
+}
+
 std::string cannot(const std::string& operand, const std::string& why) {
     return "cannot open '" + PrintableBytes(operand) + "': " + why;
 }
@@ -112,7 +121,8 @@ std::optional<StartPlace> ResolveStartPlace(const std::string& operand, PlaceKin
         error = cannot(operand, "not a directory, an art file or an art pack");
         return std::nullopt;
     }
-    ArtPack::Result pack = OpenArtPackInParallel(operand, packThreads);
+    ArtPack::Result pack;
+    if (!artExtension(operand)) pack = OpenArtPackInParallel(operand, packThreads);
     switch (pack.outcome) {
         case ArtPack::Outcome::Opened:
             return PackStartPlace(operand, pack);

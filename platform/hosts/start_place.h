@@ -25,7 +25,8 @@ enum class PlaceKinds {
     ArtPlaces,      // a directory, an art file (its directory) or an art pack
 };
 
-// `operand` checked and opened; on failure nullopt and `error` says, in one
+// `operand` checked and opened (for ArtPlaces, a file of the extensions the
+// viewer's menu lists, ANS and LIT, is art, never a pack); on failure nullopt and `error` says, in one
 // line, which place and why (the place's control bytes escaped), and
 // `failureStatus` (when given) the exit status for it: 2, or
 // kNoPackReaderStatus. A pack's members are decoded on up to `packThreads`

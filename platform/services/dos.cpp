@@ -50,6 +50,16 @@ std::optional<DosNames> ReadDosNames(const CurrentDirectory& directory) {
     return DosNames(std::move(*names));
 }
 
+std::optional<std::string> ListedDosName(const CurrentDirectory& directory, const std::string& name) {
+    const std::optional<DosNames> names = ReadDosNames(directory);
+    if (!names) return std::nullopt;
+    if (const std::string* dosName = names->dosName(name)) return *dosName;
+    if (const std::string* real = names->realName(name)) return *names->dosName(*real);
+    for (const DosNames::Entry& entry : names->entries())
+        if (SameIgnoringAsciiCase(entry.realName, name)) return entry.dosName;
+    return std::nullopt;
+}
+
 void Intr(uint8_t interrupt, Registers& regs) {
     if (interrupt != 0x33) return;
     MouseRegisters m{regs.ax, regs.bx, regs.cx, regs.dx};
@@ -149,6 +159,7 @@ void TextFile::reset(const std::string& dosName, size_t bufferSize) {
     pos_ = count_ = 0;
     atEnd_ = false;
     Services().openArtFile = name;
+    Services().forgetArtRecord();
 }
 
 bool TextFile::fill() {
@@ -168,7 +179,10 @@ void TextFile::close() {
     if (file_) {
         file_.reset();
         // The file may outlive its run (a viewer state kept to the end).
-        if (ServiceState* services = detail::runningPc.services) services->openArtFile.clear();
+        if (ServiceState* services = detail::runningPc.services) {
+            services->openArtFile.clear();
+            services->forgetArtRecord();
+        }
     }
     pos_ = count_ = 0;
 }

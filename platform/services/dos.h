@@ -50,6 +50,10 @@ constexpr uint8_t Archive = 0x20;
 std::optional<DosNames> ReadDosNames(const CurrentDirectory& directory);
 // Whether a DOS name matches a search pattern ("*." and an extension).
 bool MatchesSearchPattern(const std::string& pattern, const std::string& dosName);
+// The DOS name under which `directory` lists its file `name`, given by its
+// real name or its DOS name (letter case aside), among all its files;
+// nullopt when it lists none of that name. Needs no machine.
+std::optional<std::string> ListedDosName(const CurrentDirectory& directory, const std::string& name);
 // The real name of the current directory's file `name`: a DOS name is looked
 // up (letter case ignored), any other name is taken as it stands.
 std::string RealFileName(const std::string& name);

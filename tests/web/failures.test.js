@@ -29,20 +29,28 @@ async function waitForNotice(page, pattern) {
 const {drop} = t;
 
 describe('failures said on the page', () => {
-  // Storage that is not there or never answers: joinform runs all the same
-  // and its download still hands over what it wrote.
+  // Storage that is not there, never answers, refuses to store (its quota
+  // exceeded) or whose lock is never granted: joinform runs all the same and
+  // its download hands over what it wrote, at once or within seconds.
   for (const {why, before, said} of [
     {why: 'no IndexedDB', before: () => Object.defineProperty(window, 'indexedDB', {value: undefined}),
       said: /storage is unavailable \(this browser gives the page no IndexedDB\).*will not be kept.*Download APPLY\.TXT/},
     {why: 'an open that never answers', before: () => { IDBFactory.prototype.open = () => ({}); },
       said: /storage is unavailable \(the browser's storage did not answer\).*will not be kept/},
+    {why: 'its quota exceeded', before: () => {
+      IDBObjectStore.prototype.put = () => { throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); };
+    }, said: /APPLY\.TXT could not be stored \(The quota has been exceeded\.\).*the download is what this tab's joinform wrote/},
+    {why: 'a lock never granted', before: () => { LockManager.prototype.request = () => new Promise(() => {}); },
+      said: /APPLY\.TXT could not be stored \(the lock the page's tabs share was not granted within 3 s\)/},
   ]) {
     test(`joinform with ${why}`, async () => {
       const page = await openPage('joinform', '', before);
       await t.settled(page);
-      await waitForNotice(page, said);
       await page.evaluate(() => Module.FS.writeFile('/apply/APPLY.TXT', 'written'));
+      const asked = Date.now();
       assert.equal((await t.download(page, '#download')).bytes.toString(), 'written');
+      assert.ok(Date.now() - asked < 8000, 'handed over within seconds');
+      await waitForNotice(page, said);
       assert.deepEqual(page.errors, []);
       await page.context.close();
     });

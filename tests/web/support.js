@@ -296,7 +296,9 @@ async function comparePngs(page, a, b, {scale = 1, inset = null} = {}) {
 // page (10 lines), each page ended on CONTINUE (where the engine polls the
 // mouse between reading the key and acting on it: two empty waits let it
 // act), then DONE on the closing screen. `handle` is the first answer.
-function application(handle = 'Tovrek') {
+// applicationParts gives it in two: `start`, from the menu to the general
+// page written, and `rest`, the pages after it and DONE.
+function applicationParts(handle = 'Tovrek') {
   const page = (answers) =>
     answers.map((answer) => (answer ? `type ${answer}\n` : '') + 'key Enter\n').join('') +
     'key Enter\nwait 0\nwait 0\n';
@@ -305,8 +307,12 @@ function application(handle = 'Tovrek') {
   const artist = ['ANSI and VGA', 'Since 1992', 'TheDraw', 'None', '4', 'A day', '8'];
   const paragraph = ['I draw ANSI since 1992.', 'Lines with odd characters: <>&"\'{}', '', '~ ^ | \\ `', '', '', '',
     '', '', 'The end'];
-  return 'key Space\n' + 'key Down\n'.repeat(6) + 'key Enter\n' + page(general) + page(artist) + page(paragraph) +
-    'key Enter\n';
+  return {start: 'key Space\n' + 'key Down\n'.repeat(6) + 'key Enter\n' + page(general),
+    rest: page(artist) + page(paragraph) + 'key Enter\n'};
+}
+function application(handle = 'Tovrek') {
+  const {start, rest} = applicationParts(handle);
+  return start + rest;
 }
 
 // Clicks `selector` (or calls `activate`, a function) and returns what the
@@ -368,7 +374,7 @@ function addDrawnArt(page, size) {
 }
 
 module.exports = {
-  firefox, application, download, pageFile,
+  firefox, application, applicationParts, download, pageFile,
   art, bin, site, serveSite, launchBrowser, siteAndBrowser, openProgram, settled, canvasPoint, play, runHeadless, sampleArt,
   comparePngs, drop, addDrawnArt,
 };

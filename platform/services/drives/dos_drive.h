@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "packs/sauce_record.h"
+
 namespace platform {
 
 // A file of a drive open for reading.
@@ -42,6 +44,10 @@ public:
 
     // The bytes of the file of that real name; nullopt when there is none.
     virtual std::optional<uint64_t> fileSize(const std::string& name) const = 0;
+
+    // The SAUCE record of the file of that real name, read from its last
+    // bytes only; nullopt when it has none (or there is no such file).
+    virtual std::optional<SauceRecord> sauceRecord(const std::string& name) const = 0;
 
     // Where a file of that name is written on the real file system: a drive
     // that is read-only writes into the process's working directory.

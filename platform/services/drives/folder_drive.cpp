@@ -92,6 +92,10 @@ std::optional<uint64_t> FolderDrive::fileSize(const std::string& name) const {
     return static_cast<uint64_t>(info.st_size);
 }
 
+std::optional<SauceRecord> FolderDrive::sauceRecord(const std::string& name) const {
+    return ReadSauceRecordOfFile(pathOnDisk(name));
+}
+
 std::string FolderDrive::label() const {
     char* real = ::realpath(folder_.empty() ? "." : folder_.c_str(), nullptr);
     if (!real) return folder_;

@@ -20,6 +20,7 @@ public:
     // file's place is refused, not waited on).
     Opening open(const std::string& name) const override;
     std::optional<uint64_t> fileSize(const std::string& name) const override;
+    std::optional<SauceRecord> sauceRecord(const std::string& name) const override;
     std::string pathOnDisk(const std::string& name) const override;
     // The folder's own name, as the file system resolves it.
     std::string label() const override;

@@ -25,6 +25,17 @@ private:
 
 }  // namespace
 
+PackDrive::PackDrive(std::shared_ptr<const ArtPack> pack, std::string label)
+    : pack_(std::move(pack)), label_(std::move(label)) {
+    byName_.reserve(pack_->members().size());
+    for (const ArtPack::Member& member : pack_->members()) byName_.emplace(member.name, &member);
+}
+
+const ArtPack::Member* PackDrive::find(const std::string& name) const {
+    const auto found = byName_.find(name);
+    return found != byName_.end() ? found->second : pack_->find(name);
+}
+
 std::optional<std::vector<std::string>> PackDrive::fileNames() const {
     std::vector<std::string> names;
     for (const ArtPack::Member& member : pack_->members())
@@ -33,15 +44,21 @@ std::optional<std::vector<std::string>> PackDrive::fileNames() const {
 }
 
 DosDrive::Opening PackDrive::open(const std::string& name) const {
-    const ArtPack::Member* member = pack_->find(name);
+    const ArtPack::Member* member = find(name);
     if (!member) return {nullptr, name.find('/') != std::string::npos ? 3 : 2};
     return {std::make_unique<PackFile>(pack_, member->bytes), 0};
 }
 
 std::optional<uint64_t> PackDrive::fileSize(const std::string& name) const {
-    const ArtPack::Member* member = pack_->find(name);
+    const ArtPack::Member* member = find(name);
     if (!member) return std::nullopt;
     return member->bytes.size();
+}
+
+std::optional<SauceRecord> PackDrive::sauceRecord(const std::string& name) const {
+    const ArtPack::Member* member = find(name);
+    if (!member) return std::nullopt;
+    return ReadSauceRecord(SauceTailOf(member->bytes));
 }
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "packs/art_pack.h"
@@ -14,8 +16,7 @@ namespace platform {
 class PackDrive final : public DosDrive {
 public:
     // `label`: the pack's file name, as the window's title shows it.
-    PackDrive(std::shared_ptr<const ArtPack> pack, std::string label)
-        : pack_(std::move(pack)), label_(std::move(label)) {}
+    PackDrive(std::shared_ptr<const ArtPack> pack, std::string label);
 
     // Every member but the hidden (dot) ones.
     std::optional<std::vector<std::string>> fileNames() const override;
@@ -24,6 +25,7 @@ public:
     // keeps the pack alive.
     Opening open(const std::string& name) const override;
     std::optional<uint64_t> fileSize(const std::string& name) const override;
+    std::optional<SauceRecord> sauceRecord(const std::string& name) const override;
     std::string pathOnDisk(const std::string& name) const override { return name; }
     std::string label() const override { return label_; }
     bool isPack() const override { return true; }
@@ -31,8 +33,13 @@ public:
     const std::shared_ptr<const ArtPack>& pack() const { return pack_; }
 
 private:
+    // The member of that name, found by its exact name at once (a name the
+    // listing gave), else as ArtPack::find finds it.
+    const ArtPack::Member* find(const std::string& name) const;
+
     std::shared_ptr<const ArtPack> pack_;
     std::string label_;
+    std::unordered_map<std::string_view, const ArtPack::Member*> byName_;
 };
 
 }  // namespace platform

@@ -218,6 +218,9 @@ TEST(StartPlace, AnArtFileIsHighlightedByItsDosNameAndItsPlaceInItsList) {
     std::filesystem::create_directory("art");
     for (const char* name : {"b.ans", "a long name.ans", "readme.markdownfile", "Z.ANS", ".hidden.ans"})
         dir.write(std::string("art/") + name, "x");
+    // Art of the menu's extensions whose first bytes look like an archive's.
+    dir.write("art/zeros.ans", std::string(1024, '\0'));
+    dir.write("art/pk.lit", std::string("PK\x05\x06", 4) + std::string(18, '\0'));
     struct Case {
         const char* operand;
         const char* highlight;
@@ -225,11 +228,13 @@ TEST(StartPlace, AnArtFileIsHighlightedByItsDosNameAndItsPlaceInItsList) {
     };
     for (const Case& c : {Case{"art/b.ans", "B.ANS", 2}, Case{"art/a long name.ans", "ALONGN~1.ANS", 1},
                           Case{"art/readme.markdownfile", "README~1.MAR", 1}, Case{"art/Z.ANS", "Z.ANS", 3},
-                          Case{"art/.hidden.ans", ".hidden.ans", 0}, Case{"art", "", 0}}) {
+                          Case{"art/.hidden.ans", ".hidden.ans", 0}, Case{"art/zeros.ans", "ZEROS.ANS", 4},
+                          Case{"art/pk.lit", "PK.LIT", 1}, Case{"art", "", 0}}) {
         std::string error;
         const auto place = platform::ResolveStartPlace(c.operand, platform::PlaceKinds::ArtPlaces, error);
         ASSERT_TRUE(place) << c.operand << ": " << error;
         EXPECT_EQ(place->highlight, c.highlight) << c.operand;
         EXPECT_EQ(place->listPosition, c.listPosition) << c.operand;
+        EXPECT_FALSE(place->directory.mounted().isPack()) << c.operand;
     }
 }

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/hosts/desktop/desktop_hosts.h"
 #include "platform/hosts/png/png_writer.h"
 #include "platform/hosts/script.h"
 #include "platform/hosts/session.h"
@@ -30,7 +31,7 @@ namespace {
 std::optional<SessionConfig> ConfigWithScript(const std::string& script, std::string& error) {
     setenv("VANTO_HOST", "headless", 1);
     setenv("VANTO_SCRIPT", script.c_str(), 1);
-    auto config = ConfigFromEnvironment("joinform", 0, error);
+    auto config = ConfigFromEnvironment("joinform", 0, DesktopHosts(), error);
     unsetenv("VANTO_HOST");
     unsetenv("VANTO_SCRIPT");
     return config;
