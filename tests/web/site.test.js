@@ -97,6 +97,18 @@ describe('a site made by ansiview --site', () => {
     await page.close();
   });
 
+  test('the index\'s "View in the kit" opens the kit\'s page on the pack: its menu that of ansiview PACK', async () => {
+    const page = await open('index.html');
+    await Promise.all([page.waitForNavigation(), page.click('nav a[href^="kit/?pack="]')]);
+    await t.settled(page, 60000);
+    const shot = await page.evaluate(() => vanto.shot());
+    const headless = t.runHeadless('ansiview', 'shot menu\nkey Esc\n', {'VANTO-96.ZIP': fs.readFileSync(pack)},
+      ['VANTO-96.ZIP']);
+    assert.equal(headless.status, 0, headless.stderr);
+    assert.equal(await t.comparePngs(page, shot, headless.shots.menu), null);
+    await page.close();
+  });
+
   test('"View in the kit" opens the kit on the file: its screen that of --export', async (context) => {
     if (!fs.readFileSync(path.join(pageFiles, 'page.js'), 'utf8').includes("'file'")) {
       context.skip('the page has no deep links (?file=) yet');
