@@ -24,6 +24,7 @@
 #include "ansiview/site/web_text.h"
 #include "packs/sauce_record.h"
 #include "packs/text/ascii_case.h"
+#include "platform/devices/stop_signals.h"
 #include "platform/hosts/session.h"
 #include "platform/hosts/start_place.h"
 #include "platform/services/dos.h"
@@ -140,6 +141,9 @@ int makeSite(const ProgramDescription& program, const ArtViewer& viewer, const S
         return 2;
     }
     directory.listing = std::make_shared<const DosNames>(*names);
+    // Ctrl+C (or a stop signal) ends the site in order: what was made of it
+    // goes, and OUT is as it was.
+    const StopSignalScope stopSignals;
     if (!folder->begin(error)) {
         std::cerr << program.name << ": " << error << std::endl;
         return 1;
@@ -254,6 +258,7 @@ int makeSite(const ProgramDescription& program, const ArtViewer& viewer, const S
     const std::vector<SitePictures> pictures =
         MakeSitePictures(viewer, directory, jobs, [&](size_t) { progress.update(++done); });
     progress.end();
+    if (const int status = StopSignalStatus()) return status;
     for (size_t j = 0; j < jobFile.size(); ++j) site.files[jobFile[j]].pictures = pictures[j];
     if (diz) site.cover = pictures.back();
     for (const SiteFile& file : site.files)
@@ -285,6 +290,7 @@ int makeSite(const ProgramDescription& program, const ArtViewer& viewer, const S
     if (why.empty()) why = writeFile(top + "/sitemap.xml", Sitemap(site));
     if (why.empty()) why = writeFile(top + "/site.css", SiteStyle());
     if (why.empty() && site.hasKit) why = CopyKitPage(kit, top + "/kit", site.applyTo);
+    if (const int status = StopSignalStatus()) return status;
     if (why.empty()) why = folder->commit();
     if (!why.empty()) return cannotWrite(why);
     if (kit.empty())

@@ -12,9 +12,11 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import urllib.parse
 
@@ -36,6 +38,11 @@ def read_text(path):
 def read_bytes(path):
     with open(path, "rb") as f:
         return f.read()
+
+
+def write_bytes(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
 
 
 def write_text(path, text):
@@ -312,6 +319,22 @@ class Errors(unittest.TestCase):
         self.assertFalse(os.path.exists(os.path.join(out, "stale.html")))
         self.assertTrue(os.path.isfile(os.path.join(out, "index.html")))
         self.assertEqual(sorted(os.listdir(self.work)), ["site"], "nothing left beside")
+
+    def test_a_stop_signal_leaves_nothing(self):
+        art = os.path.join(self.work, "many")
+        os.mkdir(art)
+        line = b"\x1b[1;33;44m" + bytes(range(176, 224)) * 2 + b"\r\n"
+        for i in range(400):
+            write_bytes(os.path.join(art, f"ART{i:03}.ANS"), line * 300)
+        out = os.path.join(self.work, "site")
+        site = subprocess.Popen([ANSIVIEW, "--site", out, art], stderr=subprocess.PIPE)
+        # Once the site is being made beside OUT.
+        while site.poll() is None and not [n for n in os.listdir(self.work) if n.startswith(".site.site-")]:
+            time.sleep(0.005)
+        site.terminate()
+        site.communicate(timeout=60)
+        self.assertEqual(site.returncode, 128 + signal.SIGTERM)
+        self.assertEqual(sorted(os.listdir(self.work)), ["many"])
 
     def test_apply_to_puts_the_address_in_joinforms_page(self):
         if not os.path.isfile(WEB_FILES):
