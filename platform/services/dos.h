@@ -21,8 +21,8 @@ struct Registers {
 // Interrupt 0x33 reaches the mouse driver; other interrupts do nothing.
 void Intr(uint8_t interrupt, Registers& regs);
 
-// Directory search in the PC's current directory (a folder, or an art
-// pack's listed members). Every file is listed under its DOS name (see
+// Directory search in the PC's current directory, over the files its drive
+// lists (a folder's, an art pack's members). Every file is listed under its DOS name (see
 // DosNames): the pattern is "*." followed by an extension in which "*"
 // matches any rest and "?" any one character, held against the DOS name's
 // extension; letter case is ignored. Ordinary files and links to them match;

@@ -108,6 +108,6 @@ constexpr int kWindowDotSlack = VideoCard::kLinearSlack;
 // left at the bottom become colour 0.
 inline void ScrollWindowColumnsUp(int left, int width, int rows) { Pc().video.scrollColumnsUp(left, width, rows); }
 
-void PortOut(uint16_t port, uint8_t value);
+inline void PortOut(uint16_t port, uint8_t value) { Pc().dac.writePort(port, value); }
 
 }  // namespace platform
