@@ -141,8 +141,29 @@ int makeSite(const ProgramDescription& program, const ArtViewer& viewer, const S
         return 2;
     }
     directory.listing = std::make_shared<const DosNames>(*names);
+    // The files the menu lists under ANS and LIT, and under EXT.
+    std::vector<std::string> extensions = {"ANS", "LIT"};
+    if (request.ext) extensions.push_back(*request.ext);
+    std::vector<std::string> listed;
+    HeadlessRun run;
+    run.directory = directory;
+    // Listed before the site's own handling of stop signals begins: a run
+    // takes them itself while it lasts, and its status says.
+    constexpr int kStoppedBySignal = 128;
+    const int listing = RunOnHeadlessPc(
+        [&] {
+            std::set<std::string> seen;
+            for (const std::string& ext : extensions)
+                for (const std::string& name : viewer.listFiles(ext))
+                    if (seen.insert(AsciiUpper(name)).second) listed.push_back(name);
+        },
+        std::move(run));
+    if (listing > kStoppedBySignal) return listing;
+
     // Ctrl+C (or a stop signal) ends the site in order: what was made of it
-    // goes, and OUT is as it was.
+    // goes, and OUT is as it was. No run in this process may come after this
+    // (its own handling would forget a signal): the pictures are drawn by
+    // workers.
     const StopSignalScope stopSignals;
     if (!folder->begin(error)) {
         std::cerr << program.name << ": " << error << std::endl;
@@ -155,20 +176,6 @@ int makeSite(const ProgramDescription& program, const ArtViewer& viewer, const S
         return 1;
     };
 
-    // The files the menu lists under ANS and LIT, and under EXT.
-    std::vector<std::string> extensions = {"ANS", "LIT"};
-    if (request.ext) extensions.push_back(*request.ext);
-    std::vector<std::string> listed;
-    HeadlessRun run;
-    run.directory = directory;
-    RunOnHeadlessPc(
-        [&] {
-            std::set<std::string> seen;
-            for (const std::string& ext : extensions)
-                for (const std::string& name : viewer.listFiles(ext))
-                    if (seen.insert(AsciiUpper(name)).second) listed.push_back(name);
-        },
-        std::move(run));
 
     SiteContent site;
     if (pack) {
