@@ -63,14 +63,10 @@ int main(int argc, char** argv) {
         if (highlight.empty()) ansiview::AnsiviewMain();
         else ansiview::AnsiviewMainOn(highlight);
     };
-    platform::ArtViewer viewer;
-    viewer.viewToEnd = ansiview::ViewToEnd;
-    viewer.listFiles = ansiview::ListedArtFiles;
-    if (platform::NamesArtInfo(argc, argv)) return platform::RunArtInfo(argc, argv, program, viewer);
+    if (platform::NamesArtInfo(argc, argv)) return platform::RunArtInfo(argc, argv, program);
     const bool site = platform::NamesArtSite(argc, argv);
     if (site || platform::NamesArtPicture(argc, argv)) {
-        const int status = site ? platform::RunArtSite(argc, argv, program, viewer)
-                                : platform::RunArtPictures(argc, argv, program, viewer);
+        const int status = site ? platform::RunArtSite(argc, argv, program) : platform::RunArtPictures(argc, argv, program);
         // The picture (or site) is written and closed and all is said: the process
         // ends at once, leaving what it holds to the system to free, rather
         // than taking itself apart first.

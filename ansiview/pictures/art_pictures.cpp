@@ -8,9 +8,11 @@
 #include <iostream>
 #include <optional>
 
+#include "ansiview/viewer.h"
+#include "ansiview/viewer_state.h"
 #include "platform/devices/machine.h"
 #include "ansiview/pictures/contact_sheet.h"
-#include "ansiview/pictures/forked_jobs.h"
+#include "ansiview/pictures/available_cores.h"
 #include "ansiview/pictures/picture_output.h"
 #include "platform/hosts/png/png_writer.h"
 #include "platform/hosts/session.h"
@@ -64,7 +66,7 @@ std::string optionName(const std::string& arg) { return arg.substr(0, arg.find('
 
 // The names the menu would list for `ext` in `directory`; `title` (when
 // given) gets the directory's name as the window's title shows it.
-std::vector<std::string> listedFiles(const ArtViewer& viewer, const CurrentDirectory& directory, const std::string& ext,
+std::vector<std::string> listedFiles(const CurrentDirectory& directory, const std::string& ext,
                                      std::string* title = nullptr,
                                      std::shared_ptr<const DosNames>* listing = nullptr) {
     std::vector<std::string> names;
@@ -75,7 +77,7 @@ std::vector<std::string> listedFiles(const ArtViewer& viewer, const CurrentDirec
         // The listing the names came from, for the runs that show them.
         if (listing) *listing = std::make_shared<const DosNames>(Services().dos.names);
     };
-    RunOnHeadlessPc([&] { names = viewer.listFiles(ext); }, std::move(run));
+    RunOnHeadlessPc([&] { names = ansiview::ListedArtFiles(ext); }, std::move(run));
     return names;
 }
 
@@ -143,7 +145,7 @@ std::optional<ArtFile> resolveArtFile(const ProgramDescription& program, const s
     return ArtFile{std::move(*place), listed.value_or(wanted)};
 }
 
-int exportPicture(const ProgramDescription& program, const ArtViewer& viewer, const PictureRequest& request) {
+int exportPicture(const ProgramDescription& program, const PictureRequest& request) {
     int failure = 2;
     auto file = resolveArtFile(program, *request.operand, failure);
     if (!file) return failure;
@@ -152,7 +154,7 @@ int exportPicture(const ProgramDescription& program, const ArtViewer& viewer, co
     int writeError = 0;
     std::vector<uint8_t> bytes;
     const ArtShowing showing =
-        ShowArtToEnd(viewer, file->place.directory, file->name, mode, request.tall, [&](Machine& pc) {
+        ShowArtToEnd(file->place.directory, file->name, mode, request.tall, [&](Machine& pc) {
             if (request.tall) {
                 writeError = output.open(request.out);
                 if (writeError == 0) writeError = WriteTallPicture(pc, output);
@@ -185,7 +187,7 @@ int exportPicture(const ProgramDescription& program, const ArtViewer& viewer, co
 
 // With `inShares`, a ZIP that our own reader decodes is only listed here,
 // and each worker decodes the members it shows.
-int makeSheetOf(const ProgramDescription& program, const ArtViewer& viewer, const PictureRequest& request,
+int makeSheetOf(const ProgramDescription& program, const PictureRequest& request,
                 bool inShares) {
     std::shared_ptr<ArtPackInShares> shares;
     std::optional<StartPlace> place;
@@ -216,7 +218,15 @@ int makeSheetOf(const ProgramDescription& program, const ArtViewer& viewer, cons
     sheet.columns = request.columns.value_or(4);
     sheet.directory = place->directory;
     sheet.ext = request.ext.value_or("ANS");
-    sheet.files = listedFiles(viewer, place->directory, sheet.ext, &sheet.title, &sheet.directory.listing);
+    sheet.files = listedFiles(place->directory, sheet.ext, &sheet.title, &sheet.directory.listing);
+    sheet.place = *request.operand;
+    // Said with the pack's other lines: held back with them while a pack in
+    // shares may yet be read whole.
+    std::string countLine;
+    if (sheet.files.size() > static_cast<size_t>(ansiview::kFileListSize))
+        countLine = program.name + ": '" + PrintableBytes(*request.operand) + "' has " +
+                    std::to_string(sheet.files.size()) + " *." + PrintableBytes(sheet.ext) + " files, more than the " +
+                    std::to_string(ansiview::kFileListSize) + " the menu lists: the sheet shows them all";
     // A member the pack could not decode is a file of the sheet too, shown
     // as one that cannot be read (one of a name already listed is not).
     for (const ArtPack::LeftOut& missing : place->leftOut) {
@@ -231,20 +241,22 @@ int makeSheetOf(const ProgramDescription& program, const ArtViewer& viewer, cons
         if (sheet.files.empty()) return kSheetOfWholePack;
         sheet.shares = shares;
         sheet.heldLines = leftOutLines(program, *request.operand, *place);
+        if (!countLine.empty()) sheet.heldLines.insert(sheet.heldLines.begin(), countLine);
     } else {
+        if (!countLine.empty()) std::cerr << countLine << std::endl;
         reportLeftOut(program, *request.operand, *place);
     }
-    return MakeContactSheet(sheet, viewer);
+    return MakeContactSheet(sheet);
 }
 
-int makeSheet(const ProgramDescription& program, const ArtViewer& viewer, const PictureRequest& request) {
-    const int status = makeSheetOf(program, viewer, request, true);
-    return status == kSheetOfWholePack ? makeSheetOf(program, viewer, request, false) : status;
+int makeSheet(const ProgramDescription& program, const PictureRequest& request) {
+    const int status = makeSheetOf(program, request, true);
+    return status == kSheetOfWholePack ? makeSheetOf(program, request, false) : status;
 }
 
 }  // namespace
 
-ArtShowing ShowArtToEnd(const ArtViewer& viewer, const CurrentDirectory& directory, const std::string& name,
+ArtShowing ShowArtToEnd(const CurrentDirectory& directory, const std::string& name,
                         uint8_t mode, bool tall, const std::function<void(Machine& pc)>& atEnd) {
     // The run has an empty script: it ends at the program's first wait for
     // input, which for a viewing is the one at the end of the file.
@@ -266,7 +278,7 @@ ArtShowing ShowArtToEnd(const ArtViewer& viewer, const CurrentDirectory& directo
         [&] {
             try {
                 if (tall) Pc().video.setTallText(VideoCard::kMaxTallRows);
-                viewer.viewToEnd(name, mode);
+                ansiview::ViewToEnd(name, mode);
             } catch (const ProgramExit& exit) {
                 status = exit.status;
                 throw;
@@ -279,6 +291,28 @@ ArtShowing ShowArtToEnd(const ArtViewer& viewer, const CurrentDirectory& directo
     return showing;
 }
 
+ArtShowing MakeArtPng(const CurrentDirectory& directory, const std::string& name, uint8_t mode, bool tall,
+                      const std::vector<PngText>& texts, std::vector<uint8_t>& png) {
+    png.clear();
+    bool made = false;
+    ArtShowing showing = ShowArtToEnd(directory, name, mode, tall, [&](Machine& pc) {
+        if (tall) {
+            PictureOutput output;
+            output.openMemory(png);
+            made = WriteTallPicture(pc, output, texts) == 0 && output.commit() == 0;
+        } else {
+            made = EncodePng(pc.frame(), png, texts);
+        }
+    });
+    const bool ended = showing.status == ArtShowing::kAtEnd || showing.status == VideoCard::kTallScreenFullStatus;
+    if (!ended || !made) png.clear();
+    if (ended && !made) {
+        showing.status = 1;
+        showing.report = "the picture could not be encoded";
+    }
+    return showing;
+}
+
 bool NamesArtPicture(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -288,8 +322,11 @@ bool NamesArtPicture(int argc, char** argv) {
     return false;
 }
 
-int RunArtPictures(int argc, char** argv, const ProgramDescription& program, const ArtViewer& viewer) {
+int RunArtPictures(int argc, char** argv, const ProgramDescription& program) {
     std::signal(SIGPIPE, SIG_IGN);
+    // Past a file size limit (ulimit -f) a write fails, and says so, rather
+    // than the signal ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
     PictureRequest request;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
@@ -366,7 +403,7 @@ int RunArtPictures(int argc, char** argv, const ProgramDescription& program, con
     if (request.tall && request.mode && !isTextMode(*request.mode))
         return usageError(program, "--tall needs a text mode (80x25 or 80x50), not '" + request.modeName + "'");
     if (!request.operand) return usageError(program, sheet ? "--sheet needs a PLACE" : "--export needs a FILE");
-    return sheet ? makeSheet(program, viewer, request) : exportPicture(program, viewer, request);
+    return sheet ? makeSheet(program, request) : exportPicture(program, request);
 }
 
 std::string ArtPicturesHelp() {
@@ -375,13 +412,14 @@ std::string ArtPicturesHelp() {
            "             the screen when FILE has been read to its end in mode M (80x25,\n"
            "             80x50, 640x480 or 320x200; 80x25 by default); FILE may be\n"
            "             PACK:NAME, a file of an art pack as the menu lists it or by its\n"
-           "             own name.\n"
+           "             own name; OUT - is standard output.\n"
            "             --tall (text modes): the whole file in one picture, as tall as\n"
            "             the rows it reaches (at most 10000)\n"
            "  --sheet OUT.png [--mode M] [--columns N] [--ext EXT] PLACE\n"
            "             a contact sheet of the art files the menu lists for PLACE (a folder\n"
            "             or a pack; EXT as typed in the menu, ANS by default): each file's\n"
-           "             picture in mode M (320x200 by default) and its name, N columns (4)\n";
+           "             picture in mode M (320x200 by default) and its name, N columns (4);\n"
+           "             past 16384 dots tall, pages OUT.png, OUT-2.png, ...\n";
 }
 
 }  // namespace platform

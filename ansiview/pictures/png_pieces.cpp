@@ -34,14 +34,15 @@ void warnQuietly(png_structp, png_const_charp) {}
 
 }  // namespace
 
-PngPieces::PngPieces(PictureOutput& output, int width, int height, const std::vector<Colour>& palette)
+PngPieces::PngPieces(PictureOutput& output, int width, int height, const std::vector<Colour>& palette,
+                     const std::vector<PngText>& texts)
     : state_(new State), output_(output) {
     State& s = *state_;
     s.output = &output_;
     s.error = &error_;
     s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, failQuietly, warnQuietly);
     s.info = s.png ? png_create_info_struct(s.png) : nullptr;
-    if (!s.png || !s.info || width <= 0 || height <= 0 || palette.size() > 16) {
+    if (!s.png || !s.info || width <= 0 || height <= 0 || palette.size() > 256) {
         error_ = EIO;
         return;
     }
@@ -54,12 +55,14 @@ PngPieces::PngPieces(PictureOutput& output, int width, int height, const std::ve
         png_set_IHDR(s.png, s.info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     } else {
-        png_color colours[16];
+        png_color colours[256];
         for (size_t i = 0; i < palette.size(); ++i) colours[i] = png_color{palette[i][0], palette[i][1], palette[i][2]};
-        png_set_IHDR(s.png, s.info, width, height, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+        png_set_IHDR(s.png, s.info, width, height, palette.size() > 16 ? 8 : 4, PNG_COLOR_TYPE_PALETTE,
+                     PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_set_PLTE(s.png, s.info, colours, static_cast<int>(palette.size()));
     }
+    SetPngTexts(s.png, s.info, texts);
     png_write_info(s.png, s.info);
 }
 
@@ -144,14 +147,14 @@ namespace {
 // one is a quarter of a megabyte to allocate and clear every time.
 class Deflater {
 public:
-    Deflater() {
+    explicit Deflater(int strategy) {
         // Deflate at its fastest: pictures of art are runs of a few colours and
         // glyph lines that come again and again, which the fastest deflate of
         // unfiltered rows packs within a third of the slowest, in a fraction of
         // its time (a tall picture is tens of megabytes of dots). In zlib's own
         // wrapper, so that deflate sums the rows for the check as it takes them
         // in; the wrapper's two bytes of header are dropped at the end.
-        ready_ = deflateInit2(&z_, 1, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+        ready_ = deflateInit2(&z_, 1, Z_DEFLATED, 15, 8, strategy) == Z_OK;
     }
     ~Deflater() {
         if (ready_) deflateEnd(&z_);
@@ -168,9 +171,9 @@ private:
 }  // namespace
 
 size_t DeflateRowsFrom(const std::function<const uint8_t*(int)>& row, size_t rowBytes, int count, uint8_t* out,
-                       uint32_t& adler, uint64_t& length) {
-    thread_local Deflater deflater;
-    z_stream* z = deflater.fresh();
+                       uint32_t& adler, uint64_t& length, Matches matches) {
+    thread_local Deflater anywhere(Z_DEFAULT_STRATEGY), runs(Z_RLE);
+    z_stream* z = (matches == Matches::Runs ? runs : anywhere).fresh();
     if (!z) return 0;
     const size_t capacity = DeflatedRowsBound(rowBytes, count);
     z->next_out = out;
@@ -198,9 +201,10 @@ size_t DeflateRowsFrom(const std::function<const uint8_t*(int)>& row, size_t row
     return size;
 }
 
-size_t DeflateRows(const uint8_t* rows, size_t rowBytes, int count, uint8_t* out, uint32_t& adler, uint64_t& length) {
+size_t DeflateRows(const uint8_t* rows, size_t rowBytes, int count, uint8_t* out, uint32_t& adler, uint64_t& length,
+                   Matches matches) {
     return DeflateRowsFrom([&](int r) { return rows + rowBytes * static_cast<size_t>(r); }, rowBytes, count, out, adler,
-                           length);
+                           length, matches);
 }
 
 }  // namespace platform

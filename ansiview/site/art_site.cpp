@@ -15,13 +15,14 @@
 #include <set>
 #include <sstream>
 
-#include "ansiview/pictures/forked_jobs.h"
+#include "ansiview/pictures/available_cores.h"
 #include "ansiview/site/kit_files.h"
 #include "ansiview/site/site_content.h"
 #include "ansiview/site/site_folder.h"
 #include "ansiview/site/site_pages.h"
 #include "ansiview/site/stored_zip.h"
 #include "ansiview/site/web_text.h"
+#include "ansiview/viewer.h"
 #include "packs/sauce_record.h"
 #include "packs/text/ascii_case.h"
 #include "platform/devices/stop_signals.h"
@@ -112,7 +113,7 @@ private:
     size_t said_ = SIZE_MAX;
 };
 
-int makeSite(const ProgramDescription& program, const ArtViewer& viewer, const SiteRequest& request) {
+int makeSite(const ProgramDescription& program, const SiteRequest& request) {
     const std::string& operand = *request.operand;
     std::string error;
     std::optional<SiteFolder> folder = SiteFolder::Prepare(*request.out, error);
@@ -147,23 +148,20 @@ int makeSite(const ProgramDescription& program, const ArtViewer& viewer, const S
     std::vector<std::string> listed;
     HeadlessRun run;
     run.directory = directory;
-    // Listed before the site's own handling of stop signals begins: a run
-    // takes them itself while it lasts, and its status says.
+    // A stop signal during the listing ends the run, its status says.
     constexpr int kStoppedBySignal = 128;
     const int listing = RunOnHeadlessPc(
         [&] {
             std::set<std::string> seen;
             for (const std::string& ext : extensions)
-                for (const std::string& name : viewer.listFiles(ext))
+                for (const std::string& name : ansiview::ListedArtFiles(ext))
                     if (seen.insert(AsciiUpper(name)).second) listed.push_back(name);
         },
         std::move(run));
     if (listing > kStoppedBySignal) return listing;
 
     // Ctrl+C (or a stop signal) ends the site in order: what was made of it
-    // goes, and OUT is as it was. No run in this process may come after this
-    // (its own handling would forget a signal): the pictures are drawn by
-    // workers.
+    // goes, and OUT is as it was.
     const StopSignalScope stopSignals;
     if (!folder->begin(error)) {
         std::cerr << program.name << ": " << error << std::endl;
@@ -263,7 +261,7 @@ int makeSite(const ProgramDescription& program, const ArtViewer& viewer, const S
     size_t done = 0;
     progress.update(0);
     const std::vector<SitePictures> pictures =
-        MakeSitePictures(viewer, directory, jobs, [&](size_t) { progress.update(++done); });
+        MakeSitePictures(directory, jobs, [&](size_t) { progress.update(++done); });
     progress.end();
     if (const int status = StopSignalStatus()) return status;
     for (size_t j = 0; j < jobFile.size(); ++j) site.files[jobFile[j]].pictures = pictures[j];
@@ -317,7 +315,7 @@ bool NamesArtSite(int argc, char** argv) {
     return false;
 }
 
-int RunArtSite(int argc, char** argv, const ProgramDescription& program, const ArtViewer& viewer) {
+int RunArtSite(int argc, char** argv, const ProgramDescription& program) {
     std::signal(SIGPIPE, SIG_IGN);
     SiteRequest request;
     bool optionsEnded = false;
@@ -355,7 +353,7 @@ int RunArtSite(int argc, char** argv, const ProgramDescription& program, const A
         slot = value;
     }
     if (!request.operand) return usageError(program, "--site needs a PLACE");
-    return makeSite(program, viewer, request);
+    return makeSite(program, request);
 }
 
 std::string ArtSiteHelp() {

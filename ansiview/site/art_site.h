@@ -20,7 +20,7 @@ bool NamesArtSite(int argc, char** argv);
 // Returns the exit status: 0; 2 for a wrong command line, a PLACE that
 // cannot be opened or an OUT that is not to be written; 1 when the site
 // cannot be written.
-int RunArtSite(int argc, char** argv, const ProgramDescription& program, const ArtViewer& viewer);
+int RunArtSite(int argc, char** argv, const ProgramDescription& program);
 // The usage lines of --site, for --help.
 std::string ArtSiteHelp();
 

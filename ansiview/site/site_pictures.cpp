@@ -6,16 +6,20 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
-#include "ansiview/pictures/forked_jobs.h"
+#include "ansiview/pictures/available_cores.h"
+#include "ansiview/viewer.h"
 #include "ansiview/pictures/picture_output.h"
 #include "ansiview/pictures/png_pieces.h"
 #include "ansiview/pictures/tall_picture.h"
 #include "platform/devices/glyphs.h"
 #include "platform/devices/machine.h"
+#include "platform/devices/stop_signals.h"
 #include "platform/hosts/png/png_writer.h"
+#include "platform/hosts/session.h"
 #include "platform/services/running_pc.h"
 
 namespace platform {
@@ -28,13 +32,6 @@ constexpr int kTallWidth = VideoCard::kTextColumns * 9;
 // A double copy past this height would be a picture no browser wants to
 // decode (and a file this long is read in its single copy just as well).
 constexpr int kMax2xHeight = 16384;
-
-// What a worker tells of a job: its number, how it ended, and the rows of
-// its tall picture.
-enum Outcome : uint32_t { kDrawn = 0, kCut = 1, kUnreadable = 2, kUnwritable = 3 };
-uint32_t message(size_t index, Outcome outcome, bool has2x, int rows) {
-    return static_cast<uint32_t>(index) << 17 | outcome << 15 | (has2x ? 1u : 0u) << 14 | static_cast<uint32_t>(rows);
-}
 
 // Which characters show no dot in the VGA's 8x16 letters.
 struct BlankGlyphs {
@@ -135,20 +132,37 @@ int writeDoubleTall(const Machine& pc, int rows, PictureOutput& output) {
     return png.error();
 }
 
-// Where a worker leaves the reason of a job it could not do.
-std::string reasonFile(const SitePictureJob& job) { return job.tall + ".why"; }
-
-void leaveReason(const SitePictureJob& job, const std::string& reason) {
-    std::ofstream(reasonFile(job), std::ios::binary) << reason;
-}
-
-std::string takeReason(const SitePictureJob& job) {
-    std::ifstream in(reasonFile(job), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    in.close();
-    std::remove(reasonFile(job).c_str());
-    return text.str();
+// `name` of `directory` shown on this thread's own PC as the menu's Enter
+// shows it, in 80x25 on a tall text screen of `tallRows` rows; `atEnd` as
+// ShowArtToEnd has it.
+ArtShowing showOnTallScreen(const CurrentDirectory& directory, const std::string& name, int tallRows,
+                            const std::function<void(Machine& pc)>& atEnd) {
+    // The run has an empty script: it ends at the program's first wait for
+    // input, which for a viewing is the one at the end of the file.
+    constexpr int kScriptEnded = 124;
+    ArtShowing showing;
+    HeadlessRun run;
+    run.directory = directory;
+    run.onStderr = [&](const std::string& line) { showing.report += (showing.report.empty() ? "" : "; ") + line; };
+    int status = 0;
+    run.after = [&](Machine& pc) {
+        if (status == kScriptEnded || status == VideoCard::kTallScreenFullStatus) atEnd(pc);
+    };
+    status = RunOnHeadlessPc(
+        [&] {
+            try {
+                Pc().video.setTallText(tallRows);
+                ansiview::ViewToEnd(name, kTextMode);
+            } catch (const ProgramExit& exit) {
+                status = exit.status;
+                throw;
+            }
+        },
+        std::move(run));
+    showing.status = status == kScriptEnded ? ArtShowing::kAtEnd : status;
+    if (showing.status == ArtShowing::kAtEnd || showing.status == VideoCard::kTallScreenFullStatus)
+        showing.report.clear();
+    return showing;
 }
 
 // A tall screen of as many rows as the file may well reach: clearing and
@@ -159,19 +173,15 @@ int likelyRows(uint64_t bytes) {
 }
 constexpr int kNearTheEnd = 50;
 
-uint32_t drawJob(const ArtViewer& viewer, const CurrentDirectory& directory, const SitePictureJob& job, size_t index) {
+SitePictures drawJob(const CurrentDirectory& directory, const SitePictureJob& job) {
+    SitePictures picture;
     int rows = 0, writeError = 0;
     bool has2x = false;
     const std::optional<uint64_t> size = directory.mounted().fileSize(job.realName);
     ArtShowing tall;
     for (int tallRows = likelyRows(size.value_or(UINT64_MAX));;) {
         bool again = false;
-        ArtViewer onTallScreen = viewer;
-        onTallScreen.viewToEnd = [&viewer, tallRows](const std::string& name, uint8_t mode) {
-            Pc().video.setTallText(tallRows);
-            viewer.viewToEnd(name, mode);
-        };
-        tall = ShowArtToEnd(onTallScreen, directory, job.name, kTextMode, false, [&](Machine& pc) {
+        tall = showOnTallScreen(directory, job.name, tallRows, [&](Machine& pc) {
             rows = shownRows(pc.video);
             if (tallRows < VideoCard::kMaxTallRows && rows + kNearTheEnd >= tallRows) {
                 again = true;
@@ -194,78 +204,60 @@ uint32_t drawJob(const ArtViewer& viewer, const CurrentDirectory& directory, con
         tallRows = VideoCard::kMaxTallRows;
     }
     if (tall.status != ArtShowing::kAtEnd && tall.status != VideoCard::kTallScreenFullStatus) {
-        leaveReason(job, tall.report.empty() ? "it cannot be read (status " + std::to_string(tall.status) + ")"
-                                             : tall.report);
-        return message(index, kUnreadable, false, 0);
+        picture.reason = tall.report.empty() ? "it cannot be read (status " + std::to_string(tall.status) + ")"
+                                             : tall.report;
+        return picture;
     }
     if (writeError == 0 && !job.thumbnail.empty()) {
-        std::vector<uint8_t> bytes;
-        ShowArtToEnd(viewer, directory, job.name, kOverviewMode, false, [&](Machine& pc) {
-            if (!EncodePng(pc.frame(), bytes)) writeError = EIO;
-        });
-        if (writeError == 0) {
-            const std::string why = WritePictureFile(job.thumbnail, bytes.data(), bytes.size());
-            if (!why.empty()) {
-                leaveReason(job, "its thumbnail cannot be written: " + why);
-                return message(index, kUnwritable, false, 0);
-            }
+        std::vector<uint8_t> png;
+        const ArtShowing overview = MakeArtPng(directory, job.name, kOverviewMode, false, {}, png);
+        if (png.empty()) {
+            picture.reason = overview.report.empty() ? "its overview cannot be drawn" : overview.report;
+            return picture;
+        }
+        const std::string why = WritePictureFile(job.thumbnail, png.data(), png.size());
+        if (!why.empty()) {
+            picture.reason = "its thumbnail cannot be written: " + why;
+            return picture;
         }
     }
     if (writeError != 0) {
-        leaveReason(job, std::string("its picture cannot be written: ") + std::strerror(writeError));
-        return message(index, kUnwritable, false, 0);
+        picture.reason = std::string("its picture cannot be written: ") + std::strerror(writeError);
+        return picture;
     }
-    const bool cut = tall.status == VideoCard::kTallScreenFullStatus;
-    return message(index, cut ? kCut : kDrawn, has2x, rows);
+    picture.drawn = true;
+    picture.cut = tall.status == VideoCard::kTallScreenFullStatus;
+    picture.has2x = has2x;
+    picture.tallWidth = kTallWidth;
+    picture.tallHeight = rows * kCellHeight;
+    return picture;
 }
 
 }  // namespace
 
-std::vector<SitePictures> MakeSitePictures(const ArtViewer& viewer, const CurrentDirectory& directory,
-                                           const std::vector<SitePictureJob>& jobs,
+std::vector<SitePictures> MakeSitePictures(const CurrentDirectory& directory, const std::vector<SitePictureJob>& jobs,
                                            const std::function<void(size_t index)>& done) {
     std::vector<SitePictures> pictures(jobs.size());
-    std::vector<bool> heard(jobs.size(), false);
-    const auto hear = [&](size_t index) {
-        if (index >= jobs.size() || heard[index]) return;
-        heard[index] = true;
-        done(index);
+    // Threads of this process, each showing its files on a PC of its own,
+    // take the jobs from a counter they share; `done` is told under a lock.
+    std::atomic<size_t> nextJob{0};
+    std::mutex telling;
+    auto work = [&] {
+        for (size_t index; StopSignalStatus() == 0 && (index = nextJob.fetch_add(1)) < jobs.size();) {
+            try {
+                pictures[index] = drawJob(directory, jobs[index]);
+            } catch (const std::exception& error) {
+                pictures[index] = SitePictures{};
+                pictures[index].reason = std::string("its drawing failed: ") + error.what();
+            }
+            const std::lock_guard<std::mutex> lock(telling);
+            done(index);
+        }
     };
     const int workers = std::max(1, std::min<int>(AvailableCores(), static_cast<int>(jobs.size())));
-    const bool ran = RunPulledJobs(
-        jobs.size(), workers,
-        [&](size_t index, int, const std::function<void(uint32_t)>& tell) {
-            tell(drawJob(viewer, directory, jobs[index], index));
-        },
-        [&](uint32_t said) {
-            const size_t index = said >> 17;
-            if (index >= jobs.size()) return;
-            SitePictures& picture = pictures[index];
-            const uint32_t outcome = (said >> 15) & 3;
-            if (outcome == kDrawn || outcome == kCut) {
-                picture.drawn = true;
-                picture.cut = outcome == kCut;
-                picture.has2x = (said >> 14) & 1;
-                picture.tallWidth = kTallWidth;
-                picture.tallHeight = static_cast<int>(said & 0x3FFF) * kCellHeight;
-            } else {
-                picture.reason = takeReason(jobs[index]);
-                if (picture.reason.empty()) picture.reason = "it could not be drawn";
-            }
-            hear(index);
-        },
-        [&](size_t index, int) {
-            if (index < jobs.size() && !heard[index]) {
-                pictures[index].reason = "its drawing stopped before the end";
-                hear(index);
-            }
-        });
-    if (!ran)
-        for (size_t i = 0; i < jobs.size(); ++i)
-            if (!heard[i]) {
-                pictures[i].reason = "no worker could be started to draw it";
-                hear(i);
-            }
+    std::vector<std::thread> threads;
+    for (int k = 0; k < workers; ++k) threads.emplace_back(work);
+    for (std::thread& thread : threads) thread.join();
     return pictures;
 }
 

@@ -33,10 +33,11 @@ struct SitePictures {
 // The thumbnail's size: the overview's screen.
 inline constexpr int kThumbnailWidth = 320, kThumbnailHeight = 200;
 
-// Runs the jobs in `directory`, as many at once as there are cores;
-// `done(index)` runs in this process as each one ends, in any order.
-std::vector<SitePictures> MakeSitePictures(const ArtViewer& viewer, const CurrentDirectory& directory,
-                                           const std::vector<SitePictureJob>& jobs,
+// Runs the jobs in `directory` on threads, as many at once as there are
+// cores, each file on a PC of its thread's own; `done(index)` is told as
+// each one ends, in any order, one at a time. A stop signal recorded starts
+// no more.
+std::vector<SitePictures> MakeSitePictures(const CurrentDirectory& directory, const std::vector<SitePictureJob>& jobs,
                                            const std::function<void(size_t index)>& done);
 
 }  // namespace platform

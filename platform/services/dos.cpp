@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "packs/text/ascii_case.h"
+#include "platform/devices/never_waits.h"
 #include "platform/services/error_line.h"
 #include "platform/services/halt.h"
 #include "platform/services/running_pc.h"
@@ -118,6 +119,8 @@ int DosErrorForErrno(int error, bool reading) {
     }
 }
 
+// Ends the program by an exception.
+NEVER_WAITS("platform::RunError*")
 void RunError(int code, uint16_t segment, uint16_t offset) {
     char line[64];
     std::snprintf(line, sizeof line, "Runtime error %d at %04X:%04X", code, segment, offset);
@@ -162,6 +165,7 @@ void TextFile::reset(const std::string& dosName, size_t bufferSize) {
     Services().forgetArtRecord();
 }
 
+NEVER_WAITS("platform::TextFile::fill*")
 bool TextFile::fill() {
     if (atEnd_ || !file_) return false;
     const DriveFile::Read got = file_->read(buffer_.data(), buffer_.size());

@@ -185,6 +185,8 @@ sys.exit(subprocess.call([sys.argv[1]], stdout=subprocess.DEVNULL, stderr=write)
   fail "joinform's fatal report into a broken standard error: status $status"
 
 printf '%b' "$apply" > "$work/fatal/report.txt"
+# Emptied first: the report looked for must be this run's, not the last one's.
+: > "$work/fatal/err"
 ( cd "$work/fatal" && exec env VANTO_HOST=window VANTO_SCRIPT=report.txt "$bin/joinform" 2>"$work/fatal/err" ) &
 pid=$!
 tries=0
@@ -209,6 +211,8 @@ for moment in stand view; do
   [ "$status" = 0 ] && [ ! -s "$work/destroyed.err" ] && ok "ansiview's window destroyed ($moment): status 0, nothing said" ||
     fail "ansiview's window destroyed ($moment): status $status: $(head -3 "$work/destroyed.err")"
 done
+# Emptied first: the report looked for must be this run's, not the last one's.
+: > "$work/fatal/err"
 ( cd "$work/fatal" && exec env VANTO_HOST=window VANTO_SCRIPT=report.txt "$bin/joinform" 2>"$work/fatal/err" ) &
 pid=$!
 tries=0

@@ -5,6 +5,9 @@
 # Usage: record_in_title.sh BIN-DIR X-WINDOW-PROBE
 set -u
 bin=$1 probe=$2
+# In a sanitizer build the programs run here through the system's window,
+# GL and D-Bus libraries, whose own leaks are not ours to report.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
