@@ -642,6 +642,12 @@
     else notice(`The URL parameter cps must be a whole number of characters a second (0: unpaced), not "${cps}": ` +
       'the art runs at its usual pace.');
   }
+  if (params.has('lf')) {
+    const lf = params.get('lf');
+    // ansiview's --lf: a LF that follows no CR ends an art file's line too.
+    if (lf === '1') environment.VANTO_PAGE_LF = '1';
+    else if (lf !== '0') notice(`The URL parameter lf must be 1 or 0, not "${lf}": only CR ends the art's lines, as on DOS.`);
+  }
   if (params.has('mouse')) {
     const mouse = params.get('mouse');
     if (['present', 'none', 'dead', 'refusing'].includes(mouse)) environment.VANTO_MOUSE = mouse;

@@ -36,6 +36,7 @@ namespace {
 
 struct SiteRequest {
     std::optional<std::string> out, ext, applyTo, operand;
+    bool lf = false;  // --lf: LF ends the art files' lines
 };
 
 int usageError(const ProgramDescription& program, const std::string& line) {
@@ -134,6 +135,7 @@ int makeSite(const ProgramDescription& program, const SiteRequest& request) {
         return 2;
     }
     CurrentDirectory& directory = place->directory;
+    directory.lfEndsLines = request.lf;
     const DosDrive& drive = directory.mounted();
     const bool pack = drive.isPack();
     std::optional<DosNames> names = ReadDosNames(directory);
@@ -261,7 +263,7 @@ int makeSite(const ProgramDescription& program, const SiteRequest& request) {
     size_t done = 0;
     progress.update(0);
     const std::vector<SitePictures> pictures =
-        MakeSitePictures(directory, jobs, [&](size_t) { progress.update(++done); });
+        MakeSitePictures(directory, jobs, program.name + " " + ProjectVersion(), [&](size_t) { progress.update(++done); });
     progress.end();
     if (const int status = StopSignalStatus()) return status;
     for (size_t j = 0; j < jobFile.size(); ++j) site.files[jobFile[j]].pictures = pictures[j];
@@ -332,6 +334,10 @@ int RunArtSite(int argc, char** argv, const ProgramDescription& program) {
             continue;
         }
         const std::string name = optionName(arg);
+        if (arg == "--lf") {
+            request.lf = true;
+            continue;
+        }
         if (name != "--site" && name != "--ext" && name != "--apply-to")
             return usageError(program, "unknown option '" + PrintableBytes(arg) + "' for --site");
         std::string value;
@@ -358,7 +364,7 @@ int RunArtSite(int argc, char** argv, const ProgramDescription& program) {
 
 std::string ArtSiteHelp() {
     return "A web site, with no window:\n"
-           "  --site OUT [--ext EXT] [--apply-to ADDRESS] PLACE\n"
+           "  --site OUT [--ext EXT] [--apply-to ADDRESS] [--lf] PLACE\n"
            "             a static site of PLACE (a folder or a pack) in the folder OUT: its\n"
            "             page with FILE_ID.DIZ, credits, the pack to download and a grid of\n"
            "             the ANS and LIT files (and EXT's), a page for each file with its\n"

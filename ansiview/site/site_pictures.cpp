@@ -18,6 +18,7 @@
 #include "platform/devices/glyphs.h"
 #include "platform/devices/machine.h"
 #include "platform/devices/stop_signals.h"
+#include "platform/hosts/picture_text.h"
 #include "platform/hosts/png/png_writer.h"
 #include "platform/hosts/session.h"
 #include "platform/services/running_pc.h"
@@ -173,7 +174,7 @@ int likelyRows(uint64_t bytes) {
 }
 constexpr int kNearTheEnd = 50;
 
-SitePictures drawJob(const CurrentDirectory& directory, const SitePictureJob& job) {
+SitePictures drawJob(const CurrentDirectory& directory, const SitePictureJob& job, const std::string& software) {
     SitePictures picture;
     int rows = 0, writeError = 0;
     bool has2x = false;
@@ -187,9 +188,11 @@ SitePictures drawJob(const CurrentDirectory& directory, const SitePictureJob& jo
                 again = true;
                 return;
             }
+            // Whose art it is, in the PNG's words, as --export writes it.
+            const std::vector<PngText> texts = PictureTextsOf(pc.artRecord(), software);
             PictureOutput output;
             writeError = output.open(job.tall);
-            if (writeError == 0) writeError = WriteTallPicture(pc, output);
+            if (writeError == 0) writeError = WriteTallPicture(pc, output, texts);
             if (writeError == 0) writeError = output.commit();
             if (writeError == 0 && !job.tall2x.empty() && rows * kCellHeight * 2 <= kMax2xHeight) {
                 PictureOutput doubled;
@@ -236,6 +239,7 @@ SitePictures drawJob(const CurrentDirectory& directory, const SitePictureJob& jo
 }  // namespace
 
 std::vector<SitePictures> MakeSitePictures(const CurrentDirectory& directory, const std::vector<SitePictureJob>& jobs,
+                                           const std::string& software,
                                            const std::function<void(size_t index)>& done) {
     std::vector<SitePictures> pictures(jobs.size());
     // Threads of this process, each showing its files on a PC of its own,
@@ -245,7 +249,7 @@ std::vector<SitePictures> MakeSitePictures(const CurrentDirectory& directory, co
     auto work = [&] {
         for (size_t index; StopSignalStatus() == 0 && (index = nextJob.fetch_add(1)) < jobs.size();) {
             try {
-                pictures[index] = drawJob(directory, jobs[index]);
+                pictures[index] = drawJob(directory, jobs[index], software);
             } catch (const std::exception& error) {
                 pictures[index] = SitePictures{};
                 pictures[index].reason = std::string("its drawing failed: ") + error.what();

@@ -36,8 +36,10 @@ inline constexpr int kThumbnailWidth = 320, kThumbnailHeight = 200;
 // Runs the jobs in `directory` on threads, as many at once as there are
 // cores, each file on a PC of its thread's own; `done(index)` is told as
 // each one ends, in any order, one at a time. A stop signal recorded starts
-// no more.
+// no more. The tall pictures name whose art they show (the record) and
+// `software`, as --export --tall writes them.
 std::vector<SitePictures> MakeSitePictures(const CurrentDirectory& directory, const std::vector<SitePictureJob>& jobs,
+                                           const std::string& software,
                                            const std::function<void(size_t index)>& done);
 
 }  // namespace platform
