@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "packs/sauce_record.h"
+#include "platform/hosts/png/png_writer.h"
 
 namespace platform {
 
-struct PictureText {
-    std::string key;   // a PNG keyword: "Title", "Author", ...
-    std::string text;  // UTF-8
-};
+// A PNG keyword ("Title", "Author", ...) and its UTF-8 text, as the PNG
+// writers take them.
+using PictureText = PngText;
 
 // Title, Author, Copyright (the group and the year), Comment (the comment
 // lines), Creation Time (the record's date, as "02 Jan 1996") and Software
