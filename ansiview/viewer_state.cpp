@@ -1,5 +1,7 @@
 #include "ansiview/viewer_state.h"
 
+#include <new>
+
 #include "platform/services/text_screen.h"
 
 namespace ansiview {

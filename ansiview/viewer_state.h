@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <new>
 #include <string>
 #include <string_view>
 
@@ -76,10 +75,12 @@ namespace detail {
 alignas(ViewerStateRecord) inline thread_local constinit unsigned char viewerState[sizeof(ViewerStateRecord)];
 }  // namespace detail
 
-// The running viewer's record; ResetViewerState() makes it.
-inline ViewerStateRecord& ViewerState() {
-    return *std::launder(reinterpret_cast<ViewerStateRecord*>(detail::viewerState));
-}
+// The running viewer's record; ResetViewerState() makes it. The record is
+// the storage's only object, made there by a placement new; reached by the
+// storage's own address, a field is one access at a fixed offset from the
+// thread's (std::launder here makes the compilers take the address in a
+// register first, for every access).
+inline ViewerStateRecord& ViewerState() { return *reinterpret_cast<ViewerStateRecord*>(detail::viewerState); }
 // A fresh record for this thread's viewer, as at program start.
 void ResetViewerState();
 

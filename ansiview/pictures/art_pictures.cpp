@@ -14,7 +14,9 @@
 #include "ansiview/pictures/contact_sheet.h"
 #include "ansiview/pictures/available_cores.h"
 #include "ansiview/pictures/picture_output.h"
+#include "platform/hosts/picture_text.h"
 #include "platform/hosts/png/png_writer.h"
+#include "platform/hosts/desktop/desktop_hosts.h"
 #include "platform/hosts/session.h"
 #include "platform/hosts/start_place.h"
 #include "ansiview/pictures/tall_picture.h"
@@ -42,6 +44,7 @@ struct PictureRequest {
     std::optional<uint8_t> mode;
     std::string modeName;
     bool tall = false;
+    bool lf = false;  // --lf: LF ends the art files' lines
     std::optional<int> columns;
     std::optional<std::string> ext;
     std::optional<std::string> operand;
@@ -150,15 +153,21 @@ int exportPicture(const ProgramDescription& program, const PictureRequest& reque
     auto file = resolveArtFile(program, *request.operand, failure);
     if (!file) return failure;
     const uint8_t mode = request.mode.value_or(1);
+    file->place.directory.lfEndsLines = request.lf;
     PictureOutput output;
     int writeError = 0;
+    bool lfOnly = false;
     std::vector<uint8_t> bytes;
     const ArtShowing showing =
         ShowArtToEnd(file->place.directory, file->name, mode, request.tall, [&](Machine& pc) {
+            // Whose art it is, from the file's record, in the PNG's words.
+            const std::vector<PngText> texts =
+                PictureTextsOf(pc.artRecord(), program.name + " " + ProjectVersion());
+            lfOnly = Services().openArtFileLfOnly;
             if (request.tall) {
                 writeError = output.open(request.out);
-                if (writeError == 0) writeError = WriteTallPicture(pc, output);
-            } else if (!EncodePng(pc.frame(), bytes)) {
+                if (writeError == 0) writeError = WriteTallPicture(pc, output, texts);
+            } else if (!EncodePng(pc.frame(), bytes, texts)) {
                 writeError = EIO;
             }
         });
@@ -169,6 +178,7 @@ int exportPicture(const ProgramDescription& program, const PictureRequest& reque
                   << (showing.report.empty() ? "" : ": " + showing.report) << std::endl;
         return 2;
     }
+    if (lfOnly) std::cerr << LfOnlyLine(program.name, *request.operand, request.lf) << std::endl;
     if (showing.status == VideoCard::kTallScreenFullStatus)
         std::cerr << program.name << ": " << shown << ": cut at " << VideoCard::kMaxTallRows
                   << " rows; the file goes on below them" << std::endl;
@@ -211,6 +221,7 @@ int makeSheetOf(const ProgramDescription& program, const PictureRequest& request
                   << "': not a folder or an art pack" << std::endl;
         return 2;
     }
+    place->directory.lfEndsLines = request.lf;
     SheetRequest sheet;
     sheet.programName = program.name;
     sheet.out = request.out;
@@ -348,9 +359,9 @@ int RunArtPictures(int argc, char** argv, const ProgramDescription& program) {
             return RunCommandLine(2, plain, program);
         }
         const std::string name = optionName(arg);
-        if (name == "--tall") {
-            if (name != arg) return usageError(program, "option '--tall' takes no value");
-            request.tall = true;
+        if (name == "--tall" || name == "--lf") {
+            if (name != arg) return usageError(program, "option '" + name + "' takes no value");
+            (name == "--tall" ? request.tall : request.lf) = true;
             continue;
         }
         if (!isPictureOption(name)) return usageError(program, "unknown option '" + PrintableBytes(arg) + "'");
@@ -403,19 +414,26 @@ int RunArtPictures(int argc, char** argv, const ProgramDescription& program) {
     if (request.tall && request.mode && !isTextMode(*request.mode))
         return usageError(program, "--tall needs a text mode (80x25 or 80x50), not '" + request.modeName + "'");
     if (!request.operand) return usageError(program, sheet ? "--sheet needs a PLACE" : "--export needs a FILE");
+    // A variable given a wrong value is refused as the menu refuses it,
+    // though the pictures are shown unpaced, with no window and no mouse.
+    std::string badValue;
+    if (!EnvironmentValuesSound(DesktopHosts(), badValue)) {
+        std::cerr << program.name << ": " << badValue << std::endl;
+        return 2;
+    }
     return sheet ? makeSheet(program, request) : exportPicture(program, request);
 }
 
 std::string ArtPicturesHelp() {
     return "Pictures, with no window (PNG, written whole or not at all):\n"
-           "  --export OUT.png [--mode M] [--tall] FILE\n"
+           "  --export OUT.png [--mode M] [--tall] [--lf] FILE\n"
            "             the screen when FILE has been read to its end in mode M (80x25,\n"
            "             80x50, 640x480 or 320x200; 80x25 by default); FILE may be\n"
            "             PACK:NAME, a file of an art pack as the menu lists it or by its\n"
            "             own name; OUT - is standard output.\n"
            "             --tall (text modes): the whole file in one picture, as tall as\n"
            "             the rows it reaches (at most 10000)\n"
-           "  --sheet OUT.png [--mode M] [--columns N] [--ext EXT] PLACE\n"
+           "  --sheet OUT.png [--mode M] [--columns N] [--ext EXT] [--lf] PLACE\n"
            "             a contact sheet of the art files the menu lists for PLACE (a folder\n"
            "             or a pack; EXT as typed in the menu, ANS by default): each file's\n"
            "             picture in mode M (320x200 by default) and its name, N columns (4);\n"

@@ -25,6 +25,10 @@
 #include "platform/devices/stop_signals.h"
 #include "ansiview/pictures/available_cores.h"
 #include "ansiview/pictures/png_pieces.h"
+#include "packs/sauce_record.h"
+#include "packs/text/member_name_text.h"
+#include "platform/hosts/desktop/command_line.h"
+#include "platform/hosts/pure/valid_utf8.h"
 #include "platform/services/dos.h"
 
 namespace platform {
@@ -43,6 +47,10 @@ constexpr Colour kTitle{255, 255, 255};
 // Dots: around the sheet, between cells, under a thumbnail before its name,
 // and the font's cell.
 constexpr int kMargin = 8, kGap = 8, kNameGap = 3, kFont = 8;
+// Under each name the title and the artist its SAUCE record names, when it
+// does: a line each, kept in every sheet, so that its height is known
+// before any file is shown; a dot between the lines.
+constexpr int kCaptionLines = 2, kCaptionLine = kFont + 1;
 
 struct ThumbnailSize {
     int width, height;
@@ -132,7 +140,7 @@ public:
     // A band of thumbnails with their names, and the gap under it but the
     // last of its page.
     int bandHeight(int band) const { return cellHeight() + (isLastOfPage(band) ? 0 : kGap); }
-    int cellHeight() const { return thumb_.height + 2 + kNameGap + kFont; }
+    int cellHeight() const { return thumb_.height + 2 + kNameGap + kFont + kCaptionLines * kCaptionLine; }
     int cellLeft(int column) const { return kMargin + column * (thumb_.width + 2 + kGap); }
     size_t first(int band) const { return static_cast<size_t>(band) * columns_; }
     size_t last(int band) const { return std::min(first(band) + columns_, count_); }
@@ -345,6 +353,9 @@ struct FileOutcome {
     int32_t status;  // ArtShowing's, or -1 for a file that was not shown
     uint32_t reportLength;
     char report[500];
+    // Who made it, as its SAUCE record says (SauceCredit), for the sheet's text.
+    uint32_t creditLength;
+    char credit[160];
 };
 constexpr int kMaxBandFiles = 64;
 struct BandHeader {
@@ -393,6 +404,7 @@ void makeBand(const SheetRequest& request, const std::vector<std::string>& names
         header.decodedBytes = share->decodedBytes;
         decoded = PackDirectory(std::move(share->pack), request.directory.mounted().label());
         decoded->listing = request.directory.listing;
+        decoded->lfEndsLines = request.directory.lfEndsLines;
     }
     const CurrentDirectory& directory = decoded ? *decoded : request.directory;
     const ThumbnailSize t = layout.thumb();
@@ -402,11 +414,13 @@ void makeBand(const SheetRequest& request, const std::vector<std::string>& names
         const int column = static_cast<int>(i - layout.first(band));
         const int left = layout.cellLeft(column);
         bool readable = false;
+        std::optional<SauceRecord> record;
         if (show && i < request.files.size()) {
             const ArtShowing showing =
                 ShowArtToEnd(directory, names[i], request.mode, false, [&](Machine& pc) {
                     if (pc.video.pictureSize() != std::pair{t.width, t.height}) return;
                     readable = true;
+                    record = pc.artRecord();
                     pc.video.composeIndices(pc.dac, lines.line(1) + left + 1, lines.stride(), lines.colours(column));
                 });
             outcome.status = showing.status;
@@ -431,8 +445,18 @@ void makeBand(const SheetRequest& request, const std::vector<std::string>& names
             lines.put(left, y, BandDots::kFrameDot);
             lines.put(left + t.width + 1, y, BandDots::kFrameDot);
         }
-        lines.text(left, t.height + 2 + kNameGap, names[i], layout.nameLength(),
+        const int nameTop = t.height + 2 + kNameGap;
+        lines.text(left, nameTop, names[i], layout.nameLength(),
                    readable ? BandDots::kNameDot : BandDots::kUnreadNameDot);
+        if (readable && record) {
+            // In the font's own code page, cut to the frame's width.
+            lines.text(left, nameTop + kCaptionLine, Utf8ToCp437Glyphs(record->title), layout.nameLength(), BandDots::kNameDot);
+            lines.text(left, nameTop + 2 * kCaptionLine, Utf8ToCp437Glyphs(record->author), layout.nameLength(),
+                       BandDots::kNameDot);
+            const std::string credit = SauceCredit(*record);
+            outcome.creditLength = static_cast<uint32_t>(std::min(credit.size(), sizeof outcome.credit));
+            std::memcpy(outcome.credit, credit.data(), outcome.creditLength);
+        }
     }
     // Framed as the PNG's chunk here, so that the writer only writes it.
     bool missing = false;
@@ -661,11 +685,24 @@ int makeSheet(const SheetRequest& request, const SheetPalette& palette) {
         png->add(piece.bytes.data(), piece.bytes.size(), piece.adler, piece.length);
         if (last.bytes.empty()) last.bytes = Lines(layout, kMargin).deflated(last.adler, last.length);
     };
+    // Who made the page's art, as their records say, for the page's text:
+    // each band's lines, kept until the band is written.
+    std::map<int, std::vector<std::string>> bandCredits;
+    std::vector<std::string> pageCredits;
     auto endPage = [&] {
         beginPage();
         if (written) return;
         png->add(last.bytes.data(), last.bytes.size(), last.adler, last.length);
-        png->finish();
+        std::vector<PngText> texts;
+        if (!pageCredits.empty()) {
+            std::string comment;
+            for (const std::string& line : pageCredits) comment += (comment.empty() ? "" : "\n") + line;
+            texts = {{"Title", ValidUtf8(request.title)},
+                     {"Comment", comment},
+                     {"Software", request.programName + " " + ProjectVersion()}};
+            pageCredits.clear();
+        }
+        png->finish(texts);
         const int error = png->error() != 0 ? png->error() : output.commit();
         png.reset();
         if (error != 0) return failed(error);
@@ -674,6 +711,10 @@ int makeSheet(const SheetRequest& request, const SheetPalette& palette) {
     // The next band in order, framed at `chunk`.
     auto writeBand = [&](int band, const uint8_t* chunk, size_t size, uint32_t adler, uint64_t length) {
         if (firstOfPage(band)) beginPage();
+        if (const auto credits = bandCredits.find(band); credits != bandCredits.end()) {
+            pageCredits.insert(pageCredits.end(), credits->second.begin(), credits->second.end());
+            bandCredits.erase(credits);
+        }
         if (png) png->addFramed(chunk, size, adler, length);
         if (lastOfPage(band)) endPage();
     };
@@ -738,6 +779,10 @@ int makeSheet(const SheetRequest& request, const SheetPalette& palette) {
                           : "its worker ended abnormally";
                 say(request.programName + ": cannot read " + shownPath(listed, names[i]) + ": " + why);
             }
+            if (readable && outcome.creditLength > 0)
+                bandCredits[band].push_back(
+                    names[i] + ": " +
+                    std::string(outcome.credit, std::min<size_t>(outcome.creditLength, sizeof outcome.credit)));
             progress.update(++done);
         }
         if (!ended) {

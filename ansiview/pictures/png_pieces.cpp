@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace platform {
 
@@ -106,7 +107,7 @@ bool PngPieces::addFramed(const uint8_t* chunk, size_t size, uint32_t adler, uin
     return error_ == 0;
 }
 
-bool PngPieces::finish() {
+bool PngPieces::finish(const std::vector<PngText>& texts) {
     if (error_ != 0 || !add(nullptr, 0, 1, 0)) return false;
     State& s = *state_;
     if (setjmp(png_jmpbuf(s.png)) != 0) {
@@ -121,6 +122,18 @@ bool PngPieces::finish() {
                             static_cast<uint8_t>(s.adler >> 8),
                             static_cast<uint8_t>(s.adler)};
     writeImageData(s.png, end, sizeof end);
+    // After the image data, as libpng's own writer puts late text: tEXt is
+    // keyword NUL text; iTXt keyword NUL, no compression, an empty language
+    // and translated keyword, then the UTF-8.
+    for (const PngText& text : texts) {
+        bool ascii = true;
+        for (unsigned char c : text.text) ascii = ascii && c < 0x80;
+        std::string data = text.key + '\0';
+        if (!ascii) data += std::string("\0\0", 2) + '\0' + '\0';
+        data += text.text;
+        png_write_chunk(s.png, reinterpret_cast<png_const_bytep>(ascii ? "tEXt" : "iTXt"),
+                        reinterpret_cast<png_const_bytep>(data.data()), data.size());
+    }
     png_write_chunk(s.png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
     return true;
 }

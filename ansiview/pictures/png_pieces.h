@@ -36,8 +36,9 @@ public:
     // FrameImageData(): `chunk` is the frame's start, `size` the piece's.
     // The chunk's check was made with the piece, on the core that made it.
     bool addFramed(const uint8_t* chunk, size_t size, uint32_t adler, uint64_t length);
-    // After the last piece: the end of the PNG.
-    bool finish();
+    // After the last piece: `texts` known only once the dots are (tEXt,
+    // iTXt for UTF-8), and the end of the PNG.
+    bool finish(const std::vector<PngText>& texts = {});
     // 0, or the errno of the failure (EIO when the encoder failed).
     int error() const { return error_; }
 

@@ -175,13 +175,14 @@ bool ReplaceWhole(const std::string& file, const struct stat& old, const std::ve
 
 }  // namespace
 
-bool WritePng(const std::string& file, const Frame& frame, std::string* error, bool exclusive) {
+bool WritePng(const std::string& file, const Frame& frame, std::string* error, bool exclusive,
+              const std::vector<PngText>& texts) {
     auto fail = [&](int why) {
         if (error) *error = std::strerror(why);
         return false;
     };
     std::vector<uint8_t> bytes;
-    if (frame.width <= 0 || frame.height <= 0 || !EncodePng(frame, bytes)) {
+    if (frame.width <= 0 || frame.height <= 0 || !EncodePng(frame, bytes, texts)) {
         if (error) *error = "the picture cannot be encoded";
         return false;
     }

@@ -129,6 +129,63 @@ TEST(ArtExport, IsTheHeadlessShotAtTheFileEndByteForByte) {
     EXPECT_TRUE(dir.read("out.png") == shot);
 }
 
+TEST(ArtPictures, WithLfAnLfOnlyFileIsShownAsItsCrLfTwinInEveryForm) {
+    ScratchDirectory dir;
+    std::filesystem::create_directories("lf/art");
+    std::filesystem::create_directories("crlf/art");
+    std::string lf = Lines(40), crlf = lf;
+    for (size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.replace(at, 2, "\n");
+    dir.write("lf/art/A.ANS", lf);
+    dir.write("crlf/art/A.ANS", crlf);
+    // Longer than the reading's buffer, with LF at either side of its edges.
+    std::string longLf = Lines(3000, 41), longCrlf = longLf;
+    for (size_t at; (at = longLf.find("\r\n")) != std::string::npos;) longLf.replace(at, 2, "\n");
+    dir.write("lf/art/B.ANS", longLf);
+    dir.write("crlf/art/B.ANS", longCrlf);
+    const std::string told = "ansiview: lf/art/A.ANS has LF line ends and no CR: LF ends its lines (--lf)\n";
+    struct Case {
+        std::vector<std::string> options;
+        std::string place;  // under lf/ and crlf/
+        std::string lfSays;
+    };
+    const Case cases[] = {
+        {{"--export", "out.png"}, "art/A.ANS", told},
+        {{"--export", "out.png", "--mode", "640x480"}, "art/A.ANS", told},
+        {{"--export", "out.png", "--mode", "320x200"}, "art/A.ANS", told},
+        {{"--export", "out.png", "--tall"}, "art/A.ANS", told},
+        {{"--export", "out.png", "--tall"}, "art/B.ANS",
+         "ansiview: lf/art/B.ANS has LF line ends and no CR: LF ends its lines (--lf)\n"},
+        {{"--sheet", "out.png", "--mode", "80x50"}, "art", ""},
+    };
+    for (const Case& c : cases) {
+        std::string what;
+        for (const std::string& o : c.options) what += o + " ";
+        SCOPED_TRACE(what + c.place);
+        std::vector<std::string> args = c.options;
+        args.push_back("crlf/" + c.place);
+        ASSERT_EQ(RunProgram("ansiview", args).status, 0);
+        const std::string expected = dir.read("out.png");
+        args.back() = "lf/" + c.place;
+        args.insert(args.begin(), "--lf");
+        const ProgramOutcome withLf = RunProgram("ansiview", args);
+        ASSERT_EQ(withLf.status, 0) << withLf.err;
+        EXPECT_EQ(withLf.err, c.lfSays);
+        EXPECT_TRUE(dir.read("out.png") == expected);
+    }
+    // Without it the lines run together, as on DOS, and it is said why.
+    const ProgramOutcome dos = RunProgram("ansiview", {"--export", "out.png", "lf/art/A.ANS"});
+    EXPECT_EQ(dos.err, "ansiview: lf/art/A.ANS has LF line ends and no CR: its lines run together, as on DOS "
+                       "(--lf ends them at LF)\n");
+    // The menu's viewing with --lf, as the export shows it.
+    ASSERT_EQ(RunProgram("ansiview", {"--export", "out.png", "crlf/art/A.ANS"}).status, 0);
+    const std::string expected = dir.read("out.png");
+    dir.write("script.txt", "key Enter\nshot shot.png\n");
+    const ProgramOutcome viewed =
+        RunProgram("ansiview", {"--lf", "lf/art/A.ANS"}, {"VANTO_HOST=headless", "VANTO_SCRIPT=script.txt"});
+    EXPECT_EQ(viewed.status, 124);
+    EXPECT_TRUE(dir.read("shot.png") == expected);
+}
+
 TEST(ArtExport, FindsAPackMemberAmongAllItsFilesByItsRealNameOrItsDosName) {
     ScratchDirectory dir;
     // More files than the menu lists, and two long names listed under aliases.
@@ -299,24 +356,25 @@ TEST(ArtSheet, ShowsEveryFilePastTheMenusListInPagesAndNamesAFailedFileByItsPath
                                "' has 2003 *.ANS files, more than the 2000 the menu lists: the sheet shows them all\n"),
                   std::string::npos)
             << run.err;
-        EXPECT_NE(run.err.find("ansiview: the sheet is 7 pictures of at most 16384 dots: out.png to out-7.png\n"),
+        EXPECT_NE(run.err.find("ansiview: the sheet is 8 pictures of at most 16384 dots: out.png to out-8.png\n"),
                   std::string::npos)
             << run.err;
-        // 501 bands of four 320x200 cells (213 dots and a gap of 8), 73 a
-        // page, each page with the title and the bottom margin.
+        // 501 bands of four 320x200 cells (231 dots: the frame, the name and
+        // two lines for its record; and a gap of 8), 68 a page, each page
+        // with the title and the bottom margin.
         int bands = 0;
-        for (int page = 1; page <= 7; ++page) {
+        for (int page = 1; page <= 8; ++page) {
             const std::string file = page == 1 ? "out.png" : "out-" + std::to_string(page) + ".png";
             const Picture picture = ReadPng(file);
             SCOPED_TRACE(file);
             EXPECT_LE(picture.height, 16384);
-            const int pageBands = (picture.height - 24 - 8 + 8) / 221;
-            EXPECT_EQ(24 + pageBands * 221 - 8 + 8, picture.height);
+            const int pageBands = (picture.height - 24 - 8 + 8) / 239;
+            EXPECT_EQ(24 + pageBands * 239 - 8 + 8, picture.height);
             bands += pageBands;
             std::filesystem::remove(file);
         }
         EXPECT_EQ(bands, 501);
-        EXPECT_FALSE(std::filesystem::exists("out-8.png"));
+        EXPECT_FALSE(std::filesystem::exists("out-9.png"));
     }
     // Named by its path (and the alias it is listed under), as nobody, who
     // may not read it.
@@ -436,8 +494,15 @@ TEST(ArtPictures, WrongCommandLinesAndFailedWritesGiveTheirStatusAndLeaveNothing
         std::vector<std::string> args;
         int status;
         std::string line;  // the first line on standard error
+        std::vector<std::string> env = {};
     };
     const Case cases[] = {
+        // The environment's values checked as the menu checks them.
+        {{"--export", "keep.png", "art/ONE.ANS"}, 2,
+         "ansiview: VANTO_CPS must be a number of characters per second (0 for no pacing), not 'abc'", {"VANTO_CPS=abc"}},
+        {{"--sheet", "keep.png", "art"}, 2, "ansiview: VANTO_MOUSE must be present, none, dead or refusing, not 'x'",
+         {"VANTO_MOUSE=x"}},
+        {{"--lf=1", "--export", "keep.png", "art/ONE.ANS"}, 2, "ansiview: option '--lf' takes no value"},
         {{"--export", "keep.png", "--mode", "100x30", "art/ONE.ANS"}, 2,
          "ansiview: --mode must be 80x25, 80x50, 640x480 or 320x200, not '100x30'"},
         {{"--export", "keep.png", "missing.ans"}, 2, "ansiview: cannot open 'missing.ans': No such file or directory"},
@@ -478,7 +543,7 @@ TEST(ArtPictures, WrongCommandLinesAndFailedWritesGiveTheirStatusAndLeaveNothing
         std::string shown;
         for (const std::string& a : c.args) shown += a + " ";
         SCOPED_TRACE(shown);
-        const ProgramOutcome got = RunProgram("ansiview", c.args);
+        const ProgramOutcome got = RunProgram("ansiview", c.args, c.env);
         EXPECT_EQ(got.status, c.status);
         EXPECT_EQ(got.err.substr(0, got.err.find('\n')), c.line);
         EXPECT_EQ(got.out, "");
@@ -562,8 +627,8 @@ TEST(ArtPictures, HelpDescribesTheThreeFormsWithinEightyColumns) {
     for (const std::vector<std::string>& args : asked) {
         const ProgramOutcome help = RunProgram("ansiview", args);
         EXPECT_EQ(help.status, 0);
-        for (const char* form : {"--export OUT.png [--mode M] [--tall] FILE",
-                                 "--sheet OUT.png [--mode M] [--columns N] [--ext EXT] PLACE", "PACK:NAME"})
+        for (const char* form : {"--export OUT.png [--mode M] [--tall] [--lf] FILE",
+                                 "--sheet OUT.png [--mode M] [--columns N] [--ext EXT] [--lf] PLACE", "PACK:NAME"})
             EXPECT_NE(help.out.find(form), std::string::npos) << form;
         const size_t from = help.out.find("Pictures"), to = help.out.find("Keys in the menu");
         ASSERT_LT(from, to);
