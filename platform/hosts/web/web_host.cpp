@@ -30,6 +30,9 @@ EM_JS(void, PagePresent, (const uint8_t* rgba, int width, int height), {
     Module.vantoPage.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
 });
 EM_JS(void, PageShowPointer, (int shown), { Module.vantoPage.showPointer(!!shown); });
+// What the PC shows, as the window's title names it: the file being read,
+// else the folder or pack listed.
+EM_JS(void, PageSubject, (const char* subject), { Module.vantoPage.subject(UTF8ToString(subject)); });
 // Whether the page takes a picture now: it shows at most one per display
 // frame, and asks for the newest (vanto_present) once it can show it.
 EM_JS(int, PageTakesPicture, (), { return Module.vantoPage.takesPicture() ? 1 : 0; });
@@ -157,6 +160,7 @@ private:
     bool presented_ = false;
     uint64_t shownSerial_ = 0;
     int pointerShown_ = -1;
+    std::string subjectShown_;
     std::vector<uint8_t> rgba_;
 };
 
@@ -268,6 +272,10 @@ void WebHost::present(DisplaySource& display) {
     pc.video.composeRgba(pc.dac, rgba_, width, height);
     if (width == 0 || height == 0) return;
     PagePresent(rgba_.data(), width, height);
+    if (std::string subject = display.subject(); subject != subjectShown_) {
+        subjectShown_ = std::move(subject);
+        PageSubject(subjectShown_.c_str());
+    }
 }
 
 }  // namespace
