@@ -21,8 +21,6 @@ using namespace platform;
 
 namespace {
 
-ViewerStateRecord& S = ViewerState;
-
 constexpr uint8_t kEsc = 27, kCr = 13;
 
 constexpr uint8_t kFirstCellCode = 174, kLastCellCode = 223;
@@ -64,8 +62,8 @@ void graphicsError(int result) {
 }
 
 void fadeOut() {
-    S.WorkPalette = StandardPalette;
-    fadeToBlack(S.WorkPalette, AttributeMap, 15);
+    ViewerState.WorkPalette = StandardPalette;
+    fadeToBlack(ViewerState.WorkPalette, AttributeMap, 15);
 }
 
 [[gnu::always_inline]] inline void putTextChar(LoopCursor& c) {
@@ -77,12 +75,12 @@ void fadeOut() {
         TextBackground(0);
         GotoXY(80, rows);
         WriteLineEnd();
-        --S.SavedY;
+        --ViewerState.SavedY;
         c.setY(c.y - 1);
     }
     if (c.last <= 31) return;
-    TextColor(S.Foreground);
-    TextBackground(S.Background);
+    TextColor(ViewerState.Foreground);
+    TextBackground(ViewerState.Background);
     GotoXY(c.x, c.y);  // ignored outside the screen: the character goes where the cursor stands
     WriteChar(c.last);
     // Writing into column 80 of the bottom line scrolled the screen.
@@ -91,9 +89,9 @@ void fadeOut() {
 
 // The dots of one cell: a column counter 1..width, a row counter from 0.
 void paintDots(int cursorX, int cursorY, int width, int height, uint8_t mask) {
-    const int ink = S.Foreground, paper = S.Background;
+    const int ink = ViewerState.Foreground, paper = ViewerState.Background;
     // In full-width arithmetic: a cell far off the screen stays off it.
-    const int px = width * cursorX + S.StripOffset;
+    const int px = width * cursorX + ViewerState.StripOffset;
     const int py = height * cursorY;
     int j = 0;
     for (int row = 0; row < height; ++row) {
@@ -109,7 +107,7 @@ void paintDots(int cursorX, int cursorY, int width, int height, uint8_t mask) {
 
 [[gnu::always_inline]] inline void paintCell(int16_t cursorX, int16_t cursorY, uint8_t character) {
     const uint8_t mask = CellPattern2x3[foldCode(character) - kFirstCellCode];
-    const int width = S.CellWidth, height = S.CellHeight;
+    const int width = ViewerState.CellWidth, height = ViewerState.CellHeight;
     if (width != 2 || height != 3) {
         paintDots(cursorX, cursorY, width, height, mask);
         return;
@@ -117,13 +115,13 @@ void paintDots(int cursorX, int cursorY, int width, int height, uint8_t mask) {
     // The cell of every viewing is 2x3, and most cells of a long file lie
     // wholly beyond the fourth strip: those draw nothing, and a cell wholly
     // on the screen is six dots in a row.
-    const int px = 2 * cursorX + S.StripOffset, py = 3 * cursorY;
+    const int px = 2 * cursorX + ViewerState.StripOffset, py = 3 * cursorY;
     if (px + 1 > 639 || px + 2 < 0 || py > 479 || py + 2 < 0) return;
     if (px + 1 < 0 || px + 2 > 639 || py < 0 || py + 2 > 479) {
         paintDots(cursorX, cursorY, 2, 3, mask);
         return;
     }
-    const int ink = S.Foreground, paper = S.Background;
+    const int ink = ViewerState.Foreground, paper = ViewerState.Background;
     const auto x = [&](int column) { return static_cast<int16_t>(px + column); };
     const auto y = [&](int row) { return static_cast<int16_t>(py + row); };
     const auto colour = [&](int j) { return (mask >> j) & 1 ? ink : paper; };
@@ -140,7 +138,7 @@ void paintDots(int cursorX, int cursorY, int width, int height, uint8_t mask) {
 // the cursor, in the same colours), so as many as their polls may be passed
 // over are drawn in one go.
 template <bool kPaced>
-void writeTextRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
+void writeTextRun(TextFile& file, LoopCursor& c, KeyPollBatch& polls) {
     // Only after a character placed in the window with room after it.
     if (c.x < 1 || c.x > 78 || c.y < 1 || c.y > ScreenRows()) return;
     const std::string_view buffered = file.buffered();
@@ -157,10 +155,10 @@ void writeTextRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
 // it on its line, in one run: false (nothing written) where it goes to
 // column 80 or to a row off the screen, which putTextChar handles.
 template <bool kPaced>
-bool writeTextRunFromHere(TextFile& file, LoopCursor& c, QuietPolls& polls) {
+bool writeTextRunFromHere(TextFile& file, LoopCursor& c, KeyPollBatch& polls) {
     if (c.x < 1 || c.x > 79 || c.y < 1 || c.y > ScreenRows()) return false;
-    TextColor(S.Foreground);
-    TextBackground(S.Background);
+    TextColor(ViewerState.Foreground);
+    TextBackground(ViewerState.Background);
     GotoXY(c.x, c.y);
     const std::string_view buffered = file.lastAndBuffered();
     const std::string_view here = buffered.substr(0, 1 + std::min<uint32_t>(polls.left(), 79 - c.x));
@@ -173,19 +171,20 @@ bool writeTextRunFromHere(TextFile& file, LoopCursor& c, QuietPolls& polls) {
 }
 
 template <bool kPaced>
-void paintRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
+void paintRun(TextFile& file, LoopCursor& c, KeyPollBatch& polls) {
     // Not where the next character opens a strip or a line.
-    if (c.x >= 80 || S.CellHeight * c.y > GetMaxY() - S.CellHeight) return;
+    if (c.x >= 80 || ViewerState.CellHeight * c.y > GetMaxY() - ViewerState.CellHeight) return;
     const std::string_view buffered = file.buffered();
-    const std::string_view ahead = buffered.substr(0, std::min<uint32_t>(polls.left(), static_cast<uint32_t>(80 - c.x)));
+    const std::string_view ahead =
+        buffered.substr(0, std::min<uint32_t>(polls.left(), static_cast<uint32_t>(80 - c.x)));
     const size_t length = byte_words::PrintedRunLength(ahead, 0, buffered.size());
     if (length == 0) return;
     // A run whose row lies off the screen, or whose first cell lies right of
     // it (beyond the fourth strip, where most of a long file goes), draws
     // nothing.
-    const int width = S.CellWidth, height = S.CellHeight;
+    const int width = ViewerState.CellWidth, height = ViewerState.CellHeight;
     const int py = height * c.y;
-    const bool unseen = py > 479 || py + height - 1 < 0 || width * (c.x + 1) + S.StripOffset + 1 > 639;
+    const bool unseen = py > 479 || py + height - 1 < 0 || width * (c.x + 1) + ViewerState.StripOffset + 1 > 639;
     int16_t x = c.x;
     if (unseen) {
         x = static_cast<int16_t>(x + length);
@@ -203,9 +202,10 @@ void paintRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
 // with the plain characters after it on its line: none draws anything, so
 // they are passed over in one go. False (nothing passed) for any other.
 template <bool kPaced>
-bool passUnseenRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
-    const int px = 2 * c.x + S.StripOffset, py = 3 * c.y;
-    if (S.CellWidth != 2 || S.CellHeight != 3 || (px + 1 <= 639 && py <= 479 && py + 2 >= 0)) return false;
+bool passUnseenRun(TextFile& file, LoopCursor& c, KeyPollBatch& polls) {
+    const int px = 2 * c.x + ViewerState.StripOffset, py = 3 * c.y;
+    if (ViewerState.CellWidth != 2 || ViewerState.CellHeight != 3 || (px + 1 <= 639 && py <= 479 && py + 2 >= 0))
+        return false;
     const uint32_t more = c.x < 80 ? std::min<uint32_t>(polls.left(), static_cast<uint32_t>(80 - c.x)) : 0;
     const std::string_view buffered = file.lastAndBuffered();
     const std::string_view here = buffered.substr(0, 1 + more);
@@ -224,14 +224,14 @@ bool passUnseenRun(TextFile& file, LoopCursor& c, QuietPolls& polls) {
 // paced clock, and with no call to a rhythm (platform::Clock::countWork).
 template <bool kPaced>
 void showCharacters(TextFile& file) {
-    const bool graphics = S.GraphicsView;
+    const bool graphics = ViewerState.GraphicsView;
     LoopCursor c;
     c.load();
-    QuietPolls polls = QuietKeyPolls();
+    KeyPollBatch polls = QuietKeyPolls();
     uint8_t next = file.read<kPaced>();
     // The next character, unless the file has ended or ESC stopped the
     // viewing: read in the same step as the test for the end.
-    const auto readOn = [&] { return S.SecondKey != kEsc && file.readUnlessEnded<kPaced>(next); };
+    const auto readOn = [&] { return ViewerState.SecondKey != kEsc && file.readUnlessEnded<kPaced>(next); };
     for (bool more = true; more;) {
         // The characters whose polls are passed over run in a loop of their
         // own, which holds no call that could wait when unpaced: in the page
@@ -251,8 +251,9 @@ void showCharacters(TextFile& file) {
                 const bool printable = c.last > 31;
                 if (printable) c.setX(c.x + 1);
                 if (graphics) {
-                    if (S.CellHeight * c.y > GetMaxY() - S.CellHeight) {
-                        S.StripOffset = static_cast<int16_t>(S.StripOffset + S.CellWidth * 80);
+                    if (ViewerState.CellHeight * c.y > GetMaxY() - ViewerState.CellHeight) {
+                        ViewerState.StripOffset =
+                            static_cast<int16_t>(ViewerState.StripOffset + ViewerState.CellWidth * 80);
                         c.setX(0);
                         c.setY(1);
                     }
@@ -276,28 +277,28 @@ void showCharacters(TextFile& file) {
 }  // namespace
 
 void PrepareView(const std::string& name) {
-    S.CursorX = 0;
-    S.CursorY = 1;
-    S.StripOffset = 0;
-    S.SavedX = 0;
-    S.SavedY = 0;
-    S.Foreground = 7;
-    S.Background = 0;
-    if (S.GraphicsView) {
+    ViewerState.CursorX = 0;
+    ViewerState.CursorY = 1;
+    ViewerState.StripOffset = 0;
+    ViewerState.SavedX = 0;
+    ViewerState.SavedY = 0;
+    ViewerState.Foreground = 7;
+    ViewerState.Background = 0;
+    if (ViewerState.GraphicsView) {
         CloseGraph();
-        InitGraph(S.ViewDriver, S.ViewDriverMode, "");
+        InitGraph(ViewerState.ViewDriver, ViewerState.ViewDriverMode, "");
         const int result = GraphResult();
         if (result != grOk) graphicsError(result);
     } else {
-        TextMode(S.TallText ? CO80 + Font8x8 : CO80);
+        TextMode(ViewerState.TallText ? CO80 + Font8x8 : CO80);
         TextBackground(0);
         ClrScr();
     }
-    S.ArtFile.reset(name, kArtBufferSize);
+    ViewerState.ArtFile.reset(name, kArtBufferSize);
 }
 
 void ViewArt() {
-    TextFile& file = S.ArtFile;
+    TextFile& file = ViewerState.ArtFile;
     if (file.paced()) showCharacters<true>(file);
     else showCharacters<false>(file);
     if (file.eof()) ReadKey();

@@ -8,12 +8,8 @@ namespace ansiview {
 
 using namespace platform;
 
-namespace {
-ViewerStateRecord& S = ViewerState;
-}  // namespace
-
 void ClearFileList() {
-    for (std::string& name : S.FileList) name.clear();
+    for (std::string& name : ViewerState.FileList) name.clear();
 }
 
 void BuildFileList(const std::string& ext) {
@@ -28,23 +24,23 @@ void BuildFileList(const std::string& ext) {
     int i = 1;
     for (;;) {
         if (i > kFileListSize) break;
-        S.FileList[i] = record.name != remembered ? record.name : std::string();
+        ViewerState.FileList[i] = record.name != remembered ? record.name : std::string();
         remembered = record.name;
         FindNext(record);
         ++i;
-        if (S.FileList[i - 1].empty()) break;
+        if (ViewerState.FileList[i - 1].empty()) break;
     }
-    S.FileCount = static_cast<int16_t>(S.FileList[i - 1].empty() ? i - 2 : i - 1);
-    S.TopIndex = 1;
-    S.CursorCell = 0;
+    ViewerState.FileCount = static_cast<int16_t>(ViewerState.FileList[i - 1].empty() ? i - 2 : i - 1);
+    ViewerState.TopIndex = 1;
+    ViewerState.CursorCell = 0;
 }
 
 void RebuildList() {
     ClearFileList();
-    BuildFileList(S.Extension);
-    DrawFileGrid(180, 260, S.TopIndex, 30);
-    HighlightEntry(180, 260, S.PreviousCell, S.CursorCell);
-    S.PreviousCell = S.CursorCell;
+    BuildFileList(ViewerState.Extension);
+    DrawFileGrid(180, 260, ViewerState.TopIndex, 30);
+    HighlightEntry(180, 260, ViewerState.PreviousCell, ViewerState.CursorCell);
+    ViewerState.PreviousCell = ViewerState.CursorCell;
 }
 
 }  // namespace ansiview

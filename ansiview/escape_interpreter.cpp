@@ -24,8 +24,6 @@ using namespace platform;
 
 namespace {
 
-ViewerStateRecord& S = ViewerState;
-
 // ANSI colour digit -> screen attribute.
 constexpr uint8_t ColourMap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
@@ -98,7 +96,8 @@ struct Patterns {
         // Walked from the end and written every time, each slot is left
         // holding its first occurrence, with no test per character.
         for (size_t i = text.size() < 2 ? 0 : text.size() - 1; i-- > 0;) {
-            at[kRow[static_cast<uint8_t>(text[i])]][kColumn[static_cast<uint8_t>(text[i + 1])]] = static_cast<uint8_t>(i);
+            at[kRow[static_cast<uint8_t>(text[i])]][kColumn[static_cast<uint8_t>(text[i + 1])]] =
+                static_cast<uint8_t>(i);
         }
     }
     uint8_t first(char lead, char digit) const { return at[lead == ';' ? 2 : 1][digit - '0']; }
@@ -137,24 +136,24 @@ ColourEffect colourEffect(std::string_view text) {
     // Masks of all ones where a test holds.
     const auto when = [](bool test) { return static_cast<unsigned>(-static_cast<int>(test)); };
     const unsigned kept = ~when(effect.reset);
-    unsigned foreground = (S.Foreground & kept) | (7 & ~kept), background = S.Background & kept;
-    unsigned bold = S.BoldOffset & kept;
+    unsigned foreground = (ViewerState.Foreground & kept) | (7 & ~kept), background = ViewerState.Background & kept;
+    unsigned bold = ViewerState.BoldOffset & kept;
     const unsigned ink = when(effect.foreground >= 0), paper = when(effect.background >= 0);
     foreground = (foreground & ~ink) | ((bold + static_cast<unsigned>(effect.foreground)) & ink);
     background = (background & ~paper) | (static_cast<unsigned>(effect.background) & paper);
     const unsigned bolds = when(effect.bold);
     bold = (bold & ~bolds) | (8 & bolds);
     foreground += 8 & when(foreground < 8 && bold == 8);
-    S.Foreground = static_cast<uint8_t>(foreground);
-    S.Background = static_cast<uint8_t>(background);
-    S.BoldOffset = static_cast<uint8_t>(bold);
+    ViewerState.Foreground = static_cast<uint8_t>(foreground);
+    ViewerState.Background = static_cast<uint8_t>(background);
+    ViewerState.BoldOffset = static_cast<uint8_t>(bold);
 }
 
 int16_t add(int16_t value, int delta) { return static_cast<int16_t>(value + delta); }
 
 void clearScreenOfCurrentKind() {
-    if (S.OverviewView) ClearOverviewScreen();
-    else if (S.GraphicsView) ClearDevice();
+    if (ViewerState.OverviewView) ClearOverviewScreen();
+    else if (ViewerState.GraphicsView) ClearDevice();
     else ClrScr();
 }
 
@@ -162,17 +161,17 @@ void cursorPosition(std::string_view text) {
     int row = 0;
     const size_t semicolon = text.find(';');
     if (semicolon != std::string_view::npos) {
-        if (readNumber(text, 2, 2, row) || readNumber(text, 2, 1, row)) S.CursorY = static_cast<int16_t>(row);
-        else S.CursorY = 1;
+        if (readNumber(text, 2, 2, row) || readNumber(text, 2, 1, row)) ViewerState.CursorY = static_cast<int16_t>(row);
+        else ViewerState.CursorY = 1;
         int column = 0;
-        if (readNumber(text, semicolon + 2, 3, column)) S.CursorX = static_cast<int16_t>(column - 1);
+        if (readNumber(text, semicolon + 2, 3, column)) ViewerState.CursorX = static_cast<int16_t>(column - 1);
     } else if (text == "[") {
-        S.CursorX = 0;
-        S.CursorY = 1;
+        ViewerState.CursorX = 0;
+        ViewerState.CursorY = 1;
     } else {
         if (!readNumber(text, 2, 2, row)) readNumber(text, 2, 1, row);
-        S.CursorY = static_cast<int16_t>(row);
-        S.CursorX = 0;
+        ViewerState.CursorY = static_cast<int16_t>(row);
+        ViewerState.CursorX = 0;
     }
 }
 
@@ -180,7 +179,9 @@ void executeSequence(std::string_view text, uint8_t final);
 
 // The sequence whose text the record holds, called with no view: the
 // readers below would hand one over through memory in WebAssembly.
-[[gnu::noinline]] void executeRecordedSequence(uint8_t final) { executeSequence(S.SequenceText.view(), final); }
+[[gnu::noinline]] void executeRecordedSequence(uint8_t final) {
+    executeSequence(ViewerState.SequenceText.view(), final);
+}
 
 // Where a sequence stops: its final character, or the end of the file.
 constexpr auto kFinalOrEnd = [] {
@@ -206,16 +207,16 @@ bool readBufferedSequence(TextFile& file) {
     const size_t length = std::min<size_t>(end, kSequenceLimit);
     // A short text is copied as 16 bytes, whatever its length: a copy of
     // the exact length branches on it.
-    if (length <= 16 && ahead.size() >= 16) std::memcpy(S.SequenceText.buffer(), ahead.data(), 16);
-    else std::memcpy(S.SequenceText.buffer(), ahead.data(), length);
-    S.SequenceText.setLength(length);
-    S.LastChar = final;
+    if (length <= 16 && ahead.size() >= 16) std::memcpy(ViewerState.SequenceText.buffer(), ahead.data(), 16);
+    else std::memcpy(ViewerState.SequenceText.buffer(), ahead.data(), length);
+    ViewerState.SequenceText.setLength(length);
+    ViewerState.LastChar = final;
     file.consume<kPaced>(end + 1);
     // A short colour sequence (nearly every sequence of drawn art) has its
     // effect looked up, by the text in the file's buffer: a load of the
     // bytes just copied would wait for the copy.
     if (final == 'm' && length <= ColourEffects::kLongest && ahead.size() >= 16) {
-        applyColourEffect(S.ColourMemo.find(ahead.data(), length, colourEffect));
+        applyColourEffect(ViewerState.ColourMemo.find(ahead.data(), length, colourEffect));
         return true;
     }
     executeRecordedSequence(final);
@@ -226,14 +227,14 @@ bool readBufferedSequence(TextFile& file) {
 
 template <bool kPaced>
 void ReadEscape() {
-    TextFile& file = S.ArtFile;
+    TextFile& file = ViewerState.ArtFile;
     if (readBufferedSequence<kPaced>(file)) return;
     uint8_t c = file.read<kPaced>();
-    S.LastChar = c;
+    ViewerState.LastChar = c;
     if (c != '[') return;
     // Collected straight into the record, the length kept here: the loop
     // runs for every character of every sequence.
-    char* text = S.SequenceText.buffer();
+    char* text = ViewerState.SequenceText.buffer();
     size_t length = 0;
     text[length++] = static_cast<char>(c);
     const bool ended = !file.readWhile<kPaced>([&](uint8_t next) {
@@ -242,8 +243,8 @@ void ReadEscape() {
         if (length < kSequenceLimit) text[length++] = static_cast<char>(c);
         return true;
     });
-    S.LastChar = c;
-    S.SequenceText.setLength(length);
+    ViewerState.LastChar = c;
+    ViewerState.SequenceText.setLength(length);
     // A sequence still open where the file ends (its physical end or a SUB)
     // ends there and is dropped: nothing after the end is read.
     if (ended) return;
@@ -267,52 +268,52 @@ namespace {
             ApplyAttributes(text);
             break;
         case 'A':
-            S.CursorY = add(S.CursorY, -n - (bare ? 1 : 0));
+            ViewerState.CursorY = add(ViewerState.CursorY, -n - (bare ? 1 : 0));
             break;
         case 'B':
-            S.CursorY = add(S.CursorY, n + (bare ? 1 : 0));
+            ViewerState.CursorY = add(ViewerState.CursorY, n + (bare ? 1 : 0));
             break;
         case 'C':
-            S.CursorX = add(S.CursorX, n);
-            if (S.CursorX > 80) {
-                S.CursorY = add(S.CursorY, 1);
-                S.CursorX = add(S.CursorX, -81);
+            ViewerState.CursorX = add(ViewerState.CursorX, n);
+            if (ViewerState.CursorX > 80) {
+                ViewerState.CursorY = add(ViewerState.CursorY, 1);
+                ViewerState.CursorX = add(ViewerState.CursorX, -81);
             }
-            if (bare) S.CursorX = add(S.CursorX, 1);
+            if (bare) ViewerState.CursorX = add(ViewerState.CursorX, 1);
             break;
         case 'D':
-            if (reads) S.CursorX = add(S.CursorX, -n);
-            if (S.CursorX < 1) S.CursorX = 0;
-            if (bare) S.CursorX = add(S.CursorX, -1);
+            if (reads) ViewerState.CursorX = add(ViewerState.CursorX, -n);
+            if (ViewerState.CursorX < 1) ViewerState.CursorX = 0;
+            if (bare) ViewerState.CursorX = add(ViewerState.CursorX, -1);
             break;
         case 's':
-            S.SavedX = S.CursorX;
-            S.SavedY = S.CursorY;
+            ViewerState.SavedX = ViewerState.CursorX;
+            ViewerState.SavedY = ViewerState.CursorY;
             break;
         case 'u':
-            S.CursorX = S.SavedX;
-            S.CursorY = S.SavedY;
+            ViewerState.CursorX = ViewerState.SavedX;
+            ViewerState.CursorY = ViewerState.SavedY;
             break;
         case 'H':
             cursorPosition(text);
             break;
         case 'J':
-            S.CursorX = 0;
-            S.CursorY = 1;
-            S.Foreground = 7;
-            S.Background = 0;
-            S.BoldOffset = 0;
+            ViewerState.CursorX = 0;
+            ViewerState.CursorY = 1;
+            ViewerState.Foreground = 7;
+            ViewerState.Background = 0;
+            ViewerState.BoldOffset = 0;
             TextColor(7);
             TextBackground(0);
             clearScreenOfCurrentKind();
             break;
         case 'h':
             if (text.size() < 2 || text[1] != '=') break;
-            S.TallText = text == "[=50" || text == "[=43";
-            if (!S.GraphicsView) TextMode(S.TallText ? CO80 + Font8x8 : CO80);
+            ViewerState.TallText = text == "[=50" || text == "[=43";
+            if (!ViewerState.GraphicsView) TextMode(ViewerState.TallText ? CO80 + Font8x8 : CO80);
             clearScreenOfCurrentKind();
-            S.CursorX = 0;
-            S.CursorY = 1;
+            ViewerState.CursorX = 0;
+            ViewerState.CursorY = 1;
             break;
         default:  // K, f, l, p only end the sequence
             break;

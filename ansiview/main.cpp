@@ -6,6 +6,7 @@
 
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
+#include "ansiview/pictures/art_info.h"
 #include "ansiview/pictures/art_pictures.h"
 #include "platform/hosts/desktop/command_line.h"
 
@@ -20,7 +21,7 @@ std::string help() {
            "listing the files of its extension with it highlighted) or an art pack: a ZIP,\n"
            "LHA, ARJ, RAR, 7z or tar archive, read in place and never unpacked.\n"
            "\n" +
-           platform::OptionsHelp("PLACE") + "\n" + platform::ArtPicturesHelp() +
+           platform::OptionsHelp("PLACE") + "\n" + platform::ArtPicturesHelp() + "\n" + platform::ArtInfoHelp() +
            "\n"
            "Keys in the menu:\n"
            "  arrows       move the highlight (the view scrolls by whole columns)\n"
@@ -60,10 +61,11 @@ int main(int argc, char** argv) {
         if (highlight.empty()) ansiview::AnsiviewMain();
         else ansiview::AnsiviewMainOn(highlight);
     };
+    platform::ArtViewer viewer;
+    viewer.viewToEnd = ansiview::ViewToEnd;
+    viewer.listFiles = ansiview::ListedArtFiles;
+    if (platform::NamesArtInfo(argc, argv)) return platform::RunArtInfo(argc, argv, program, viewer);
     if (platform::NamesArtPicture(argc, argv)) {
-        platform::ArtViewer viewer;
-        viewer.viewToEnd = ansiview::ViewToEnd;
-        viewer.listFiles = ansiview::ListedArtFiles;
         const int status = platform::RunArtPictures(argc, argv, program, viewer);
         // The picture is written and closed and all is said: the process
         // ends at once, leaving what it holds to the system to free, rather

@@ -21,8 +21,6 @@ using namespace platform;
 
 namespace {
 
-ViewerStateRecord& S = ViewerState;
-
 constexpr int kScreenWidth = 320, kScreenHeight = 200;
 constexpr int kStripLeft = 120, kStripRight = 199;
 constexpr int kBottomRow = 99;  // text rows of two dots: 100 rows, the last 99
@@ -58,8 +56,8 @@ void plot(int x, int y, uint8_t entry) {
 void drawCell(int cursorX, int cursorY, uint8_t character) {
     const uint8_t code = foldCode(character);
     const CellDots dots = CellPattern1x2[code - kFirstCellCode];
-    const uint8_t ink = BlendTable[S.Foreground & 15][shadeColumn(code, S.Background & 7)];
-    const uint8_t paper = BlendTable[S.Background & 7][kSolidColumn];
+    const uint8_t ink = BlendTable[ViewerState.Foreground & 15][shadeColumn(code, ViewerState.Background & 7)];
+    const uint8_t paper = BlendTable[ViewerState.Background & 7][kSolidColumn];
     const int x = 119 + cursorX;
     const int y = 2 * cursorY;
     plot(x, y, dots.upper ? ink : paper);
@@ -114,7 +112,7 @@ private:
 // no loop ends with the run.
 void storeShortRun(const char* characters, size_t length, uint8_t* upper, uint8_t* lower, const RunColours& colours) {
 #ifdef __SSE2__
-    static_assert(VideoCard::kLinearSlack >= 16);
+    static_assert(kWindowDotSlack >= 16);
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(characters));
     __m128i uppers, lowers;
     // Drawn art is mostly stretches of one shade or block: a run of one
@@ -131,7 +129,8 @@ void storeShortRun(const char* characters, size_t length, uint8_t* upper, uint8_
         // and every byte store would make the table's row be fetched again.
         const auto four = [&](int from) {
             uint64_t word = 0;
-            for (int i = 0; i < 4; ++i) word |= uint64_t{colours.dots(static_cast<uint8_t>(characters[from + i]))} << (16 * i);
+            for (int i = 0; i < 4; ++i)
+                word |= uint64_t{colours.dots(static_cast<uint8_t>(characters[from + i]))} << (16 * i);
             return static_cast<long long>(word);
         };
         const __m128i first = _mm_set_epi64x(four(4), four(0)), second = _mm_set_epi64x(four(12), four(8));
@@ -163,7 +162,7 @@ void storeShortRun(const char* characters, size_t length, uint8_t* upper, uint8_
 // their polls may be passed over are drawn in one go, with one test that
 // the run lies on the screen and one touch.
 template <bool kPaced>
-void drawRun(TextFile& file, LoopCursor& c, QuietPolls& polls, RunColours& colours) {
+void drawRun(TextFile& file, LoopCursor& c, KeyPollBatch& polls, RunColours& colours) {
     // Not beyond column 80, where the next character opens a line.
     const uint32_t more = c.x < 80 ? std::min<uint32_t>(polls.left(), static_cast<uint32_t>(80 - c.x)) : 0;
     const std::string_view buffered = file.lastAndBuffered();
@@ -176,7 +175,7 @@ void drawRun(TextFile& file, LoopCursor& c, QuietPolls& polls, RunColours& colou
         upper = WindowDotRows(left, y, count, below);
     if (upper) {
         uint8_t* const lower = upper + below;
-        colours.use(S.Foreground, S.Background);
+        colours.use(ViewerState.Foreground, ViewerState.Background);
         if (length <= 16 && buffered.size() >= 16) {
             storeShortRun(here.data(), length, upper, lower, colours);
         } else {
@@ -207,15 +206,15 @@ void fadeOut() {
 // twice, as the other modes' loop (art_view.cpp).
 template <bool kPaced>
 void showCharacters() {
-    TextFile& file = S.ArtFile;
+    TextFile& file = ViewerState.ArtFile;
     LoopCursor c;
     c.load();
-    QuietPolls polls = QuietKeyPolls();
+    KeyPollBatch polls = QuietKeyPolls();
     RunColours colours;
     uint8_t next = file.read<kPaced>();
     // The next character, unless the file has ended or ESC stopped the
     // viewing: read in the same step as the test for the end.
-    const auto readOn = [&] { return S.SecondKey != 27 && file.readUnlessEnded<kPaced>(next); };
+    const auto readOn = [&] { return ViewerState.SecondKey != 27 && file.readUnlessEnded<kPaced>(next); };
     for (bool more = true; more;) {
         // The characters whose polls are passed over run in a loop of their
         // own, which holds no call that could wait when unpaced: in the page
@@ -253,18 +252,18 @@ void ClearOverviewScreen() {
 }
 
 void ViewOverview(const std::string& name) {
-    S.ArtFile.reset(name, kArtBufferSize);
-    S.CursorX = 0;
-    S.CursorY = kBottomRow;
+    ViewerState.ArtFile.reset(name, kArtBufferSize);
+    ViewerState.CursorX = 0;
+    ViewerState.CursorY = kBottomRow;
     SetVideoMode(0x13);
     loadOverviewPalette(0);
-    S.Foreground = 7;
-    S.Background = 0;
+    ViewerState.Foreground = 7;
+    ViewerState.Background = 0;
     if (TextFile::paced()) showCharacters<true>();
     else showCharacters<false>();
-    if (S.ArtFile.eof()) ReadKey();
+    if (ViewerState.ArtFile.eof()) ReadKey();
     fadeOut();
-    S.ArtFile.close();
+    ViewerState.ArtFile.close();
 }
 
 }  // namespace ansiview

@@ -7,13 +7,12 @@
 namespace ansiview {
 
 void ViewToEnd(const std::string& name, uint8_t mode) {
-    ViewerStateRecord& S = ViewerState;
     ResetViewerState();
     RegisterDriversAndFonts();
-    S.ScreenMode = mode;
-    SelectScreenMode(S.ScreenMode);
+    ViewerState.ScreenMode = mode;
+    SelectScreenMode(ViewerState.ScreenMode);
     // The Enter that chose the file, as the menu leaves it.
-    S.LastChar = 13;
+    ViewerState.LastChar = 13;
     ViewFile(name);
 }
 
@@ -21,8 +20,8 @@ std::vector<std::string> ListedArtFiles(const std::string& ext) {
     ResetViewerState();
     ClearFileList();
     BuildFileList(ext);
-    const ViewerStateRecord& S = ViewerState;
-    return std::vector<std::string>(S.FileList.begin() + 1, S.FileList.begin() + 1 + S.FileCount);
+    return std::vector<std::string>(ViewerState.FileList.begin() + 1,
+                                    ViewerState.FileList.begin() + 1 + ViewerState.FileCount);
 }
 
 }  // namespace ansiview

@@ -1,12 +1,14 @@
 #include "ansiview/viewer_state.h"
 
+#include "platform/services/text_screen.h"
+
 namespace ansiview {
 
 ViewerStateRecord ViewerState;
 
 void ResetViewerState() { ViewerState = ViewerStateRecord{}; }
 
-const std::array<uint8_t, 16> AttributeMap = platform::VideoCard::kBiosPalette;
+const std::array<uint8_t, 16> AttributeMap = platform::kBiosPaletteRegisters;
 
 const std::array<PaletteEntry, 16> MenuPalette = {{
     {0, 0, 0}, {0, 0, 35}, {0, 0, 40}, {0, 0, 45}, {0, 0, 50}, {0, 0, 55}, {0, 0, 60}, {42, 42, 42},

@@ -10,7 +10,7 @@
 #include "joinform/lib/stroke_interpreter.h"
 #include "platform/services/running_pc.h"
 #include "platform/hosts/session.h"
-#include "platform/services/joinform_io.h"
+#include "platform/services/graphics_keyboard_files.h"
 
 namespace {
 

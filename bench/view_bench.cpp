@@ -5,8 +5,10 @@
 //                           the viewer from the file's opening to its final wait,
 //                           in this process; MB/s of art read. Art 0 is made
 //                           here (1 MB), art 1 at build time by
-//                           tools/make_bench_art.py (4 MB, about 58% of its bytes in
-//                           escape sequences, as in drawn BBS art)
+//                           tools/make_bench_art.py (4 MB: the sample art and
+//                           drawn screens joined, as a folder of BBS art would
+//                           be; about 53% of its bytes in escape sequences, a
+//                           clear every 10 KB)
 //   BM_WholeViewer/<mode>   the ansiview program started headless with a
 //                           script that opens the file: start to final wait
 //   BM_Floor*               what the platform's services cost for a million

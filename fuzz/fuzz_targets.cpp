@@ -23,9 +23,10 @@
 #include "packs/arj_archive.h"
 #include "packs/arj_decode.h"
 #include "packs/art_pack.h"
+#include "packs/sauce_record.h"
 #include "platform/services/dos.h"
 #include "platform/services/graphics_kernel.h"
-#include "platform/services/joinform_io.h"
+#include "platform/services/graphics_keyboard_files.h"
 #include "packs/zip_explode.h"
 #include "packs/zip_inflate.h"
 #include "packs/zip_unreduce.h"
@@ -151,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!opened.pack) break;
             platform::HeadlessRun run;
             run.title = "fuzz";
-            run.directory.pack = opened.pack;
+            run.directory = platform::PackDirectory(opened.pack, "fuzz");
             platform::RunOnHeadlessPc([] {
                 platform::SearchRec record;
                 platform::FindFirst("*.*", platform::Archive, record);
@@ -174,6 +175,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 std::string out, why;
                 platform::DecodeArj(1 + data[0] % 4, stream, static_cast<size_t>(data[1] | data[2] << 8) * 4, out, why);
             }
+            break;
+        }
+        case Target::Sauce: {
+            // The bytes as an art file's end: read from memory and from the
+            // file's last bytes, the two must agree.
+            const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+            const auto fromBytes = platform::ReadSauceRecord(platform::SauceTailOf(bytes));
+            writeArt(data, size);
+            const auto fromFile = platform::ReadSauceRecordOfFile(artFile());
+            if (fromBytes.has_value() != fromFile.has_value() ||
+                (fromBytes && (fromBytes->title != fromFile->title || fromBytes->comments != fromFile->comments)))
+                std::abort();
             break;
         }
     }

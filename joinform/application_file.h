@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/joinform_io.h"
+#include "platform/services/graphics_keyboard_files.h"
 
 namespace joinform {
 

@@ -1,6 +1,6 @@
 #include "joinform/bevel_box.h"
 
-#include "platform/services/joinform_io.h"
+#include "platform/services/graphics_keyboard_files.h"
 
 namespace joinform {
 

@@ -5,7 +5,7 @@
 #include "joinform/lib/stroke_font.h"
 #include "joinform/line_editor.h"
 #include "joinform/screen_mouse.h"
-#include "platform/services/joinform_io.h"
+#include "platform/services/graphics_keyboard_files.h"
 
 namespace joinform {
 

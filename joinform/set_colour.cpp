@@ -1,5 +1,5 @@
 #include "joinform/joinform.h"
-#include "platform/services/joinform_io.h"
+#include "platform/services/graphics_keyboard_files.h"
 
 namespace joinform {
 

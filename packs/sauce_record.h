@@ -22,7 +22,7 @@ struct SauceRecord {
     std::string title;   // 35 characters
     std::string author;  // 20
     std::string group;   // 20
-    std::string date;    // CCYYMMDD, only when it is a date
+    std::string date;    // CCYYMMDD, only when it is a day of the calendar
     uint32_t fileSize = 0;  // as the record says, which may be wrong
     uint8_t dataType = 0;
     uint8_t fileType = 0;
@@ -40,13 +40,23 @@ struct SauceRecord {
     int aspectRatio() const { return (flags >> 3) & 0x03; }
 };
 
+// Who made the piece, as a title or a caption names it: "Morning" by artist /
+// group, 1996, with what the record leaves empty left out; "" when it names
+// neither title, artist, group nor date.
+std::string SauceCredit(const SauceRecord& record);
+
 // How many bytes of a file's end the reader needs at most: the record and
 // the largest comment block before it.
 inline constexpr size_t kSauceTailBytes = 128 + 5 + 255 * 64;
 
 // The record found in `tail`, the last bytes of a file (all of it when the
-// file is shorter than kSauceTailBytes), if there is one.
+// file is shorter than kSauceTailBytes; more than those bytes is as good), if
+// there is one: "SAUCE" in the last 128 bytes, whether or not a SUB stands
+// before it. Of two records, the last one is the file's.
 std::optional<SauceRecord> ReadSauceRecord(std::string_view tail);
+
+// The last bytes of `bytes` the reader needs, e.g. of a pack member's.
+std::string_view SauceTailOf(std::string_view bytes);
 
 // The record at the end of the file at `path`, reading only its last bytes.
 std::optional<SauceRecord> ReadSauceRecordOfFile(const std::string& path);

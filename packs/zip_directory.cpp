@@ -19,7 +19,8 @@ namespace platform {
 namespace {
 
 constexpr uint32_t kEndRecord = 0x06054b50, kDirectoryRecord = 0x02014b50, kLocalHeader = 0x04034b50;
-constexpr size_t kEndRecordSize = 22, kDirectoryRecordSize = 46, kLocalHeaderSize = 30;
+constexpr uint32_t kZip64Locator = 0x07064b50;
+constexpr size_t kEndRecordSize = 22, kDirectoryRecordSize = 46, kLocalHeaderSize = 30, kZip64LocatorSize = 20;
 constexpr uint16_t kZip64Field = 0x0001, kUnicodePathField = 0x7075;
 constexpr uint16_t kUtf8Names = 1 << 11;
 
@@ -68,7 +69,11 @@ void readExtraFields(std::string_view extra, ZipDirectoryEntry& e, bool wideSize
 
 }  // namespace
 
-std::optional<std::vector<ZipDirectoryEntry>> ReadZipDirectory(int fd, uint64_t fileSize) {
+std::optional<std::vector<ZipDirectoryEntry>> ReadZipDirectory(int fd, uint64_t fileSize, std::string* damage) {
+    const auto damaged = [damage](const char* why) -> std::optional<std::vector<ZipDirectoryEntry>> {
+        if (damage) *damage = why;
+        return std::nullopt;
+    };
     if (fileSize < kEndRecordSize) return std::nullopt;
     const uint64_t tailSize = std::min<uint64_t>(fileSize, kEndRecordSize + 0xFFFF);
     std::string tail;
@@ -82,11 +87,15 @@ std::optional<std::vector<ZipDirectoryEntry>> ReadZipDirectory(int fd, uint64_t 
     if (end == std::string::npos) return std::nullopt;
     const uint16_t count = le16(tail, end + 10);
     const uint32_t directorySize = le32(tail, end + 12), statedStart = le32(tail, end + 16);
+    // A Zip64 archive's true figures are in records this reader does not read.
+    const bool zip64Locator = end >= kZip64LocatorSize && le32(tail, end - kZip64LocatorSize) == kZip64Locator;
+    if (zip64Locator || count == 0xFFFF || directorySize == 0xFFFFFFFF || statedStart == 0xFFFFFFFF)
+        return std::nullopt;
     const uint64_t endAt = fileSize - tailSize + end;
-    if (directorySize > endAt) return std::nullopt;
+    if (directorySize > endAt) return damaged("its central directory is larger than the file");
     // Data put before the archive (a self-extractor) moves every offset.
     const uint64_t start = endAt - directorySize;
-    if (statedStart > start) return std::nullopt;
+    if (statedStart > start) return damaged("its central directory is not where its end record says");
     const uint64_t shift = start - statedStart;
 
     std::string directory;
@@ -97,7 +106,9 @@ std::optional<std::vector<ZipDirectoryEntry>> ReadZipDirectory(int fd, uint64_t 
     entries.reserve(std::min<size_t>(count, directory.size() / kDirectoryRecordSize));
     size_t at = 0;
     for (uint32_t i = 0; i < count; ++i) {
-        if (at + kDirectoryRecordSize > directory.size() || le32(directory, at) != kDirectoryRecord) return std::nullopt;
+        if (at + kDirectoryRecordSize > directory.size() || le32(directory, at) != kDirectoryRecord)
+            return damaged(at == 0 ? "its central directory is damaged"
+                                   : "its central directory holds fewer entries than its end record says");
         ZipDirectoryEntry e;
         e.madeOn = static_cast<uint8_t>(directory[at + 5]);
         e.flags = le16(directory, at + 8);
@@ -110,7 +121,7 @@ std::optional<std::vector<ZipDirectoryEntry>> ReadZipDirectory(int fd, uint64_t 
         e.externalAttributes = le32(directory, at + 38);
         e.localHeader = le32(directory, at + 42);
         const size_t next = at + kDirectoryRecordSize + nameLength + extraLength + commentLength;
-        if (next > directory.size()) return std::nullopt;
+        if (next > directory.size()) return damaged("its central directory is damaged");
         e.rawName = directory.substr(at + kDirectoryRecordSize, nameLength);
         // Unflagged names are in the maker's character set: code page 437 from
         // DOS, OS/2 and Windows, the system's own (UTF-8 today) elsewhere.
@@ -121,6 +132,20 @@ std::optional<std::vector<ZipDirectoryEntry>> ReadZipDirectory(int fd, uint64_t 
         e.localHeader += shift;
         entries.push_back(std::move(e));
         at = next;
+    }
+    // Every byte of the directory is its records': more bytes than the count
+    // of records fill is a count or a size that does not agree.
+    if (at != directory.size()) return damaged("its central directory holds more than its end record says");
+    // Offsets moved by data before the archive are taken only when the first
+    // member's local header is where they then point.
+    if (shift > 0) {
+        const auto first = std::min_element(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+            return a.localHeader < b.localHeader;
+        });
+        std::string signature;
+        if (first == entries.end() || !readAt(fd, first->localHeader, 4, signature) ||
+            le32(signature, 0) != kLocalHeader)
+            return damaged("its central directory is not where its end record says");
     }
     // In the order of their data; most archives list them so already.
     const auto byData = [](const ZipDirectoryEntry& a, const ZipDirectoryEntry& b) {

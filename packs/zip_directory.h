@@ -29,8 +29,12 @@ struct ZipDirectoryEntry {
 
 // The central directory of the ZIP archive open as `fd` (`fileSize` bytes),
 // in the order of the local headers (the order libarchive reads them in).
-// Nullopt when there is none or it is damaged.
-std::optional<std::vector<ZipDirectoryEntry>> ReadZipDirectory(int fd, uint64_t fileSize);
+// Nullopt when there is none, it is a Zip64 one, or it is damaged; when its
+// end record is found but the directory does not agree with it or with the
+// file (a count, size or offset wrong, records that are garbage), `damage`
+// is given why.
+std::optional<std::vector<ZipDirectoryEntry>> ReadZipDirectory(int fd, uint64_t fileSize,
+                                                               std::string* damage = nullptr);
 
 // The compressed bytes of `entry`. False, with why, when its local header
 // is damaged or the data does not lie within the file.

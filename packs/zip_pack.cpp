@@ -119,11 +119,12 @@ ZipDecoded DecodeZipMember(ArchiveBytes& bytes, const ZipDirectoryEntry& entry) 
 }
 
 ArtPack::Result OpenZipPack(int fd, uint64_t fileSize) {
-    std::optional<std::vector<ZipDirectoryEntry>> directory = ReadZipDirectory(fd, fileSize);
+    std::string damage;
+    std::optional<std::vector<ZipDirectoryEntry>> directory = ReadZipDirectory(fd, fileSize, &damage);
     if (directory) return ListZipPack(fd, fileSize, *directory);
     if (!StartsLikeZip(fd)) return ArtPack::Result{};
     ArtPackListing listing;
-    listing.refuse("corrupt archive: its central directory is missing or damaged");
+    listing.refuse("corrupt archive: " + (damage.empty() ? "its central directory is missing or damaged" : damage));
     return listing.finish();
 }
 

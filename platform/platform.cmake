@@ -19,7 +19,7 @@ set(PLATFORM_DIR ${CMAKE_SOURCE_DIR}/platform)
 # Each library's sources are those of its folders:
 #
 #   devices/                 platform_devices
-#   services/                platform_services, every build
+#   services/, services/drives/  platform_services, every build
 #   hosts/                   platform_hosts, every build
 #   hosts/pure/              platform_host_parts: every build, and the window library
 #   hosts/png/               the same, the desktop's only
@@ -40,7 +40,7 @@ endfunction()
 include(${CMAKE_SOURCE_DIR}/packs/packs.cmake)
 
 platform_sources(DEVICE_SOURCES devices)
-platform_sources(SERVICE_SOURCES services)
+platform_sources(SERVICE_SOURCES services services/drives)
 platform_sources(HOST_SOURCES hosts)
 if(EMSCRIPTEN)
   platform_sources(HOST_PART_SOURCES hosts/pure)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (AddressSanitizer and
 # UndefinedBehaviorSanitizer on) and runs each for a bounded time.
-# FUZZ_SECONDS sets the time per target (default 45), two targets at a time; any finding fails.
+# FUZZ_SECONDS sets the time per target (default 45), as many targets at a time
+# as there are cores; any finding fails.
 #   FUZZ_SECONDS=3600 bash tools/fuzz.sh          # an hour each
 #   bash tools/fuzz.sh fuzz_strokes               # one target
 set -euo pipefail
@@ -30,6 +31,7 @@ fuzz_one() {
   case $target in
     fuzz_strokes) seeds=("$root"/fuzz/seeds/strokes/*) ;;
     fuzz_script) seeds=("$root"/fuzz/seeds/script/*) ;;
+    fuzz_sauce) seeds=("$root"/fuzz/seeds/sauce/*) ;;
     fuzz_artpack)
       # Small packs of every kind, made here with the archivers.
       local into
@@ -50,24 +52,31 @@ fuzz_one() {
     -timeout=20 -rss_limit_mb=2048 -max_len=65536 -artifact_prefix="build-fuzz/$target-" >"$log" 2>&1
 }
 
-# Two at a time: the machines have two cores.
+# One target a core: a new one starts as soon as one ends.
 failed=0
-for ((i = 0; i < ${#targets[@]}; i += 2)); do
-  pids=()
-  for target in "${targets[@]:i:2}"; do
-    echo "== $target for ${seconds}s"
-    fuzz_one "$target" & pids+=($!)
+declare -A running=()
+finished() {
+  local pid=$1 status=$2 target=${running[$1]}
+  unset "running[$pid]"
+  if [ "$status" -ne 0 ]; then
+    tail -60 "build-fuzz/$target.log"
+    echo "FINDING in $target (log: build-fuzz/$target.log)"
+    failed=1
+  else
+    echo "$target: $(grep -E 'Done [0-9]+ runs' "build-fuzz/$target.log" | tail -1)"
+  fi
+}
+for target in "${targets[@]}"; do
+  while [ ${#running[@]} -ge "$jobs" ]; do
+    status=0; wait -n -p pid "${!running[@]}" || status=$?
+    finished "$pid" "$status"
   done
-  for j in "${!pids[@]}"; do
-    target=${targets[$((i + j))]}
-    if ! wait "${pids[$j]}"; then
-      tail -60 "build-fuzz/$target.log"
-      echo "FINDING in $target (log: build-fuzz/$target.log)"
-      failed=1
-    else
-      echo "$target: $(grep -E 'Done [0-9]+ runs' "build-fuzz/$target.log" | tail -1)"
-    fi
-  done
+  echo "== $target for ${seconds}s"
+  fuzz_one "$target" & running[$!]=$target
+done
+while [ ${#running[@]} -gt 0 ]; do
+  status=0; wait -n -p pid "${!running[@]}" || status=$?
+  finished "$pid" "$status"
 done
 [ $failed -eq 0 ] || exit 1
 echo "== fuzzing found nothing"

@@ -17,7 +17,7 @@ page_build_packages=(emscripten brotli dpkg-dev)
 browser_packages=(chromium firefox-esr)
 # The tests, the benchmarks, fuzzing and the measurements.
 test_packages=(
-  zip unzip p7zip-full jlha-utils desktop-file-utils man-db
+  zip unzip p7zip-full jlha-utils desktop-file-utils man-db libglib2.0-bin xdg-user-dirs
   libgtest-dev libbenchmark-dev
   arj
   xvfb xauth xdotool

@@ -2,10 +2,10 @@
 # Installs what is missing, builds, and runs every test: the plain build, the
 # Debian package installed, run and removed again (or, when a vanto-kit is
 # installed already, unpacked aside and run from there), the same tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, a smoke run of both
-# programs in a real window under Xvfb, both programs built for the browser
-# and their page tested in Chromium, and every fuzz target for a bounded
-# time (FUZZ_SECONDS, default 45).
+# AddressSanitizer and UndefinedBehaviorSanitizer (the tests under Xvfb
+# among them, each on a display of its own), both programs built for the
+# browser and their page tested in Chromium and Firefox, and every fuzz
+# target for a bounded time (FUZZ_SECONDS, default 45), one a core.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -26,9 +26,6 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVANTO_SANITIZE=ON -DVANT
 cmake --build build-sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
-
-echo "== window smoke run"
-bash tools/window-smoke.sh build/bin
 
 echo "== the page in a browser"
 bash tools/web.sh test

@@ -6,9 +6,9 @@
 #                              (PORT=8080 for another port)
 #   bash tools/web.sh build    only builds, into build-web/site/
 #   bash tools/web.sh test     builds, and runs the page's tests in Chromium
-#                              and in Firefox (against the headless programs
-#                              in build/bin); VANTO_BROWSERS=chromium (or
-#                              firefox) runs them in one only
+#                              and in Firefox at once (against the headless
+#                              programs in build/bin); VANTO_BROWSERS=chromium
+#                              (or firefox) runs them in one only
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command=${1:-serve}
@@ -60,11 +60,26 @@ case "$command" in
     install_missing
     build
     test -x build/bin/ansiview || { echo "build/bin/ansiview is missing: build the project first"; exit 1; }
-    for browser in ${VANTO_BROWSERS:-chromium firefox}; do
-      echo "The page's tests in $browser"
+    # Each browser's tests beside the other's (a browser waits on its page
+    # most of the time), each told in one piece once it is done.
+    logs=$(mktemp -d)
+    trap 'rm -rf "$logs"' EXIT
+    pids=()
+    browsers=(${VANTO_BROWSERS:-chromium firefox})
+    for browser in "${browsers[@]}"; do
       VANTO_BROWSER="$browser" VANTO_SITE="$PWD/build-web/site" VANTO_BIN="$PWD/build/bin" VANTO_ART="$PWD/art" \
-        node --test --test-concurrency=1 --test-timeout=180000 tests/web/*.test.js
+        node --test --test-concurrency=1 --test-timeout=180000 tests/web/*.test.js >"$logs/$browser" 2>&1 &
+      pids+=($!)
     done
+    failed=0
+    for i in "${!browsers[@]}"; do
+      status=0
+      wait "${pids[$i]}" || status=$?
+      echo "The page's tests in ${browsers[$i]}"
+      cat "$logs/${browsers[$i]}"
+      [ $status -eq 0 ] || { echo "The page's tests failed in ${browsers[$i]}"; failed=1; }
+    done
+    exit $failed
     ;;
   *)
     echo "usage: bash tools/web.sh [build|test]" >&2

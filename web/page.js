@@ -47,6 +47,7 @@
   const noticeBox = document.getElementById('notice');
   const keyBar = document.getElementById('key-bar');
   const typeIn = document.getElementById('type-in');
+  const shownLine = document.getElementById('shown');
 
   // A line on the page for each thing that went wrong or that a person
   // should know: what, why, and what still works.
@@ -173,7 +174,7 @@
       width -= document.querySelector('header').offsetWidth;
     } else {
       height -= document.querySelector('header').offsetHeight + (noticeBox.hidden ? 0 : noticeBox.offsetHeight) +
-        (keyBar.hidden ? 0 : keyBar.offsetHeight);
+        (keyBar.hidden ? 0 : keyBar.offsetHeight) + shownLine.offsetHeight;
     }
     width = Math.max(width, 64);
     height = Math.max(height, 48);
@@ -596,13 +597,17 @@
     document.title = (known ? program : 'VaNtO release kit') + (shown ? ' \u2014 ' + shown : '') +
       (known ? ' \u00b7 VaNtO release kit' : '');
   }
-  // The file being read, not the place listed.
-  const showsFile = () => subject !== '' && subject !== packName && subject !== folder.slice(1);
+  // The file being read, not the place listed: the subject's name before
+  // its record's credit.
+  function fileShown() {
+    const name = subject.split(' \u2014 ')[0];
+    return name !== '' && name !== packName && name !== folder.slice(1) ? name : '';
+  }
 
   // "Link to this": the address of this page on the file shown (or the
   // place listed), copied; what came from this computer no link reaches.
   function linkToThis() {
-    const file = showsFile() ? subject : '';
+    const file = fileShown();
     if (packOpen && packLink === null) {
       notice(`${packName} came from this computer: no link opens it; share the pack itself.`);
       return;
@@ -857,6 +862,12 @@
       showPointer(shown) {
         canvas.style.cursor = shown ? 'default' : 'none';
       },
+      // The line under the picture: the file shown and its record, as text
+      // (a record's title is the artist's, never the page's markup).
+      showSubject(subject) {
+        shownLine.textContent = subject;
+        showSubject(subject);
+      },
       notice,
       placeToOpen: '',
       startPlaceOpened,
@@ -865,7 +876,6 @@
       startFileMissing(name) {
         notice(`${name} (?file=) is not among the files of ${placeName()}: the menu is shown.`);
       },
-      subject: showSubject,
       readPack,
       consoleLine(line) {
         consoleBox.hidden = false;

@@ -62,12 +62,6 @@ bool isPictureOption(const std::string& name) {
 // The option's name without an "=VALUE".
 std::string optionName(const std::string& arg) { return arg.substr(0, arg.find('=')); }
 
-
-std::string extensionOf(const std::string& name) {
-    const size_t dot = name.rfind('.');
-    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
-}
-
 // The names the menu would list for `ext` in `directory`; `title` (when
 // given) gets the directory's name as the window's title shows it.
 std::vector<std::string> listedFiles(const ArtViewer& viewer, const CurrentDirectory& directory, const std::string& ext,
@@ -106,7 +100,7 @@ void reportLeftOut(const ProgramDescription& program, const std::string& place, 
 }
 
 // FILE as a directory and the name the viewer opens there: a file of a
-// folder, or PACK:NAME, a member of a pack as the menu lists it.
+// folder, or PACK:NAME, a member of a pack by its DOS name or its own.
 struct ArtFile {
     StartPlace place;
     std::string name;
@@ -114,8 +108,8 @@ struct ArtFile {
 
 // On failure nullopt, the reason said on standard error and `failureStatus`
 // the exit status for it (2, or that of a missing pack library).
-std::optional<ArtFile> resolveArtFile(const ProgramDescription& program, const ArtViewer& viewer,
-                                      const std::string& operand, int& failureStatus) {
+std::optional<ArtFile> resolveArtFile(const ProgramDescription& program, const std::string& operand,
+                                      int& failureStatus) {
     failureStatus = 2;
     auto cannot = [&](const std::string& why) {
         std::cerr << program.name << ": cannot open '" << PrintableBytes(operand) << "': " << why << std::endl;
@@ -136,28 +130,22 @@ std::optional<ArtFile> resolveArtFile(const ProgramDescription& program, const A
     }
     if (!packPath.empty()) reportLeftOut(program, packPath, *place, member);
     if (packPath.empty()) {
-        if (place->directory.pack) return cannot("an art pack: name one of its files as PACK:NAME");
+        if (place->directory.mounted().isPack()) return cannot("an art pack: name one of its files as PACK:NAME");
         if (place->highlight.empty()) return cannot(std::strerror(EISDIR));
-    } else if (!place->directory.pack) {
+    } else if (!place->directory.mounted().isPack()) {
         return cannot("'" + PrintableBytes(packPath) + "' is not an art pack");
     }
-    // The name as the menu lists it: the directory search answers for it.
+    // The name as the menu lists it, looked for among all the place's files
+    // (not only the menu's first names), by its real name or its DOS name.
     const std::string wanted = packPath.empty() ? place->highlight : member;
-    ArtFile file{std::move(*place), wanted};
-    bool listed = false;
-    for (const std::string& name : listedFiles(viewer, file.place.directory, extensionOf(wanted)))
-        if (SameIgnoringAsciiCase(name, wanted)) {
-            file.name = name;
-            listed = true;
-            break;
-        }
+    const std::optional<std::string> listed = ListedDosName(place->directory, wanted);
     if (!listed && !packPath.empty()) return cannot("the pack lists no such file");
-    return file;
+    return ArtFile{std::move(*place), listed.value_or(wanted)};
 }
 
 int exportPicture(const ProgramDescription& program, const ArtViewer& viewer, const PictureRequest& request) {
     int failure = 2;
-    auto file = resolveArtFile(program, viewer, *request.operand, failure);
+    auto file = resolveArtFile(program, *request.operand, failure);
     if (!file) return failure;
     const uint8_t mode = request.mode.value_or(1);
     PictureOutput output;
@@ -386,7 +374,8 @@ std::string ArtPicturesHelp() {
            "  --export OUT.png [--mode M] [--tall] FILE\n"
            "             the screen when FILE has been read to its end in mode M (80x25,\n"
            "             80x50, 640x480 or 320x200; 80x25 by default); FILE may be\n"
-           "             PACK:NAME, a file of an art pack as the menu lists it.\n"
+           "             PACK:NAME, a file of an art pack as the menu lists it or by its\n"
+           "             own name.\n"
            "             --tall (text modes): the whole file in one picture, as tall as\n"
            "             the rows it reaches (at most 10000)\n"
            "  --sheet OUT.png [--mode M] [--columns N] [--ext EXT] PLACE\n"

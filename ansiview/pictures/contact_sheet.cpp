@@ -232,8 +232,8 @@ void makeBand(const SheetRequest& request, const std::vector<std::string>& names
             return;
         }
         header.decodedBytes = share->decodedBytes;
-        decoded = request.directory;
-        decoded->pack = std::move(share->pack);
+        decoded = PackDirectory(std::move(share->pack), request.directory.mounted().label());
+        decoded->listing = request.directory.listing;
     }
     const CurrentDirectory& directory = decoded ? *decoded : request.directory;
     const ThumbnailSize t = layout.thumb();
@@ -367,10 +367,8 @@ std::vector<uint64_t> fileSizes(const SheetRequest& request, const DosNames* nam
         if (!real) continue;
         if (request.shares) {
             sizes[i] = request.shares->size(*real);
-        } else if (request.directory.pack) {
-            if (const ArtPack::Member* member = request.directory.pack->find(*real)) sizes[i] = member->bytes.size();
-        } else if (struct stat info {}; ::stat(request.directory.onDisk(*real).c_str(), &info) == 0) {
-            sizes[i] = static_cast<uint64_t>(info.st_size);
+        } else {
+            sizes[i] = request.directory.mounted().fileSize(*real).value_or(0);
         }
     }
     return sizes;

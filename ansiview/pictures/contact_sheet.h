@@ -25,7 +25,7 @@ struct SheetRequest {
     // Files known not to be readable (a pack's members it could not
     // decode), shown after the others; they are named elsewhere.
     std::vector<std::string> unreadable;
-    // A ZIP pack listed with no member decoded (directory.pack its listing):
+    // A ZIP pack listed with no member decoded (the directory its listing):
     // each band's worker decodes the members it shows. Until every member is
     // known sound, what the sheet has to say is held back, with `heldLines`
     // (the pack's members left out) before it.

@@ -33,7 +33,7 @@ void MouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
         m.MouseChecked = 1;
     }
     if (m.MouseChecked == 1 && m.MousePresent == 0) return;
-    platform::RegsX& r = m.registers;
+    platform::RegisterRecord& r = m.registers;
     r.ax = static_cast<uint16_t>(ax);
     r.bx = static_cast<uint16_t>(bx);
     r.cx = static_cast<uint16_t>(cx);

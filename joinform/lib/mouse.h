@@ -4,14 +4,14 @@
 
 #include <cstdint>
 
-#include "platform/services/joinform_io.h"
+#include "platform/services/graphics_keyboard_files.h"
 
 namespace joinform {
 
 struct MouseModuleState {
     int16_t MouseChecked = 0;
     int16_t MousePresent = 0;  // meaningful once MouseChecked is 1
-    platform::RegsX registers;  // one record for the interrupt's input and output
+    platform::RegisterRecord registers;  // one record for the interrupt's input and output
     int16_t statusAx = 0, statusBx = 0;  // the status words; BX keeps the last button word
 };
 extern MouseModuleState MouseModule;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/services/joinform_io.h"
+#include "platform/services/graphics_keyboard_files.h"
 
 namespace joinform {
 

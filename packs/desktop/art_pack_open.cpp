@@ -35,9 +35,13 @@ ArtPack::Result ArtPack::Open(const std::string& path, const DecodeFilter& decod
     // Our ZIP reader lists as the library does (the tests hold them side by
     // side), without loading it. A damaged directory, which the library may
     // still read past, the methods it alone has, and names with a backslash
-    // (which it shows with a slash) go to the library.
+    // (which it shows with a slash) go to the library. A directory that does
+    // not agree with its end record or the file is refused, as unzip and
+    // 7-Zip refuse it: the library would list what it makes of the garbage.
     if (StartsLikeZip(file.fd)) {
-        const auto directory = ReadZipDirectory(file.fd, fileSize);
+        std::string damage;
+        const auto directory = ReadZipDirectory(file.fd, fileSize, &damage);
+        if (!damage.empty()) return failed(Outcome::Refused, "corrupt archive: " + damage);
         const auto backslash = [](const ZipDirectoryEntry& e) { return e.rawName.find('\\') != std::string::npos; };
         if (directory && ZipMethodsDecodedHere(*directory) && std::none_of(directory->begin(), directory->end(), backslash))
             return ListZipPack(file.fd, fileSize, *directory, decodes ? &decodes : nullptr);

@@ -8,20 +8,6 @@ const std::array<Rgb, 16> kStandardColours = {{
     {63, 63, 63},
 }};
 
-void Dac::writePort(uint16_t port, uint8_t value) {
-    if (port == 0x3C8) {
-        writeIndex_ = value;
-        component_ = 0;
-    } else if (port == 0x3C9) {
-        latch_[component_++] = value & 63;
-        if (component_ == 3) {
-            setReg(writeIndex_, Rgb{latch_[0], latch_[1], latch_[2]});
-            ++writeIndex_;
-            component_ = 0;
-        }
-    }
-}
-
 void Dac::setReg(int index, Rgb colour) {
     colour.r &= 63;
     colour.g &= 63;

@@ -20,7 +20,21 @@ struct Rgb {
 
 class Dac {
 public:
-    void writePort(uint16_t port, uint8_t value);
+    // Inline: a 256-colour palette is loaded through these ports whenever
+    // the overview's screen is cleared.
+    void writePort(uint16_t port, uint8_t value) {
+        if (port == 0x3C8) {
+            writeIndex_ = value;
+            component_ = 0;
+        } else if (port == 0x3C9) {
+            latch_[component_] = value & 63;
+            if (++component_ == 3) {
+                regs_[writeIndex_++] = Rgb{latch_[0], latch_[1], latch_[2]};
+                ++changes_;
+                component_ = 0;
+            }
+        }
+    }
     const Rgb& reg(int index) const { return regs_[index & 0xFF]; }
     void setReg(int index, Rgb colour);
 

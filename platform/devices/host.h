@@ -7,8 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "packs/sauce_record.h"
 
 namespace platform {
 
@@ -49,6 +52,9 @@ public:
     // What the program shows, for a window's title: the file it reads, the
     // folder it lists, or "" for nothing in particular.
     virtual std::string subject() const = 0;
+    // The SAUCE record of the art file it reads, for what a picture of it
+    // says; nullopt for none.
+    virtual std::optional<SauceRecord> artRecord() const { return std::nullopt; }
 };
 
 // The machine clock's answer, at an input poll, to whether the program

@@ -63,11 +63,16 @@ public:
 
     // What the window's title names (DisplaySource::subject); "" without it.
     std::function<std::string()> titleSubject;
+    // The record of the art file it reads (DisplaySource::artRecord).
+    std::function<std::optional<SauceRecord>()> shownArtRecord;
 
     // DisplaySource
     const Frame& frame() override;
     const Frame& shownFrame() override;
     std::string subject() const override;
+    std::optional<SauceRecord> artRecord() const override {
+        return shownArtRecord ? shownArtRecord() : std::nullopt;
+    }
     uint64_t drawSerial() const override { return video.serial() + dac.changes(); }
     // The arrow belongs to the 640x480 screens, where the programs use the
     // mouse; over art in the other modes it is not drawn.

@@ -26,17 +26,17 @@ inline Rgb8 widened(const Rgb& c) { return Rgb8{widen(c.r), widen(c.g), widen(c.
 VideoCard::VideoCard()
     : text_(kTextColumns * kMaxTextRows + kTextSlack, 0x0720), planar_(kPlanarWidth * kPlanarHeight, 0), linear_(kWindowBytes, 0) {
     for (int i = 0; i < 16; ++i) palette[i] = static_cast<uint8_t>(i);
+    textWritten_.assign(text_.size() / kTextColumns, Mark::Clean);
     resetTextRows();
 }
 
 void VideoCard::setMode(VideoMode mode) {
     mode_ = mode;
     textRows_ = tallRows_ > 0 ? tallRows_ : mode == VideoMode::Text80x50 ? 50 : 25;
-    std::fill(text_.begin(), text_.end(), uint16_t{0x0720});
-    resetTextRows();
-    std::fill(planar_.begin(), planar_.end(), uint8_t{0});
-    std::fill(linear_.begin(), linear_.end(), uint8_t{0});
+    clearText(0x0720);
+    clearPlanar(0);
     bandWidth_ = 0;  // cleared with the window
+    clearLinear();
     ++serial_;
 }
 
@@ -45,12 +45,64 @@ void VideoCard::resetTextRows() {
     rowStart_.assign(rows + kRowSlide, 0);
     for (size_t row = 0; row < rows; ++row) rowStart_[row] = static_cast<uint32_t>(row * kTextColumns);
     firstRow_ = 0;
+    textTurned_ = false;
+}
+
+void VideoCard::clearText(uint16_t cell) {
+    if (textTurned_ || cell != textClean_) {
+        std::fill(text_.begin(), text_.end(), cell);
+        resetTextRows();
+    } else {
+        // Unturned: screen row r is stored at r * 80.
+        const size_t rows = textWritten_.size();
+        for (size_t row = 0; row < rows; ++row) {
+            if (textWritten_[row] == Mark::Clean) continue;
+            std::fill_n(text_.begin() + static_cast<std::ptrdiff_t>(row * kTextColumns), kTextColumns, cell);
+        }
+    }
+    std::fill(textWritten_.begin(), textWritten_.end(), Mark::Clean);
+    textClean_ = cell;
+}
+
+void VideoCard::clearPlanar(uint8_t attribute) {
+    if (attribute != planarClean_) {
+        std::fill(planar_.begin(), planar_.end(), attribute);
+    } else {
+        for (size_t patch = 0; patch < planarWritten_.size(); ++patch) {
+            if (planarWritten_[patch] == Mark::Clean) continue;
+            const size_t top = patch / kPlanarPatchColumns * kPlanarPatchRows, left = patch % kPlanarPatchColumns * kPlanarPatchWidth;
+            for (size_t y = top; y < top + kPlanarPatchRows; ++y)
+                std::memset(&planar_[y * kPlanarWidth + left], attribute, kPlanarPatchWidth);
+        }
+    }
+    planarWritten_.fill(Mark::Clean);
+    planarClean_ = attribute;
+}
+
+void VideoCard::markLinearAll() const {
+    linearWritten_.fill(Mark::Written);
+    linearTailWritten_ = true;
+}
+
+void VideoCard::clearLinear() {
+    for (size_t patch = 0; patch < linearWritten_.size(); ++patch) {
+        if (linearWritten_[patch] == Mark::Clean) continue;
+        const size_t top = patch / kLinearPatchColumns * kLinearPatchRows, left = patch % kLinearPatchColumns * kLinearPatchWidth;
+        for (size_t y = top; y < std::min<size_t>(top + kLinearPatchRows, kLinearHeight); ++y)
+            std::memset(&linear_[y * kLinearWidth + left], 0, kLinearPatchWidth);
+    }
+    if (linearTailWritten_)
+        std::fill(linear_.begin() + kLinearWidth * kLinearHeight, linear_.end(), uint8_t{0});
+    linearWritten_.fill(Mark::Clean);
+    linearTailWritten_ = false;
 }
 
 void VideoCard::setTallText(int rows) {
     tallRows_ = std::clamp(rows, 0, kMaxTallRows);
     textRows_ = tallRows_ > 0 ? tallRows_ : mode_ == VideoMode::Text80x50 ? 50 : 25;
     text_.assign(static_cast<size_t>(kTextColumns) * std::max(tallRows_, kMaxTextRows) + kTextSlack, uint16_t{0x0720});
+    textWritten_.assign(text_.size() / kTextColumns, Mark::Clean);
+    textClean_ = 0x0720;
     resetTextRows();
     ++serial_;
 }
@@ -64,14 +116,14 @@ void VideoCard::scrollTextUp(uint8_t fillAttribute) {
     }
     rowStart_[firstRow_ + rows] = rowStart_[firstRow_];
     ++firstRow_;
+    textTurned_ = true;
     const auto bottom = text_.begin() + rowStart_[firstRow_ + rows - 1];
     std::fill(bottom, bottom + kTextColumns, static_cast<uint16_t>(' ' | (fillAttribute << 8)));
     ++serial_;
 }
 
 void VideoCard::fillText(uint8_t character, uint8_t attribute) {
-    std::fill(text_.begin(), text_.end(), static_cast<uint16_t>(character | (attribute << 8)));
-    resetTextRows();
+    clearText(static_cast<uint16_t>(character | (attribute << 8)));
     ++serial_;
 }
 
@@ -86,6 +138,9 @@ void VideoCard::startBand(int left, int width) {
 }
 
 void VideoCard::writeBackBand() const {
+    if (bandWidth_ != 0) {
+        for (int y = 0; y < kLinearHeight; y += kLinearPatchRows) markLinearRun(bandLeft_, bandLeft_ + static_cast<int>(bandWidth_) - 1, y);
+    }
     for (int y = 0; y < kLinearHeight && bandWidth_ != 0; ++y)
         std::copy_n(linearDot(bandLeft_, y), bandWidth_, &linear_[static_cast<size_t>(y) * kLinearWidth + bandLeft_]);
 }
@@ -107,7 +162,7 @@ void VideoCard::scrollColumnsUp(int left, int width, int rows) {
 }
 
 void VideoCard::fillPlanar(uint8_t attribute) {
-    std::fill(planar_.begin(), planar_.end(), static_cast<uint8_t>(attribute & 15));
+    clearPlanar(static_cast<uint8_t>(attribute & 15));
     ++serial_;
 }
 

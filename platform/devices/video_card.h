@@ -35,6 +35,10 @@ public:
     VideoCard();
 
     // Entering a mode clears its memory. The caller loads the colours.
+    // Each memory keeps a mark of where it was written since it was last
+    // cleared, and a clear (a mode set, fillText, fillPlanar) fills only
+    // that: art clears its screen every few kilobytes, and most of it never
+    // reaches most of the screen.
     void setMode(VideoMode mode);
     VideoMode mode() const { return mode_; }
     int textRows() const { return textRows_; }
@@ -65,11 +69,15 @@ public:
     // it calls touch() with their count. kTextSlack cells after any cell of
     // a row may be read and written back unchanged (they belong to another
     // row, or to none): a writer may store a short run as a block.
-    uint16_t* textRow(int row) { return &text_[rowStart_[firstRow_ + row]]; }
+    uint16_t* textRow(int row) {
+        textWritten_[static_cast<size_t>(row)] = Mark::Written;
+        return &text_[rowStart_[firstRow_ + row]];
+    }
     static constexpr int kTextSlack = 16;
     void setTextCell(int column, int row, uint8_t character, uint8_t attribute) {
         if (static_cast<unsigned>(column) >= kTextColumns || static_cast<unsigned>(row) >= unsigned(textRows_)) return;
         text_[rowStart_[firstRow_ + row] + column] = static_cast<uint16_t>(character | (attribute << 8));
+        textWritten_[static_cast<size_t>(row)] = Mark::Written;
         ++serial_;
     }
     void scrollTextUp(uint8_t fillAttribute);
@@ -80,19 +88,25 @@ public:
     void setDot(int x, int y, uint8_t attribute) {
         if (x < 0 || y < 0 || x >= kPlanarWidth || y >= kPlanarHeight) return;
         planar_[y * kPlanarWidth + x] = attribute & 15;
+        markPlanar(x, y);
         ++serial_;
     }
     void fillPlanar(uint8_t attribute);
     // A one-dot line, both ends included, for any end points; the dots off
     // the screen are dropped.
     void drawLine(int x1, int y1, int x2, int y2, uint8_t attribute);
-    uint8_t* planarRow(int y) { return &planar_[y * kPlanarWidth]; }
+    // The row's dots, for a writer of many of them (all marked written).
+    uint8_t* planarRow(int y) {
+        for (int x = 0; x < kPlanarWidth; x += kPlanarPatchWidth) markPlanar(x, y);
+        return &planar_[y * kPlanarWidth];
+    }
 
     // 320x200: the 64 KB window. Whoever writes through window() calls
     // touch(). A scrolling band is written back first (and, for a writer,
     // ended), so the window always holds the whole picture.
     uint8_t* window() {
         endBand();
+        markLinearAll();
         return linear_.data();
     }
     const uint8_t* window() const {
@@ -105,8 +119,12 @@ public:
         return linear_[offset];
     }
     void setWindowByte(uint16_t offset, uint8_t value) {
-        if (offset < kLinearWidth * kLinearHeight) *linearDot(offset % kLinearWidth, offset / kLinearWidth) = value;
-        else linear_[offset] = value;
+        if (offset < kLinearWidth * kLinearHeight) {
+            *linearDot(offset % kLinearWidth, offset / kLinearWidth) = value;
+        } else {
+            linear_[offset] = value;
+            linearTailWritten_ = true;
+        }
         ++serial_;
     }
     // Dot (x, y) of the 320x200 picture, x 0..319 and y 0..199 (unchecked),
@@ -115,6 +133,7 @@ public:
     uint8_t* linearDot(int x, int y) const {
         if (static_cast<unsigned>(x - bandLeft_) < bandWidth_)
             return &band_[static_cast<size_t>(bandTop_ + y) * bandWidth_ + (x - bandLeft_)];
+        markLinear(x, y);
         return &linear_[static_cast<size_t>(y) * kLinearWidth + x];
     }
     // linearDot(x, y) for `count` dots in a row, when they lie all in the
@@ -124,7 +143,9 @@ public:
     uint8_t* linearRun(int x, int y, int count) const {
         const int last = x + count - 1, bandRight = bandLeft_ + static_cast<int>(bandWidth_) - 1;
         const bool inside = x >= bandLeft_ && last <= bandRight, outside = last < bandLeft_ || x > bandRight;
-        return bandWidth_ == 0 || inside || outside ? linearDot(x, y) : nullptr;
+        if (!(bandWidth_ == 0 || inside || outside)) return nullptr;
+        if (!inside) markLinearRun(x, last, y);
+        return linearDot(x, y);
     }
     // linearRun(x, y, count) and the same dots of row y + 1 (y below 199),
     // `below` bytes after them, found in one go: a writer of both rows of a
@@ -137,6 +158,7 @@ public:
         }
         uint8_t* const upper = linearRun(x, y, count);
         if (upper) below = static_cast<size_t>(linearDot(x, y + 1) - upper);
+        if (upper && !(static_cast<unsigned>(x - bandLeft_) < bandWidth_)) markLinearRun(x, x + count - 1, y + 1);
         return upper;
     }
     // Rows `rows`..199 of the columns left..left+width-1 move up by `rows`,
@@ -172,6 +194,42 @@ private:
     // table is moved back to its front only once per kRowSlide scrolls.
     void resetTextRows();
     static constexpr size_t kRowSlide = 1024;
+    // The written marks. Text: a flag per screen row since the last fill,
+    // whose cells all hold textClean_ where the flag is 0, unless the rows
+    // were turned by a scroll (then every row counts as written). Dots: a
+    // flag per patch of kPlanarPatchRows x kPlanarPatchWidth (one store per
+    // dot, no load), whose dots all hold planarClean_ where it is 0. The
+    // 320x200 window: the same patches, 0 where unwritten, and a flag for
+    // the bytes after the picture.
+    // A mark is a type of its own: a store of a byte would be taken to
+    // change any memory (the cells, the cursor), which the writers would
+    // then load again.
+    enum class Mark : uint16_t { Clean, Written };
+    static constexpr int kPlanarPatchRows = 8, kPlanarPatchWidth = 64;
+    static constexpr int kPlanarPatchColumns = kPlanarWidth / kPlanarPatchWidth;
+    static constexpr int kLinearPatchRows = 8, kLinearPatchWidth = 64;
+    static constexpr int kLinearPatchColumns = kLinearWidth / kLinearPatchWidth;
+    void markPlanar(int x, int y) {
+        planarWritten_[static_cast<unsigned>(y) / kPlanarPatchRows * kPlanarPatchColumns + static_cast<unsigned>(x) / kPlanarPatchWidth] = Mark::Written;
+    }
+    void markLinear(int x, int y) const {
+        linearWritten_[static_cast<unsigned>(y) / kLinearPatchRows * kLinearPatchColumns + static_cast<unsigned>(x) / kLinearPatchWidth] = Mark::Written;
+    }
+    void markLinearRun(int x, int last, int y) const {
+        for (int patch = x / kLinearPatchWidth; patch <= last / kLinearPatchWidth; ++patch)
+            linearWritten_[static_cast<size_t>(y / kLinearPatchRows) * kLinearPatchColumns + static_cast<size_t>(patch)] = Mark::Written;
+    }
+    void markLinearAll() const;
+    void clearText(uint16_t cell);
+    void clearPlanar(uint8_t attribute);
+    void clearLinear();
+    std::vector<Mark> textWritten_;
+    uint16_t textClean_ = 0x0720;
+    bool textTurned_ = false;
+    std::array<Mark, (kPlanarHeight / kPlanarPatchRows) * kPlanarPatchColumns> planarWritten_{};
+    uint8_t planarClean_ = 0;
+    mutable std::array<Mark, (kLinearHeight + kLinearPatchRows - 1) / kLinearPatchRows * kLinearPatchColumns> linearWritten_{};
+    mutable bool linearTailWritten_ = false;
     std::vector<uint16_t> text_;
     std::vector<uint32_t> rowStart_;
     size_t firstRow_ = 0;

@@ -50,23 +50,25 @@ int RunOnHeadlessPc(const std::function<void()>& program, HeadlessRun run) {
 }
 
 std::string NoWindowLine(const std::string& title, const std::string& why) {
-    return title + ": cannot open a window: " + why + " (VANTO_HOST=headless runs without a window)";
+    return title + ": cannot open a window: " + why + " (VANTO_HOST=" + kHeadlessHostEntry.name +
+           " runs without a window)";
 }
 
-std::optional<SessionConfig> ConfigFromEnvironment(const std::string& title, uint32_t windowDefaultCps,
-                                                   std::string& error) {
+std::optional<SessionConfig> ConfigFromEnvironment(const std::string& title, uint32_t shownDefaultCps,
+                                                   std::span<const HostEntry> hosts, std::string& error) {
     SessionConfig config;
     config.title = title;
-    if (const char* host = env("VANTO_HOST")) {
-        const std::string value = host;
-        if (value == "window") config.host = HostKind::Window;
-        else if (value == "headless") config.host = HostKind::Headless;
-        else {
-            error = "VANTO_HOST must be window or headless, not '" + value + "'";
+    const HostEntry* host = hosts.empty() ? nullptr : &hosts.front();
+    if (const char* value = env("VANTO_HOST")) {
+        host = FindHost(hosts, value);
+        if (!host) {
+            error = "VANTO_HOST must be " + HostNames(hosts) + ", not '" + value + "'";
             return std::nullopt;
         }
-    } else {
-        config.host = HostKind::Window;
+    }
+    if (host) {
+        config.host = host->kind;
+        config.makeHost = host->make;
     }
     if (const char* mouse = env("VANTO_MOUSE")) {
         const std::string value = mouse;
@@ -79,7 +81,7 @@ std::optional<SessionConfig> ConfigFromEnvironment(const std::string& title, uin
             return std::nullopt;
         }
     }
-    config.charactersPerSecond = config.host == HostKind::Window ? windowDefaultCps : 0;
+    config.charactersPerSecond = config.host == HostKind::Headless ? 0 : shownDefaultCps;
     if (const char* cps = env("VANTO_CPS")) {
         char* end = nullptr;
         const unsigned long value = std::strtoul(cps, &end, 10);
@@ -111,13 +113,6 @@ Session::~Session() = default;
 Machine& Session::machine() { return *machine_; }
 ServiceState& Session::services() { return *services_; }
 
-std::unique_ptr<Host> Session::makeShownHost() const {
-    // The window exists only on the desktop, the page only in the browser:
-    // the program's entry, which links that host, hands it over.
-    if (!config_.makeShownHost) throw std::runtime_error("this build has no such host");
-    return config_.makeShownHost(config_.title);
-}
-
 void Session::shot(const std::string& file) {
     Machine& pc = *machine_;
     if (config_.observer && config_.observer->shotTaken(file, pc)) return;
@@ -141,7 +136,7 @@ int Session::run(const std::function<void()>& program) {
         commands = std::move(*parsed);
     }
     try {
-        if (!host_) host_ = config_.host == HostKind::Headless ? MakeHeadlessHost() : makeShownHost();
+        if (!host_) host_ = config_.makeHost ? config_.makeHost(config_.title) : MakeHeadlessHost();
     } catch (const WindowUnavailable& e) {
         ErrorLine(NoWindowLine(config_.title, e.what()));
         return kNoWindowStatus;
@@ -155,6 +150,7 @@ int Session::run(const std::function<void()>& program) {
     if (config_.directory.listing) services_->dos.names = *config_.directory.listing;
     services_->observer = config_.observer;
     machine_->titleSubject = [services = services_.get()] { return services->subject(); };
+    machine_->shownArtRecord = [services = services_.get()] { return services->openArtRecord(); };
     ScriptPlayer player(std::move(commands), config_.host == HostKind::Headless, *machine_,
                         [this](const std::string& file) { shot(file); });
     if (config_.hasScript || config_.host == HostKind::Headless) machine_->clock.listen(&player);

@@ -9,6 +9,7 @@
 
 #include "platform/devices/host.h"
 #include "platform/devices/mouse_driver.h"
+#include "platform/hosts/host_table.h"
 #include "platform/services/current_directory.h"
 #include "platform/services/run_observer.h"
 
@@ -16,8 +17,6 @@ namespace platform {
 
 class Machine;
 struct ServiceState;
-
-enum class HostKind { Window, Headless, Web };
 
 struct SessionConfig {
     std::string title;  // window title, program name in messages
@@ -33,17 +32,19 @@ struct SessionConfig {
     std::function<void(const std::string& line)> onStderr;
     // The PC's current directory (by default the process's own).
     CurrentDirectory directory;
-    // Makes the host that shows the PC when `host` is not Headless: the
-    // program's entry hands over the host it links (the window, the page).
-    std::function<std::unique_ptr<Host>(const std::string& title)> makeShownHost;
+    // Makes the host `host` names: the maker of its entry in the table the
+    // configuration was read with; null, the headless host.
+    std::unique_ptr<Host> (*makeHost)(const std::string& title) = nullptr;
     // An onlooker of the run (a test's), or null; it outlives the run.
     RunObserver* observer = nullptr;
 };
 
-// The configuration from VANTO_HOST, VANTO_SCRIPT, VANTO_MOUSE and VANTO_CPS.
-// On a bad value, `error` tells which variable and what it allows.
-std::optional<SessionConfig> ConfigFromEnvironment(const std::string& title, uint32_t windowDefaultCps,
-                                                   std::string& error);
+// The configuration from VANTO_HOST (one of `hosts`, the first by default),
+// VANTO_SCRIPT, VANTO_MOUSE and VANTO_CPS (`shownDefaultCps` on a host that
+// shows the PC, none headless). On a bad value, `error` tells which variable
+// and what it allows.
+std::optional<SessionConfig> ConfigFromEnvironment(const std::string& title, uint32_t shownDefaultCps,
+                                                   std::span<const HostEntry> hosts, std::string& error);
 
 class Session {
 public:
@@ -62,7 +63,6 @@ public:
     const SessionConfig& config() const { return config_; }
 
 private:
-    std::unique_ptr<Host> makeShownHost() const;
     // A script's `shot FILE`.
     void shot(const std::string& file);
 

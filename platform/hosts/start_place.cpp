@@ -29,6 +29,15 @@ bool archiveExtension(const std::string& name) {
     return false;
 }
 
+// The extensions the viewer's menu lists art under (its two lists): a file
+// of one is art, whatever its first bytes look like, as the menu shows it.
+bool artExtension(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || name.find('/', dot) != std::string::npos) return false;
+    const std::string ext = AsciiLower(name.substr(dot + 1));
+    return ext == "ans" || ext == "lit";
+}
+
 std::string cannot(const std::string& operand, const std::string& why) {
     return "cannot open '" + PrintableBytes(operand) + "': " + why;
 }
@@ -36,12 +45,12 @@ std::string cannot(const std::string& operand, const std::string& why) {
 // Whether a file can be made in `folder`, found by making one and removing
 // it: permissions, a read-only mount and a file system that takes no files
 // (/proc) all answer so, also for root.
-bool canMakeFilesIn(const std::string& folder, std::string& error) {
+bool canMakeFilesIn(const std::string& folder, std::string& error, const std::string& shownAs = "") {
     std::string probe = folder + (folder.back() == '/' ? "" : "/") + ".vanto-write-test-XXXXXX";
     const int fd = mkstemp(probe.data());
     if (fd < 0) {
         const int why = errno;
-        error = "cannot write in '" + PrintableBytes(folder) + "': " +
+        error = "cannot write in " + (shownAs.empty() ? "'" + PrintableBytes(folder) + "'" : shownAs) + ": " +
                 (why == ENOENT ? std::string("no file can be made there") : std::strerror(why));
         return false;
     }
@@ -69,10 +78,16 @@ void highlightByDosName(StartPlace& place) {
 
 }  // namespace
 
+bool CanWriteInCurrentDirectory(std::string& error) {
+    std::string name(4096, '\0');
+    const bool named = getcwd(name.data(), name.size()) != nullptr;
+    name.resize(named ? std::strlen(name.c_str()) : 0);
+    return canMakeFilesIn(".", error, "the current directory" + (named ? " '" + PrintableBytes(name) + "'" : ""));
+}
+
 StartPlace PackStartPlace(const std::string& operand, const ArtPack::Result& opened) {
     StartPlace place;
-    place.directory.pack = opened.pack;
-    place.directory.label = operand.substr(operand.rfind('/') + 1);
+    place.directory = PackDirectory(opened.pack, operand.substr(operand.rfind('/') + 1));
     place.leftOut = opened.leftOut;
     return place;
 }
@@ -95,7 +110,7 @@ std::optional<StartPlace> ResolveStartPlace(const std::string& operand, PlaceKin
         }
         closedir(dir);
         if (kinds == PlaceKinds::WritableDirectory && !canMakeFilesIn(operand, error)) return std::nullopt;
-        place.directory.folder = operand;
+        place.directory = FolderDirectory(operand);
         return place;
     }
     if (kinds != PlaceKinds::ArtPlaces) {
@@ -106,7 +121,8 @@ std::optional<StartPlace> ResolveStartPlace(const std::string& operand, PlaceKin
         error = cannot(operand, "not a directory, an art file or an art pack");
         return std::nullopt;
     }
-    ArtPack::Result pack = OpenArtPackInParallel(operand, packThreads);
+    ArtPack::Result pack;
+    if (!artExtension(operand)) pack = OpenArtPackInParallel(operand, packThreads);
     switch (pack.outcome) {
         case ArtPack::Outcome::Opened:
             return PackStartPlace(operand, pack);
@@ -124,7 +140,7 @@ std::optional<StartPlace> ResolveStartPlace(const std::string& operand, PlaceKin
         return std::nullopt;
     }
     const size_t slash = operand.rfind('/');
-    place.directory.folder = slash == std::string::npos ? "" : operand.substr(0, slash + 1);
+    place.directory = FolderDirectory(slash == std::string::npos ? "" : operand.substr(0, slash + 1));
     place.highlight = slash == std::string::npos ? operand : operand.substr(slash + 1);
     highlightByDosName(place);
     return place;

@@ -25,13 +25,19 @@ enum class PlaceKinds {
     ArtPlaces,      // a directory, an art file (its directory) or an art pack
 };
 
-// `operand` checked and opened; on failure nullopt and `error` says, in one
+// `operand` checked and opened (for ArtPlaces, a file of the extensions the
+// viewer's menu lists, ANS and LIT, is art, never a pack); on failure nullopt and `error` says, in one
 // line, which place and why (the place's control bytes escaped), and
 // `failureStatus` (when given) the exit status for it: 2, or
 // kNoPackReaderStatus. A pack's members are decoded on up to `packThreads`
 // threads.
 std::optional<StartPlace> ResolveStartPlace(const std::string& operand, PlaceKinds kinds, std::string& error,
                                             int* failureStatus = nullptr, int packThreads = 1);
+
+// Whether files can be made in the current directory, where a program that
+// writes works when it is given no place; else `error` says so in one line,
+// naming the directory.
+bool CanWriteInCurrentDirectory(std::string& error);
 
 // The place of the pack `operand` that `opened` (Opened) is the listing of.
 StartPlace PackStartPlace(const std::string& operand, const ArtPack::Result& opened);

@@ -1,10 +1,5 @@
 #include "platform/services/dos.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -50,37 +45,19 @@ bool MatchesSearchPattern(const std::string& pattern, const std::string& dosName
 }
 
 std::optional<DosNames> ReadDosNames(const CurrentDirectory& directory) {
-    std::vector<std::string> names;
-    if (directory.pack) {
-        for (const ArtPack::Member& member : directory.pack->members())
-            if (member.name[0] != '.') names.push_back(member.name);
-        return DosNames(std::move(names));
-    }
-    DIR* dir = opendir(directory.folder.empty() ? "." : directory.folder.c_str());
-    if (!dir) return std::nullopt;
-    // The type the folder gives an entry saves a stat a file: only a link (to
-    // a file, or to nothing) or an entry of no known type is looked up. A
-    // file is taken as it is once an entry could be looked up: a folder whose
-    // entries cannot be looked up lists none.
-    [[maybe_unused]] bool filesLookedUp = false;
-    while (const dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.empty() || name[0] == '.') continue;  // hidden files, "." and ".."
-#ifdef _DIRENT_HAVE_D_TYPE
-        if (entry->d_type == DT_REG && filesLookedUp) {
-            names.push_back(name);
-            continue;
-        }
-        if (entry->d_type != DT_REG && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) continue;
-#endif
-        struct stat info {};
-        if (stat(directory.onDisk(name).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-            continue;  // dangling links too
-        filesLookedUp = true;
-        names.push_back(name);
-    }
-    closedir(dir);
-    return DosNames(std::move(names));
+    std::optional<std::vector<std::string>> names = directory.mounted().fileNames();
+    if (!names) return std::nullopt;
+    return DosNames(std::move(*names));
+}
+
+std::optional<std::string> ListedDosName(const CurrentDirectory& directory, const std::string& name) {
+    const std::optional<DosNames> names = ReadDosNames(directory);
+    if (!names) return std::nullopt;
+    if (const std::string* dosName = names->dosName(name)) return *dosName;
+    if (const std::string* real = names->realName(name)) return *names->dosName(*real);
+    for (const DosNames::Entry& entry : names->entries())
+        if (SameIgnoringAsciiCase(entry.realName, name)) return entry.dosName;
+    return std::nullopt;
 }
 
 void Intr(uint8_t interrupt, Registers& regs) {
@@ -153,10 +130,7 @@ TextFile::~TextFile() { close(); }
 TextFile& TextFile::operator=(TextFile&& other) noexcept {
     if (this == &other) return *this;
     close();
-    fd_ = std::exchange(other.fd_, -1);
-    pack_ = std::move(other.pack_);
-    member_ = std::exchange(other.member_, nullptr);
-    memberAt_ = std::exchange(other.memberAt_, 0);
+    file_ = std::move(other.file_);
     buffer_ = std::move(other.buffer_);
     pos_ = std::exchange(other.pos_, 0);
     count_ = std::exchange(other.count_, 0);
@@ -177,80 +151,39 @@ std::string RealFileName(const std::string& name) {
 
 void TextFile::reset(const std::string& dosName, size_t bufferSize) {
     close();
-    const CurrentDirectory& current = Services().dos.directory;
     const std::string name = RealFileName(dosName);
-    if (current.pack) {
-        // A pack has no folders: a name with one is a path not found.
-        const ArtPack::Member* member = current.pack->find(name);
-        if (!member) RunError(name.find('/') != std::string::npos ? 3 : 2, kCodeSegment, kOpenOffset);
-        pack_ = current.pack;
-        member_ = &member->bytes;
-        memberAt_ = 0;
-        buffer_.resize(bufferSize);
-        pos_ = count_ = 0;
-        atEnd_ = false;
-        Services().openArtFile = name;
-        return;
-    }
-    const std::string path = current.onDisk(name);
-    // Non-blocking, so that a named pipe put in a file's place cannot hang the viewer.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) {
-        int code = DosErrorForErrno(errno, true);
-        // A name whose folder is missing is a path not found, as DOS has it.
-        const size_t slash = path.rfind('/');
-        if (code == 2 && slash != std::string::npos && access(path.substr(0, slash).c_str(), F_OK) != 0) code = 3;
-        RunError(code, kCodeSegment, kOpenOffset);
-    }
-    struct stat info {};
-    if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close();
-        RunError(5, kCodeSegment, kOpenOffset);
-    }
+    DosDrive::Opening opening = Services().dos.directory.mounted().open(name);
+    if (!opening.file) RunError(opening.dosError, kCodeSegment, kOpenOffset);
+    file_ = std::move(opening.file);
     buffer_.resize(bufferSize);
     pos_ = count_ = 0;
     atEnd_ = false;
     Services().openArtFile = name;
+    Services().forgetArtRecord();
 }
 
 bool TextFile::fill() {
-    if (atEnd_) return false;
-    if (member_) {
-        const size_t take = std::min(buffer_.size(), member_->size() - memberAt_);
-        if (take == 0) {
-            atEnd_ = true;
-            return false;
-        }
-        std::copy_n(member_->data() + memberAt_, take, buffer_.data());
-        memberAt_ += take;
-        pos_ = 0;
-        count_ = take;
-        return true;
-    }
-    if (fd_ < 0) return false;
-    ssize_t got;
-    do {
-        got = ::read(fd_, buffer_.data(), buffer_.size());
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) RunError(DosErrorForErrno(errno, true), kCodeSegment, kReadOffset);
-    if (got == 0) {
+    if (atEnd_ || !file_) return false;
+    const DriveFile::Read got = file_->read(buffer_.data(), buffer_.size());
+    if (got.dosError != 0) RunError(got.dosError, kCodeSegment, kReadOffset);
+    if (got.count == 0) {
         atEnd_ = true;
         return false;
     }
     pos_ = 0;
-    count_ = static_cast<size_t>(got);
+    count_ = got.count;
     return true;
 }
 
 void TextFile::close() {
-    if (fd_ >= 0 || member_) {
-        if (fd_ >= 0) ::close(fd_);
+    if (file_) {
+        file_.reset();
         // The file may outlive its run (a viewer state kept to the end).
-        if (ServiceState* services = detail::runningPc.services) services->openArtFile.clear();
+        if (ServiceState* services = detail::runningPc.services) {
+            services->openArtFile.clear();
+            services->forgetArtRecord();
+        }
     }
-    fd_ = -1;
-    member_ = nullptr;
-    pack_.reset();
     pos_ = count_ = 0;
 }
 

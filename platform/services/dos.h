@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "packs/art_pack.h"
 #include "platform/services/current_directory.h"
 #include "platform/services/dos_names.h"
 #include "platform/services/running_pc.h"
@@ -22,8 +21,8 @@ struct Registers {
 // Interrupt 0x33 reaches the mouse driver; other interrupts do nothing.
 void Intr(uint8_t interrupt, Registers& regs);
 
-// Directory search in the PC's current directory (a folder, or an art
-// pack's listed members). Every file is listed under its DOS name (see
+// Directory search in the PC's current directory, over the files its drive
+// lists (a folder's, an art pack's members). Every file is listed under its DOS name (see
 // DosNames): the pattern is "*." followed by an extension in which "*"
 // matches any rest and "?" any one character, held against the DOS name's
 // extension; letter case is ignored. Ordinary files and links to them match;
@@ -51,6 +50,10 @@ constexpr uint8_t Archive = 0x20;
 std::optional<DosNames> ReadDosNames(const CurrentDirectory& directory);
 // Whether a DOS name matches a search pattern ("*." and an extension).
 bool MatchesSearchPattern(const std::string& pattern, const std::string& dosName);
+// The DOS name under which `directory` lists its file `name`, given by its
+// real name or its DOS name (letter case aside), among all its files;
+// nullopt when it lists none of that name. Needs no machine.
+std::optional<std::string> ListedDosName(const CurrentDirectory& directory, const std::string& name);
 // The real name of the current directory's file `name`: a DOS name is looked
 // up (letter case ignored), any other name is taken as it stands.
 std::string RealFileName(const std::string& name);
@@ -62,7 +65,7 @@ std::string RealFileName(const std::string& name);
 int DosErrorForErrno(int error, bool reading);
 
 // An art file of the current directory read one character at a time
-// through a buffer (an art pack's member is read from memory).
+// through a buffer, from the directory's drive.
 // At the physical end read() gives 26 for ever; eof() is true there and when
 // the next character is 26. A failure to open or read ends the program with
 // the run-time error report.
@@ -154,16 +157,12 @@ public:
         pos_ += count;
     }
     void close();
-    bool isOpen() const { return fd_ >= 0 || member_; }
+    bool isOpen() const { return file_ != nullptr; }
 
 private:
     bool fill();  // false at the physical end
 
-    int fd_ = -1;
-    // A member of an art pack, read from memory; the pack is kept alive.
-    std::shared_ptr<const ArtPack> pack_;
-    const std::string* member_ = nullptr;
-    size_t memberAt_ = 0;
+    std::unique_ptr<DriveFile> file_;  // of the current directory's drive
     std::vector<uint8_t> buffer_;
     size_t pos_ = 0, count_ = 0;
     bool atEnd_ = false;

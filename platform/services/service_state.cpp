@@ -1,21 +1,24 @@
 #include "platform/services/service_state.h"
 
-#include <cstdlib>
 
 namespace platform {
 
+const std::optional<SauceRecord>& ServiceState::openArtRecord() const {
+    if (!openArtRecordRead_) {
+        openArtRecord_ = openArtFile.empty() ? std::nullopt : dos.directory.mounted().sauceRecord(openArtFile);
+        openArtRecordRead_ = true;
+    }
+    return openArtRecord_;
+}
+
 std::string ServiceState::subject() const {
-    if (!openArtFile.empty()) return openArtFile;
+    if (!openArtFile.empty()) {
+        const std::optional<SauceRecord>& record = openArtRecord();
+        const std::string credit = record ? SauceCredit(*record) : "";
+        return credit.empty() ? openArtFile : openArtFile + " \u2014 " + credit;
+    }
     if (!searchedFolder) return "";
-    const CurrentDirectory& current = dos.directory;
-    if (current.pack) return current.label;
-    char* real = ::realpath(current.folder.empty() ? "." : current.folder.c_str(), nullptr);
-    if (!real) return current.folder;
-    const std::string folder = real;
-    std::free(real);
-    const size_t slash = folder.find_last_of('/');
-    const std::string name = slash == std::string::npos ? folder : folder.substr(slash + 1);
-    return name.empty() ? folder : name;
+    return dos.directory.mounted().label();
 }
 
 }  // namespace platform

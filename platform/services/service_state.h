@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "packs/sauce_record.h"
 #include "platform/devices/video_card.h"
 #include "platform/services/current_directory.h"
 #include "platform/services/dos_names.h"
@@ -62,9 +64,19 @@ struct ServiceState {
     // searched it for files.
     std::string openArtFile;
     bool searchedFolder = false;
-    // The file it reads, the folder it lists (its own name, or the pack's
-    // label), or "" for nothing in particular.
+    // The file it reads with the credit of its SAUCE record when it has one
+    // (LOGO.ANS — "Morning" by artist / group, 1996), the folder it lists
+    // (its own name, or the pack's label), or "" for nothing in particular.
     std::string subject() const;
+    // The SAUCE record of the art file open for reading, read from its last
+    // bytes when first asked for (nullopt without a file or a record).
+    const std::optional<SauceRecord>& openArtRecord() const;
+    // Forgets the record read, when a file is opened or closed.
+    void forgetArtRecord() { openArtRecordRead_ = false; }
+
+private:
+    mutable std::optional<SauceRecord> openArtRecord_;
+    mutable bool openArtRecordRead_ = false;
 };
 
 }  // namespace platform

@@ -151,6 +151,5 @@ void SetVideoMode(uint8_t mode) {
     }
 }
 
-void PortOut(uint16_t port, uint8_t value) { Pc().dac.writePort(port, value); }
 
 }  // namespace platform

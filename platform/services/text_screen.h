@@ -7,6 +7,7 @@
 // colours.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -70,7 +71,8 @@ inline bool KeyPressed() {
 }
 // A batch of key polls for a loop that polls after every character it
 // reads: it asks how many characters it may read before it must really poll.
-inline QuietPolls QuietKeyPolls() { return QuietPolls(Pc().clock); }
+using KeyPollBatch = QuietPolls;
+inline KeyPollBatch QuietKeyPolls() { return KeyPollBatch(Pc().clock); }
 uint8_t ReadKey();
 void ReadLine();  // waits for Enter
 void Delay(uint32_t milliseconds);
@@ -84,6 +86,9 @@ inline void SetCloseStatus(int status) { Pc().closeStatus = status; }
 
 // BIOS video service 0.
 void SetVideoMode(uint8_t mode);  // 3 text, 0x13 320x200x256
+// The attribute controller's palette registers as the BIOS loads them for
+// the 16-colour modes: attribute -> DAC register.
+constexpr std::array<uint8_t, 16> kBiosPaletteRegisters = VideoCard::kBiosPalette;
 // The display window at A000:0000 in the 320x200 mode.
 inline void PokeVideo(uint16_t offset, uint8_t value) { Pc().video.setWindowByte(offset, value); }
 // The window's dots for a viewer that draws them itself: the dot at (x, y)
@@ -95,10 +100,14 @@ inline uint8_t* WindowDot(int x, int y) { return Pc().video.linearDot(x, y); }
 // those of row y.
 inline uint8_t* WindowDotRows(int x, int y, int count, size_t& below) { return Pc().video.linearRunRows(x, y, count, below); }
 inline void WindowDrawn() { Pc().video.touch(); }
+// Bytes after any of the window's dots that a writer may read and write back
+// unchanged (they belong to other rows, or to none), so that a short run may
+// be stored as a block.
+constexpr int kWindowDotSlack = VideoCard::kLinearSlack;
 // Columns left .. left + width - 1 of the window move up by `rows`; the rows
 // left at the bottom become colour 0.
 inline void ScrollWindowColumnsUp(int left, int width, int rows) { Pc().video.scrollColumnsUp(left, width, rows); }
 
-void PortOut(uint16_t port, uint8_t value);
+inline void PortOut(uint16_t port, uint8_t value) { Pc().dac.writePort(port, value); }
 
 }  // namespace platform

@@ -41,7 +41,7 @@ bool Have(const char* tool) { return std::system((std::string("command -v ") + t
 // The viewer on the files of `folder`, as a directory.
 RunResult ViewDirectory(const std::string& folder) {
     RunOptions options;
-    options.directory.folder = folder;
+    options.directory = FolderDirectory(folder);
     return RunHeadless(ansiview::AnsiviewMain, kViewFirst, options);
 }
 
@@ -51,7 +51,7 @@ RunResult ViewPack(const std::string& archive, std::vector<ArtPack::LeftOut>* le
     if (leftOut) *leftOut = opened.leftOut;
     else EXPECT_TRUE(opened.leftOut.empty()) << archive;
     RunOptions options;
-    options.directory.pack = opened.pack;
+    options.directory = PackDirectory(opened.pack, archive);
     return RunHeadless(ansiview::AnsiviewMain, kViewFirst, options);
 }
 

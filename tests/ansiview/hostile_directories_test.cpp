@@ -94,8 +94,9 @@ TEST(HostileDirectories, EveryNameIsListedAsADosNameUnderWhichItOpensWithItsOwnN
                 }
                 dir.write("list", list);
                 ASSERT_EQ(std::system("cd files && zip -q -nw ../pack.zip -@ < ../list"), 0);
-                options.directory.pack = platform::ArtPack::Open("pack.zip").pack;
-                ASSERT_TRUE(options.directory.pack);
+                const std::shared_ptr<const platform::ArtPack> pack = platform::ArtPack::Open("pack.zip").pack;
+                ASSERT_TRUE(pack);
+                options.directory = platform::PackDirectory(pack, "pack.zip");
             } else {
                 for (size_t i = 0; i < c.files.size(); ++i) dir.write(c.files[i], std::string(1, letters[i]));
             }

@@ -52,6 +52,26 @@ done
 entry="$prefix/share/applications/ansiview.desktop"
 ! grep -q 'inode/directory' "$entry" || { echo "ansiview.desktop claims folders"; exit 1; }
 grep -q '^MimeType=text/x-ansi;' "$entry" || { echo "ansiview.desktop does not claim text/x-ansi"; exit 1; }
+# joinform's entry, launched as the desktop launches it from a folder it
+# cannot write in, works in the documents folder, else the home folder.
+if command -v gio >/dev/null; then
+  launch="$(mktemp -d)"
+  mkdir -p "$launch/bin" "$launch/home/.config" "$launch/home/Docs"
+  printf '#!/bin/sh\npwd > "%s/where"\n' "$launch" > "$launch/bin/joinform"
+  chmod +x "$launch/bin/joinform"
+  for documents in "" '$HOME/Docs'; do
+    [ -z "$documents" ] || echo "XDG_DOCUMENTS_DIR=\"$documents\"" > "$launch/home/.config/user-dirs.dirs"
+    rm -f "$launch/where"
+    (cd / && HOME="$launch/home" PATH="$launch/bin:$PATH" gio launch "$prefix/share/applications/joinform.desktop")
+    for _ in $(seq 50); do [ -s "$launch/where" ] && break; sleep 0.1; done
+    expected="$launch/home${documents:+/Docs}"
+    [ "$(cat "$launch/where" 2>/dev/null)" = "$expected" ] ||
+      { echo "joinform.desktop starts in '$(cat "$launch/where" 2>/dev/null)', not $expected"; exit 1; }
+  done
+  rm -rf "$launch"
+else
+  echo "skip launching joinform.desktop: gio (libglib2.0-bin) is not installed"
+fi
 # The file type, read as the desktop reads it: *.ans is text/x-ansi.
 if command -v update-mime-database >/dev/null; then
   # It notes on stderr that the scratch prefix is no XDG data folder.

@@ -3,7 +3,7 @@
 
 #include "joinform/bevel_box.h"
 #include "platform/services/running_pc.h"
-#include "platform/services/joinform_io.h"
+#include "platform/services/graphics_keyboard_files.h"
 #include "support/test_support.h"
 
 using namespace joinform;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "joinform/lib/mouse.h"
-#include "platform/services/joinform_io.h"
+#include "platform/services/graphics_keyboard_files.h"
 #include "tests/joinform/forms_support.h"
 
 using namespace forms_testing;

@@ -12,7 +12,7 @@
 #include <set>
 
 #include "platform/devices/machine.h"
-#include "platform/services/joinform_io.h"
+#include "platform/services/graphics_keyboard_files.h"
 #include "tests/joinform/forms_support.h"
 
 using namespace forms_testing;

@@ -4,7 +4,7 @@
 #include "joinform/joinform.h"
 #include "joinform/lib/mouse.h"
 #include "platform/devices/machine.h"
-#include "platform/services/joinform_io.h"
+#include "platform/services/graphics_keyboard_files.h"
 #include "support/test_support.h"
 
 using namespace platform;

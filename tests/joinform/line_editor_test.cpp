@@ -9,7 +9,7 @@
 #include "joinform/lib/stroke_font.h"
 #include "joinform/line_editor.h"
 #include "platform/devices/machine.h"
-#include "platform/services/joinform_io.h"
+#include "platform/services/graphics_keyboard_files.h"
 #include "support/test_support.h"
 
 using namespace platform;

@@ -12,7 +12,7 @@
 #include "packs/art_pack.h"
 #include "packs/art_pack_in_parallel.h"
 #include "platform/services/dos.h"
-#include "platform/services/joinform_io.h"
+#include "platform/services/graphics_keyboard_files.h"
 #include "support/legacy_zip.h"
 #include "support/test_support.h"
 
@@ -90,6 +90,14 @@ constexpr const char* kDamagedDeflatedPack =
     "for i in range(start, start + 50): d[i] ^= 0xFF\n"
     "open(\"pack.zip\", \"wb\").write(d)";
 
+// Python making a ZIP of two deflated members in `d`, with the place of its
+// end record (`e`), and its directory's size and offset as that record says.
+constexpr const char* kTwoMemberZip =
+    "import io, struct\nb = io.BytesIO()\nz = zipfile.ZipFile(b, \"w\", zipfile.ZIP_DEFLATED)\n"
+    "z.writestr(\"A.ANS\", \"art \" * 500)\nz.writestr(\"B.ANS\", \"bee \" * 500)\nz.close()\n"
+    "d = bytearray(b.getvalue())\ne = d.rfind(b\"PK\\x05\\x06\")\nsize, off = struct.unpack_from(\"<II\", d, e + 12)\n";
+constexpr const char* kWritePack = "open(\"pack.zip\", \"wb\").write(d)";
+
 }  // namespace
 
 TEST(ArtPack, TheTopFolderIsListedAndUnsafeNamesAreLeftOutAndReported) {
@@ -118,7 +126,7 @@ TEST(ArtPack, HostileOrBrokenArchivesAreRefusedWithAReason) {
     ScratchDirectory dir;
     struct Case {
         const char* what;
-        const char* make;  // Python
+        std::string make;  // Python
         ArtPack::Outcome outcome;
         const char* error;  // the start of the reason
     };
@@ -140,6 +148,25 @@ TEST(ArtPack, HostileOrBrokenArchivesAreRefusedWithAReason) {
          "z.writestr(\"A.ANS\", \"art \" * 5000)\nz.close()\n"
          "open(\"pack.zip\", \"wb\").write(open(\"full.zip\", \"rb\").read()[:60])",
          ArtPack::Outcome::Refused, "corrupt archive"},
+        // The central directory against its end record and the file, as
+        // unzip and 7-Zip hold it: garbage, a count, a size or an offset
+        // that does not agree.
+        {"a central directory of garbage", kTwoMemberZip + std::string("d[off:e] = bytes((i * 37 + 11) & 255 for i in range(e - off))\n") + kWritePack,
+         ArtPack::Outcome::Refused, "corrupt archive: its central directory is damaged"},
+        {"an entry count above the directory's", kTwoMemberZip + std::string("struct.pack_into(\"<HH\", d, e + 8, 3, 3)\n") + kWritePack,
+         ArtPack::Outcome::Refused, "corrupt archive: its central directory holds fewer entries"},
+        {"an entry count below the directory's", kTwoMemberZip + std::string("struct.pack_into(\"<HH\", d, e + 8, 1, 1)\n") + kWritePack,
+         ArtPack::Outcome::Refused, "corrupt archive: its central directory holds more"},
+        {"a directory size too large", kTwoMemberZip + std::string("struct.pack_into(\"<I\", d, e + 12, size + 10)\n") + kWritePack,
+         ArtPack::Outcome::Refused, "corrupt archive: its central directory is not where"},
+        {"a directory size too small", kTwoMemberZip + std::string("struct.pack_into(\"<I\", d, e + 12, size - 10)\n") + kWritePack,
+         ArtPack::Outcome::Refused, "corrupt archive: its central directory is damaged"},
+        {"a directory offset too large", kTwoMemberZip + std::string("struct.pack_into(\"<I\", d, e + 16, off + 7)\n") + kWritePack,
+         ArtPack::Outcome::Refused, "corrupt archive: its central directory is not where"},
+        {"a directory offset too small", kTwoMemberZip + std::string("struct.pack_into(\"<I\", d, e + 16, off - 7)\n") + kWritePack,
+         ArtPack::Outcome::Refused, "corrupt archive: its central directory is not where"},
+        {"members but an empty directory", kTwoMemberZip + std::string("struct.pack_into(\"<HHI\", d, e + 8, 0, 0, 0)\n") + kWritePack,
+         ArtPack::Outcome::Refused, "corrupt archive: its central directory is not where"},
         {"plain art", "open(\"pack.zip\", \"wb\").write(b\"\\x1b[0;1;33mHello\\r\\n\\x1a\")",
          ArtPack::Outcome::NotArchive, ""},
         {"an empty file", "open(\"pack.zip\", \"wb\").close()", ArtPack::Outcome::NotArchive, ""},
@@ -174,8 +201,9 @@ TEST(ArtPack, ThePackIsTheDirectoryTheSearchAndTheReadingSee) {
                    "z.writestr(\"a.ans\", \"ay\")\nz.writestr(\"C.LIT\", \"sea\")\nz.writestr(\".HID.ANS\", \"h\")\n"
                    "z.close()");
     RunOptions options;
-    options.directory.pack = ArtPack::Open("pack.zip").pack;
-    ASSERT_TRUE(options.directory.pack);
+    const std::shared_ptr<const ArtPack> pack = ArtPack::Open("pack.zip").pack;
+    ASSERT_TRUE(pack);
+    options.directory = PackDirectory(pack, "pack.zip");
     struct Opened {
         std::string name;
         int status;
@@ -209,7 +237,7 @@ TEST(CurrentDirectory, AFolderIsWhereTheSearchLooksAndApplyTxtIsWritten) {
     dir.write("HERE.ANS", "x");
     std::system("mkdir -p sub && echo x > sub/THERE.ANS");
     RunOptions options;
-    options.directory.folder = "sub";
+    options.directory = FolderDirectory("sub");
     std::vector<std::string> found;
     auto result = RunHeadless(
         [&] {

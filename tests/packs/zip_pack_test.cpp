@@ -121,4 +121,21 @@ TEST(ZipPack, TellsWhatIsNoZip) {
     EXPECT_EQ(OwnReaders("plain.ans").outcome, ArtPack::Outcome::NotArchive);
 }
 
+TEST(ZipPack, DataBeforeTheArchiveIsPassedOnlyWhereTheMembersAre) {
+    const ScratchDirectory scratch;
+    const std::string zip = ZipArchive({Compressed("A.ANS", 8, 0, ArtLikeBytes(900, 7))});
+    // A self-extractor's stub before a ZIP whose offsets were not moved.
+    scratch.write("sfx.zip", std::string("MZ stub of a self-extractor") + zip);
+    EXPECT_EQ(Listing(OwnReaders("sfx.zip")).rfind("opened\nA.ANS 900", 0), 0u) << Listing(OwnReaders("sfx.zip"));
+    // The same bytes inside the directory's place instead: no member is where
+    // the offsets would then point.
+    std::string shifted = zip;
+    const size_t end = shifted.rfind("PK\x05\x06");
+    shifted[end + 16] = static_cast<char>(shifted[end + 16] - 5);
+    scratch.write("shifted.zip", shifted);
+    const ArtPack::Result r = OwnReaders("shifted.zip");
+    EXPECT_EQ(r.outcome, ArtPack::Outcome::Refused);
+    EXPECT_EQ(r.error, "corrupt archive: its central directory is not where its end record says");
+}
+
 }  // namespace

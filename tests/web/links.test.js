@@ -51,7 +51,8 @@ describe('links into the page', () => {
       assert.equal(await t.comparePngs(page, await page.evaluate(() => vanto.shot()), exported(file, mode)), null,
         'the screen of --export');
       const shown = file.split(':').pop();
-      assert.equal(await page.title(), `ansiview \u2014 ${shown} \u00b7 VaNtO release kit`);
+      // Its record's credit may follow the name, as in the window's title.
+      assert.match(await page.title(), new RegExp(`^ansiview \u2014 ${shown.replace('.', '\\.')}( \u2014 .*)? \u00b7 VaNtO release kit$`));
       assert.equal(await page.$eval('#place-name', (e) => e.textContent), place);
       const link = await page.evaluate(() => vanto.linkToThis());
       assert.equal(new URL(link).searchParams.get('file'), shown);

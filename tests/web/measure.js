@@ -6,7 +6,8 @@
 // in each screen mode take with the pictures a second, and how fast the
 // page views ART (the build's bench/REAL.ANS, as view_bench reads it, is
 // meant) unpaced in each screen mode, with how often it gave the browser
-// its thread meanwhile.
+// its thread meanwhile. An idle menu that takes 3% of a core or more (of
+// all renderers) is said so, and the status is then 1.
 //
 // A share of a core is given twice: of the page's own renderer process,
 // and of all the browser's renderers, which include Chromium's own user
@@ -120,7 +121,13 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor((values.
     if (!parts.has('idle')) break;
     const tab = await t.openProgram(browser, server.url, program);
     const share = await coreShare(browser, tab, () => new Promise((r) => setTimeout(r, 10000)));
-    console.log(`${program}: idle menu ${percent(share, 2)}`);
+    // An idle menu leaves the browser alone: under 3% of a core in all, and
+    // still standing at its menu.
+    const standing = await tab.evaluate(() => vanto.waiting());
+    const over = share.all >= 0.03 || !standing;
+    console.log(`${program}: idle menu ${percent(share, 2)}${standing ? '' : ', no longer standing at its menu'}` +
+      `${over ? ': MORE THAN AN IDLE MENU MAY TAKE (3% of a core)' : ''}`);
+    if (over) process.exitCode = 1;
     await tab.close();
   }
 

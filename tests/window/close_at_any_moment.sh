@@ -80,21 +80,32 @@ line = ''.join('\x1b[1;%dm%s' % (31 + i % 7, chr(0xb0 + i % 4) * 10) for i in ra
 sys.stdout.buffer.write((line * 20000).encode('latin-1'))" > "$work/long.ans"
 mkdir -p "$work/art"; cp "$work/long.ans" "$work/art/AAAA.ANS"; art="$work/art"
 
-case_ viewer-fade-in   ansiview 0.15 - ""
-case_ viewer-menu      ansiview 1.5  - ""
-case_ viewer-viewing   ansiview 2    - "key Enter\n" VANTO_CPS=5000
-case_ viewer-pause     ansiview 2.5  - "key Enter\nwait 800\nkey a\n" VANTO_CPS=5000
-case_ viewer-overview  ansiview 2.5  - "key s s s\nkey Enter\n" VANTO_CPS=5000
-case_ viewer-exit-fade ansiview 1.5  - "wait 1000\nkey Esc\n"
+viewer_cases() {
+  case_ viewer-fade-in   ansiview 0.15 - ""
+  case_ viewer-menu      ansiview 1.5  - ""
+  case_ viewer-viewing   ansiview 2    - "key Enter\n" VANTO_CPS=5000
+  case_ viewer-pause     ansiview 2.5  - "key Enter\nwait 800\nkey a\n" VANTO_CPS=5000
+  case_ viewer-overview  ansiview 2.5  - "key s s s\nkey Enter\n" VANTO_CPS=5000
+  case_ viewer-exit-fade ansiview 1.5  - "wait 1000\nkey Esc\n"
+}
 
 # joinform: tick the artist position, then APPLY (Up from the first item).
 apply="key Space\nwait 30\nkey Up\nwait 30\nkey Enter\nwait 30\n"
-case_ form-title       joinform 0.3  absent ""
-case_ form-menu        joinform 2    absent ""
-case_ form-general     joinform 2.5  absent "$apply"
-case_ form-artist      joinform 4    280 "$apply$(enters 15)"
-case_ form-paragraph   joinform 5    634 "$apply$(enters 15)$(enters 8)"
-case_ form-closing     joinform 6    855 "$apply$(enters 15)$(enters 8)$(enters 11)"
+form_cases() {
+  case_ form-title       joinform 0.3  absent ""
+  case_ form-menu        joinform 2    absent ""
+  case_ form-general     joinform 2.5  absent "$apply"
+  case_ form-artist      joinform 4    280 "$apply$(enters 15)"
+  case_ form-paragraph   joinform 5    634 "$apply$(enters 15)$(enters 8)"
+  case_ form-closing     joinform 6    855 "$apply$(enters 15)$(enters 8)$(enters 11)"
+}
 
-[ $failures -eq 0 ] && echo "every close ended its program with status 0" && exit 0
+# The viewer's cases beside joinform's: the windows are told apart by their
+# titles. Each group's lines are told once it is done.
+(viewer_cases; [ $failures -eq 0 ]) > "$work/viewer.out" 2>&1 & viewer=$!
+(form_cases; [ $failures -eq 0 ]) > "$work/form.out" 2>&1 & form=$!
+wait $viewer; viewer_status=$?
+wait $form; form_status=$?
+cat "$work/viewer.out" "$work/form.out"
+[ $viewer_status -eq 0 ] && [ $form_status -eq 0 ] && echo "every close ended its program with status 0" && exit 0
 exit 1

@@ -78,6 +78,26 @@ mkdir -p "$work/art"
 cp "$art"/* "$work/art/"
 cd "$work/art"
 
+# --- Both programs in the window from a script: drawn, ended with 0 ----
+# Each takes a shot as its script's first command and ends: status 0, and the
+# window's picture is the one the headless host shows at that moment.
+smoke() {
+  local program=$1 script=$2
+  printf "shot $work/$program-window.png\n$script" > "$work/$program-window.txt"
+  printf "shot $work/$program-headless.png\n$script" > "$work/$program-headless.txt"
+  VANTO_HOST=window VANTO_SCRIPT="$work/$program-window.txt" timeout 60 "$bin/$program" 2>"$work/smoke.err"
+  status=$?
+  VANTO_HOST=headless VANTO_SCRIPT="$work/$program-headless.txt" timeout 60 "$bin/$program" 2>/dev/null
+  if [ $status -ne 0 ]; then fail "$program in the window from a script: status $status: $(head -3 "$work/smoke.err")"
+  elif [ "$(head -c 4 "$work/$program-window.png" 2>/dev/null | tail -c 3)" != PNG ]; then
+    fail "$program in the window from a script: no PNG shot"
+  elif ! cmp -s "$work/$program-window.png" "$work/$program-headless.png"; then
+    fail "$program in the window from a script: the shot differs from the headless one"
+  else ok "$program in the window from a script: status 0, the headless host's picture"; fi
+}
+smoke ansiview 'key Esc\n'
+smoke joinform 'wait 200\nkey Down Down Down Down Enter\n'
+
 # --- No display: one line, status 3, within a second ---------------------
 no_display() {
   local name=$1; shift

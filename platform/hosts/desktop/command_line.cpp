@@ -5,6 +5,7 @@
 #include <malloc.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/hosts/desktop/desktop_hosts.h"
 #include "platform/hosts/session.h"
 
 namespace platform {
@@ -59,8 +61,10 @@ std::string WindowKeysHelp() {
 }
 
 std::string EnvironmentHelp() {
+    std::string host = "VANTO_HOST=" + HostNames(DesktopHosts(), "|");
+    host.resize(std::max<size_t>(host.size() + 2, 28), ' ');
     return "Environment:\n"
-           "  VANTO_HOST=window|headless  show the PC in a window (the default) or not\n"
+           "  " + host + "show the PC in a window (the default) or not\n"
            "  VANTO_SCRIPT=FILE           an input script; headless needs one, the window\n"
            "                              takes one too\n"
            "  VANTO_MOUSE=present|none|dead|refusing\n"
@@ -126,6 +130,15 @@ int RunCommandLine(int argc, char** argv, const ProgramDescription& program) {
             std::cerr << program.name << ": " << PrintableBytes(*operand) << " is name " << place.listPosition
                       << " of the *." << list << " list, which holds only the first " << program.listSize
                       << ": the menu starts at the top" << std::endl;
+        }
+    }
+    // With no DIR the current directory is the one written in: checked as
+    // DIR is, so that nobody types a whole page in for nothing.
+    if (!operand && program.places == PlaceKinds::WritableDirectory) {
+        std::string error;
+        if (!CanWriteInCurrentDirectory(error)) {
+            std::cerr << program.name << ": " << error << std::endl;
+            return 2;
         }
     }
     const std::string highlight = place.highlight;

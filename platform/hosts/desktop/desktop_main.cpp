@@ -1,7 +1,7 @@
 // A desktop program's main(): the window host, or the headless one.
 #include <iostream>
 
-#include "platform/hosts/host_factories.h"
+#include "platform/hosts/desktop/desktop_hosts.h"
 #include "platform/hosts/session.h"
 
 namespace platform {
@@ -9,13 +9,12 @@ namespace platform {
 int RunMain(const std::string& title, uint32_t windowDefaultCps, const std::function<void()>& program,
             const CurrentDirectory& directory) {
     std::string error;
-    auto config = ConfigFromEnvironment(title, windowDefaultCps, error);
+    auto config = ConfigFromEnvironment(title, windowDefaultCps, DesktopHosts(), error);
     if (!config) {
         std::cerr << title << ": " << error << std::endl;
         return 2;
     }
     config->directory = directory;
-    config->makeShownHost = MakeWindowHost;
     Session session(std::move(*config));
     return session.run(program);
 }

@@ -15,10 +15,12 @@
 #include <deque>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/hosts/host_factories.h"
 #include "platform/hosts/pure/key_map.h"
+#include "platform/hosts/pure/valid_utf8.h"
 #include "platform/hosts/png/png_writer.h"
 #include "platform/hosts/session.h"
 #include "platform/hosts/sleep_schedule.h"
@@ -30,9 +32,9 @@ EM_JS(void, PagePresent, (const uint8_t* rgba, int width, int height), {
     Module.vantoPage.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
 });
 EM_JS(void, PageShowPointer, (int shown), { Module.vantoPage.showPointer(!!shown); });
-// What the PC shows, as the window's title names it: the file being read,
-// else the folder or pack listed.
-EM_JS(void, PageSubject, (const char* subject), { Module.vantoPage.subject(UTF8ToString(subject)); });
+// What the picture shows, in words: the file and its record, as the
+// window's title names it (UTF-8).
+EM_JS(void, PageShowSubject, (const char* subject), { Module.vantoPage.showSubject(UTF8ToString(subject)); });
 // Whether the page takes a picture now: it shows at most one per display
 // frame, and asks for the newest (vanto_present) once it can show it.
 EM_JS(int, PageTakesPicture, (), { return Module.vantoPage.takesPicture() ? 1 : 0; });
@@ -160,8 +162,8 @@ private:
     bool presented_ = false;
     uint64_t shownSerial_ = 0;
     int pointerShown_ = -1;
-    std::string subjectShown_;
     std::vector<uint8_t> rgba_;
+    std::string subjectShown_;
 };
 
 WebHost* WebHost::current = nullptr;
@@ -272,9 +274,12 @@ void WebHost::present(DisplaySource& display) {
     pc.video.composeRgba(pc.dac, rgba_, width, height);
     if (width == 0 || height == 0) return;
     PagePresent(rgba_.data(), width, height);
-    if (std::string subject = display.subject(); subject != subjectShown_) {
+    // Said beside the picture it goes with.
+    // A name that is no UTF-8 shows replacement characters, as in the title.
+    std::string subject = ValidUtf8(display.subject());
+    if (subject != subjectShown_) {
         subjectShown_ = std::move(subject);
-        PageSubject(subjectShown_.c_str());
+        PageShowSubject(subjectShown_.c_str());
     }
 }
 

@@ -56,7 +56,7 @@ public:
             PageNotice((title_ + ": " + error).c_str());
             return Opened::Refused;
         }
-        if (!place->directory.pack) return Opened::NoPack;
+        if (!place->directory.mounted().isPack()) return Opened::NoPack;
         for (const ArtPack::LeftOut& missing : place->leftOut)
             PageNotice((title_ + ": " + PrintableBytes(name) + ": left out " + missing.name + ": " + missing.reason)
                            .c_str());
@@ -96,6 +96,9 @@ private:
 
 PagePlace* PagePlace::current = nullptr;
 
+// The page's one host.
+constexpr HostEntry kPageHosts[] = {{"page", HostKind::Web, MakeWebHost}};
+
 }  // namespace
 
 void RunInPage(const std::string& title, uint32_t defaultCps, const std::function<void()>& program,
@@ -109,14 +112,12 @@ void RunInPage(const std::string& title, uint32_t defaultCps, const std::functio
     if (!startPath.empty()) PageStartPlaceOpened(static_cast<int>(place.openPath(startPath)));
     for (;;) {
         std::string error;
-        auto config = ConfigFromEnvironment(title, defaultCps, error);
+        auto config = ConfigFromEnvironment(title, defaultCps, kPageHosts, error);
         if (!config) {
             PageConsoleLine((title + ": " + error).c_str());
             PageProgramEnded(2);
             continue;
         }
-        config->host = HostKind::Web;
-        config->makeShownHost = MakeWebHost;
         config->onStderr = [](const std::string& line) { PageConsoleLine(line.c_str()); };
         config->directory = place.next();
         // The session lives on while the page shows how the run ended, so

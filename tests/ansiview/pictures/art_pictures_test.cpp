@@ -92,6 +92,11 @@ std::string Lines(int count, int from = 1) {
 TEST(ArtExport, IsTheHeadlessShotAtTheFileEndByteForByte) {
     ScratchDirectory dir;
     ASSERT_EQ(std::system(("cd " + kArt + " && zip -q " + dir.path() + "/pack.zip SHADES.ANS LOGO.ANS").c_str()), 0);
+    // Files of the menu's extensions whose first bytes look like an archive
+    // (the zeros that end a tar, a whole ZIP): art, as the menu shows them.
+    std::filesystem::create_directory("looks");
+    dir.write("looks/ZERO.ANS", std::string(1024, '\0'));
+    std::filesystem::copy_file("pack.zip", "looks/ZIPPED.LIT");
     struct Case {
         std::string shown;  // what the viewer opens, its file highlighted
         std::string file;   // what --export names
@@ -105,6 +110,7 @@ TEST(ArtExport, IsTheHeadlessShotAtTheFileEndByteForByte) {
         // The pack's menu highlights its first file, LOGO.ANS; the name is
         // looked up as the menu lists it, whatever its letter case.
         {"pack.zip", "pack.zip:logo.ans", 4},            {"pack.zip", "pack.zip:LOGO.ANS", 3},
+        {"looks/ZERO.ANS", "looks/ZERO.ANS", 1},         {"looks/ZIPPED.LIT", "looks/ZIPPED.LIT", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file + " in " + kModeNames[c.mode]);
@@ -120,6 +126,45 @@ TEST(ArtExport, IsTheHeadlessShotAtTheFileEndByteForByte) {
     const std::string shot = ShotAtEnd(dir, kArt + "/SHADES.ANS", 1, "shot.png");
     ASSERT_EQ(RunProgram("ansiview", {"--export", "out.png", kArt + "/SHADES.ANS"}).status, 0);
     EXPECT_TRUE(dir.read("out.png") == shot);
+}
+
+TEST(ArtExport, FindsAPackMemberAmongAllItsFilesByItsRealNameOrItsDosName) {
+    ScratchDirectory dir;
+    // More files than the menu lists, and two long names listed under aliases.
+    const std::string pack =
+        "import zipfile\n"
+        "z = zipfile.ZipFile('pack.zip', 'w')\n"
+        "for i in range(1, 2002): z.writestr('F%05d.ANS' % i, '\\x1b[1;3%dmfile %d' % (i % 8, i))\n"
+        "z.writestr('art_general_01.ans', '\\x1b[1;32mthe first long name')\n"
+        "z.writestr('art_general_02.ans', '\\x1b[1;33mthe second long name')\n";
+    dir.write("pack.py", pack);
+    ASSERT_EQ(std::system("python3 pack.py"), 0);
+    struct Case {
+        const char* member;
+        const char* bytes;  // the member's, exported from a folder of its own to compare
+    };
+    const Case cases[] = {
+        {"F02001.ANS", "\x1b[1;31mfile 2001"},
+        {"f02001.ans", "\x1b[1;31mfile 2001"},
+        {"art_general_01.ans", "\x1b[1;32mthe first long name"},
+        {"ART_GE~1.ANS", "\x1b[1;32mthe first long name"},
+        {"ART_GENERAL_02.ANS", "\x1b[1;33mthe second long name"},
+        {"art_ge~2.ans", "\x1b[1;33mthe second long name"},
+    };
+    std::filesystem::create_directory("alone");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.member);
+        const ProgramOutcome member =
+            RunProgram("ansiview", {"--export", "member.png", std::string("pack.zip:") + c.member});
+        ASSERT_EQ(member.status, 0) << member.err;
+        EXPECT_EQ(member.err, "");
+        dir.write("alone/FILE.ANS", c.bytes);
+        ASSERT_EQ(RunProgram("ansiview", {"--export", "alone.png", "alone/FILE.ANS"}).status, 0);
+        EXPECT_TRUE(dir.read("member.png") == dir.read("alone.png"));
+    }
+    const ProgramOutcome none = RunProgram("ansiview", {"--export", "member.png", "pack.zip:F02002.ANS"});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_EQ(none.err, "ansiview: cannot open 'pack.zip:F02002.ANS': the pack lists no such file\n");
 }
 
 TEST(ArtExport, TallIsTheWholeFileOnAScreenOfAsManyRows) {

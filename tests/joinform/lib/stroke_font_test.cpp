@@ -11,7 +11,7 @@
 #include "joinform/lib/stroke_interpreter.h"
 #include "platform/hosts/png/png_writer.h"
 #include "platform/hosts/session.h"
-#include "platform/services/joinform_io.h"
+#include "platform/services/graphics_keyboard_files.h"
 #include "platform/services/running_pc.h"
 #include "support/test_support.h"
 #include "tests/joinform/lib/stroke_support.h"

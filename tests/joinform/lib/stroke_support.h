@@ -9,7 +9,7 @@
 
 #include "joinform/lib/stroke_interpreter.h"
 #include "platform/services/running_pc.h"
-#include "platform/services/joinform_io.h"
+#include "platform/services/graphics_keyboard_files.h"
 #include "support/test_support.h"
 
 namespace stroke_testing {

@@ -7,7 +7,7 @@
 
 #include "joinform/joinform.h"
 #include "platform/services/running_pc.h"
-#include "platform/services/joinform_io.h"
+#include "platform/services/graphics_keyboard_files.h"
 #include "support/application_run_spy.h"
 #include "support/test_support.h"
 

@@ -8,7 +8,7 @@
 
 #include "platform/services/running_pc.h"
 #include "platform/services/graphics_kernel.h"
-#include "platform/services/joinform_io.h"
+#include "platform/services/graphics_keyboard_files.h"
 #include "platform/services/text_screen.h"
 #include "support/test_support.h"
 
@@ -306,5 +306,98 @@ TEST(LinearWindow, ARunOfTwoRowsIsWhereItsDotsAreOneByOne) {
             EXPECT_EQ(upper + i, card.linearDot(c.x + i, c.y)) << c.x << "," << c.y << " dot " << i;
             EXPECT_EQ(upper + below + i, card.linearDot(c.x + i, c.y + 1)) << c.x << "," << c.y << " dot " << i;
         }
+    }
+}
+
+TEST(Clears, EveryWayOfWritingIsClearedByEveryClear) {
+    // A clear fills only what was written since the last one: each way of
+    // writing a memory, at its corners and across its patches, must leave
+    // nothing behind after each clear, with the clean value changed between
+    // clears too, and in a tall text screen.
+    using Write = void (*)(VideoCard&);
+    struct Case {
+        const char* what;
+        VideoMode mode;
+        int tallRows;
+        Write write;
+    };
+    const Case cases[] = {
+        {"text cells", VideoMode::Text80x25, 0,
+         [](VideoCard& v) {
+             v.setTextCell(0, 0, 'A', 0x1F);
+             v.setTextCell(79, 24, 'B', 0x2E);
+         }},
+        {"a text row", VideoMode::Text80x50, 0, [](VideoCard& v) { std::fill_n(v.textRow(49), 80, uint16_t{0x4142}); }},
+        {"scrolled text", VideoMode::Text80x25, 0,
+         [](VideoCard& v) {
+             v.setTextCell(3, 0, 'C', 0x1F);
+             v.scrollTextUp(0x40);
+         }},
+        {"a tall text screen", VideoMode::Text80x25, 9000,
+         [](VideoCard& v) {
+             v.setTextCell(5, 8999, 'D', 0x1F);
+             std::fill_n(v.textRow(4000), 80, uint16_t{0x4142});
+         }},
+        {"dots", VideoMode::Planar640x480, 0,
+         [](VideoCard& v) {
+             v.setDot(0, 0, 9);
+             v.setDot(639, 479, 9);
+             v.drawLine(0, 479, 639, 0, 5);
+         }},
+        {"a row of dots", VideoMode::Planar640x480, 0, [](VideoCard& v) { std::fill_n(v.planarRow(200), 640, uint8_t{3}); }},
+        {"window bytes", VideoMode::Linear320x200, 0,
+         [](VideoCard& v) {
+             v.setWindowByte(0, 1);
+             v.setWindowByte(63999, 2);
+             v.setWindowByte(65535, 3);
+         }},
+        {"the window", VideoMode::Linear320x200, 0, [](VideoCard& v) { std::fill_n(v.window(), 65536, uint8_t{4}); }},
+        {"runs beside a band and in it", VideoMode::Linear320x200, 0,
+         [](VideoCard& v) {
+             v.scrollColumnsUp(120, 80, 2);
+             size_t below = 0;
+             uint8_t* run = v.linearRunRows(200, 7, 120, below);  // rows 7 and 8: two rows of patches
+             std::fill_n(run, 120, uint8_t{5});
+             std::fill_n(run + below, 120, uint8_t{5});
+             run = v.linearRunRows(120, 10, 80, below);
+             std::fill_n(run, 80, uint8_t{6});
+             std::fill_n(v.linearRun(250, 7, 70), 70, uint8_t{7});
+             *v.linearDot(319, 199) = 8;
+             v.scrollColumnsUp(120, 80, 2);
+             static_cast<const VideoCard&>(v).window();  // the band written back
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VideoCard card;
+        card.setTallText(c.tallRows);
+        card.setMode(c.mode);
+        const auto clean = [&](uint16_t cell, uint8_t dot) {
+            for (int row = 0; row < card.textRows(); ++row)
+                for (int column = 0; column < 80; ++column)
+                    if (card.textCell(column, row) != cell) return testing::AssertionFailure() << "cell " << column << "," << row;
+            for (int y = 0; y < 480; ++y)
+                for (int x = 0; x < 640; ++x)
+                    if (card.dot(x, y) != dot) return testing::AssertionFailure() << "dot " << x << "," << y;
+            for (int i = 0; i < 65536; ++i)
+                if (card.windowByte(static_cast<uint16_t>(i)) != 0) return testing::AssertionFailure() << "window byte " << i;
+            return testing::AssertionSuccess();
+        };
+        c.write(card);
+        card.setMode(c.mode);
+        EXPECT_TRUE(clean(0x0720, 0)) << "after a mode set";
+        c.write(card);
+        card.fillText(' ', 0x17);
+        card.fillPlanar(2);
+        card.setMode(c.mode);  // the window's clear
+        card.fillPlanar(2);
+        EXPECT_TRUE(clean(0x0720, 2)) << "after clears to other values";
+        c.write(card);
+        card.fillText(' ', 0x07);
+        card.fillPlanar(2);
+        card.setMode(c.mode);
+        card.fillPlanar(2);
+        card.fillText(' ', 0x07);
+        EXPECT_TRUE(clean(0x0720, 2)) << "after clears to the same values";
     }
 }

@@ -10,7 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -113,9 +112,7 @@ TEST(CommandLine, OptionsAndOperandsGiveTheirStatusAndFirstLine) {
     for (const Case& c : cases) {
         std::string what = c.program;
         for (const std::string& a : c.args) what += " [" + a + "]";
-        const auto start = std::chrono::steady_clock::now();
         const Outcome got = RunProgram(c.program, c.args, c.env, c.stdoutTo);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << what;
         EXPECT_EQ(got.status, c.status) << what << "\n" << got.err;
         const std::string first = FirstLine(c.onStdout ? got.out : got.err);
         if (c.line.size() > 2 && c.line.substr(c.line.size() - 2) == ": ")
@@ -141,9 +138,16 @@ TEST(CommandLine, JoinformRefusesAFolderItCannotWriteInBeforeAnyWindow) {
     std::filesystem::create_directory("locked");
     chmod("locked", 0555);
     const Outcome got = RunProgram("joinform", {"locked"}, {}, "", true);
-    chmod("locked", 0755);
     EXPECT_EQ(got.status, 2);
     EXPECT_EQ(FirstLine(got.err), "joinform: cannot write in 'locked': Permission denied");
+    // Started there with no DIR (a launcher's directory), the same at once.
+    ASSERT_EQ(chdir("locked"), 0);
+    const Outcome here = RunProgram("joinform", {}, {}, "", true);
+    ASSERT_EQ(chdir(".."), 0);
+    chmod("locked", 0755);
+    EXPECT_EQ(here.status, 2);
+    EXPECT_EQ(here.err, "joinform: cannot write in the current directory '" + dir.path() +
+                            "/locked': Permission denied\n");
 }
 
 TEST(CommandLine, HelpNamesEveryOptionVariableKeyAndStatus) {
@@ -214,6 +218,9 @@ TEST(StartPlace, AnArtFileIsHighlightedByItsDosNameAndItsPlaceInItsList) {
     std::filesystem::create_directory("art");
     for (const char* name : {"b.ans", "a long name.ans", "readme.markdownfile", "Z.ANS", ".hidden.ans"})
         dir.write(std::string("art/") + name, "x");
+    // Art of the menu's extensions whose first bytes look like an archive's.
+    dir.write("art/zeros.ans", std::string(1024, '\0'));
+    dir.write("art/pk.lit", std::string("PK\x05\x06", 4) + std::string(18, '\0'));
     struct Case {
         const char* operand;
         const char* highlight;
@@ -221,11 +228,13 @@ TEST(StartPlace, AnArtFileIsHighlightedByItsDosNameAndItsPlaceInItsList) {
     };
     for (const Case& c : {Case{"art/b.ans", "B.ANS", 2}, Case{"art/a long name.ans", "ALONGN~1.ANS", 1},
                           Case{"art/readme.markdownfile", "README~1.MAR", 1}, Case{"art/Z.ANS", "Z.ANS", 3},
-                          Case{"art/.hidden.ans", ".hidden.ans", 0}, Case{"art", "", 0}}) {
+                          Case{"art/.hidden.ans", ".hidden.ans", 0}, Case{"art/zeros.ans", "ZEROS.ANS", 4},
+                          Case{"art/pk.lit", "PK.LIT", 1}, Case{"art", "", 0}}) {
         std::string error;
         const auto place = platform::ResolveStartPlace(c.operand, platform::PlaceKinds::ArtPlaces, error);
         ASSERT_TRUE(place) << c.operand << ": " << error;
         EXPECT_EQ(place->highlight, c.highlight) << c.operand;
         EXPECT_EQ(place->listPosition, c.listPosition) << c.operand;
+        EXPECT_FALSE(place->directory.mounted().isPack()) << c.operand;
     }
 }

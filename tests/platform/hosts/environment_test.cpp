@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "platform/hosts/desktop/desktop_hosts.h"
+#include "platform/hosts/host_factories.h"
 #include "platform/hosts/session.h"
 #include "support/test_support.h"
 
@@ -27,7 +29,7 @@ std::optional<SessionConfig> Configure(const Environment& e, std::string& error)
     set("VANTO_SCRIPT", e.script);
     set("VANTO_MOUSE", e.mouse);
     set("VANTO_CPS", e.cps);
-    auto config = ConfigFromEnvironment("ansiview", 20000, error);
+    auto config = ConfigFromEnvironment("ansiview", 20000, DesktopHosts(), error);
     for (const char* name : {"VANTO_HOST", "VANTO_SCRIPT", "VANTO_MOUSE", "VANTO_CPS"}) unsetenv(name);
     return config;
 }
@@ -70,4 +72,47 @@ TEST(Environment, ThePacingDefaultsToTheWindowsRateAndNoneHeadless) {
     EXPECT_EQ(Configure({"headless", "s.txt", nullptr, "300"}, error)->charactersPerSecond, 300u);
     EXPECT_EQ(Configure({nullptr, nullptr, "dead", nullptr}, error)->mouse, DriverState::Dead);
     EXPECT_EQ(Configure({nullptr, nullptr, nullptr, nullptr}, error)->host, HostKind::Window);
+}
+
+namespace {
+
+std::string madeHost;
+
+template <int kWhich>
+std::unique_ptr<Host> MakeNamedHost(const std::string&) {
+    madeHost = kWhich == 0 ? "first" : "second";
+    return MakeHeadlessHost();
+}
+
+}  // namespace
+
+TEST(Environment, VantoHostChoosesAHostOfTheTableWhoseMakerShowsTheRun) {
+    const HostEntry hosts[] = {{"first", HostKind::Window, MakeNamedHost<0>},
+                               {"second", HostKind::Window, MakeNamedHost<1>},
+                               kHeadlessHostEntry};
+    struct Case {
+        const char* host;
+        const char* made;   // the maker the run's host came from; "" none
+        const char* error;  // "" = accepted
+    };
+    const Case cases[] = {
+        {nullptr, "first", ""},
+        {"second", "second", ""},
+        {"Second", "", "VANTO_HOST must be first, second or headless, not 'Second'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host ? c.host : "(unset)");
+        if (c.host) setenv("VANTO_HOST", c.host, 1);
+        else unsetenv("VANTO_HOST");
+        std::string error;
+        auto config = ConfigFromEnvironment("ansiview", 0, hosts, error);
+        unsetenv("VANTO_HOST");
+        EXPECT_EQ(error, c.error);
+        madeHost.clear();
+        if (config) {
+            Session session(std::move(*config));
+            EXPECT_EQ(session.run([] {}), 0);
+        }
+        EXPECT_EQ(madeHost, c.made);
+    }
 }

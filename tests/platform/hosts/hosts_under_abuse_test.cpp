@@ -12,11 +12,12 @@
 #include <iostream>
 #include <string>
 
+#include "platform/hosts/desktop/desktop_hosts.h"
 #include "platform/hosts/png/png_writer.h"
 #include "platform/hosts/script.h"
 #include "platform/hosts/session.h"
 #include "platform/services/error_line.h"
-#include "platform/services/joinform_io.h"
+#include "platform/services/graphics_keyboard_files.h"
 #include "platform/services/running_pc.h"
 #include "platform/services/text_screen.h"
 #include "support/test_support.h"
@@ -30,7 +31,7 @@ namespace {
 std::optional<SessionConfig> ConfigWithScript(const std::string& script, std::string& error) {
     setenv("VANTO_HOST", "headless", 1);
     setenv("VANTO_SCRIPT", script.c_str(), 1);
-    auto config = ConfigFromEnvironment("joinform", 0, error);
+    auto config = ConfigFromEnvironment("joinform", 0, DesktopHosts(), error);
     unsetenv("VANTO_HOST");
     unsetenv("VANTO_SCRIPT");
     return config;

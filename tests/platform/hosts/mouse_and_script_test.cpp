@@ -4,7 +4,7 @@
 #include "platform/services/running_pc.h"
 #include "platform/hosts/script.h"
 #include "platform/services/dos.h"
-#include "platform/services/joinform_io.h"
+#include "platform/services/graphics_keyboard_files.h"
 #include "platform/services/text_screen.h"
 #include "support/test_support.h"
 
@@ -37,7 +37,7 @@ TEST(MouseDriver, TheFourStatesAsInterruptAndVectorSeeThem) {
             if (c.entryByte >= 0) {
                 EXPECT_EQ(PeekByte(segment, offset), c.entryByte);
             }
-            RegsX regs;
+            RegisterRecord regs;
             regs.ax = 0;
             regs.bx = 0x1234;
             CallInterrupt(0x33, regs);

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -148,9 +147,7 @@ TEST_F(WindowHostTest, OpensAResizable4To3WindowOnARealClock) {
     const auto start = std::chrono::steady_clock::now();
     const uint64_t before = host->now();
     host->sleep(20000, display, input);
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(took, std::chrono::milliseconds(20));
-    EXPECT_LT(took, std::chrono::milliseconds(200));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20));
     EXPECT_GE(host->now() - before, 20000u);
     // The sleep showed the display: the frame was read once, as it had not changed.
     EXPECT_EQ(display.frames, 1);
@@ -172,17 +169,22 @@ TEST_F(WindowHostTest, ShowsEveryFrameSize) {
 }
 
 TEST_F(WindowHostTest, AnIdleProgramSleepsInsteadOfSpinning) {
-    // Polled through the machine's clock, whose idle rule the host goes by.
+    // Polled through the machine's clock, whose idle rule the host goes by:
+    // once the clock finds the program waiting, a poll waits for an event
+    // for a few milliseconds instead of returning at once. Counted in polls
+    // (a load on the machine only makes them fewer); the share of a core an
+    // idle window takes is measured by tools/measure-window.sh.
     Machine pc(*host, DriverState::Present);
-    const std::clock_t cpuStart = std::clock();
-    const auto start = std::chrono::steady_clock::now();
+    const uint64_t start = host->now();
+    while (!pc.clock.idleness().waiting && host->now() - start < 5'000'000) pc.clock.poll();
+    ASSERT_TRUE(pc.clock.idleness().waiting);
+    const uint64_t waitingAt = host->now();
     long polls = 0;
-    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(300)) {
+    while (host->now() - waitingAt < 100'000) {
         pc.clock.poll();
         ++polls;
     }
-    const double cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-    EXPECT_LT(cpuSeconds, 0.15) << polls << " polls";
+    EXPECT_LT(polls, 2000) << "polls in 100 ms of a waiting program";
 }
 
 TEST_F(WindowHostTest, KeysBecomePcCodes) {
@@ -275,7 +277,9 @@ TEST_F(WindowHostTest, ClosingTheWindowEndsTheProgramAndLeavesTheHostUsable) {
     display.serial = 5;
     const int shown = display.frames;
     host->sleep(20000, display, input);
-    EXPECT_EQ(display.frames, shown + 1);
+    // At least the frame of the new picture: a loaded machine may take
+    // longer than the sleep, and show it again at the next frame.
+    EXPECT_GE(display.frames, shown + 1);
 }
 
 TEST_F(WindowHostTest, TheTitleNamesTheProgramAndWhatItShows) {

@@ -12,7 +12,7 @@
 #include "platform/hosts/pure/valid_utf8.h"
 #include "packs/text/member_name_text.h"
 #include "platform/services/dos.h"
-#include "platform/services/joinform_io.h"
+#include "platform/services/graphics_keyboard_files.h"
 #include "support/test_support.h"
 
 using namespace platform;
@@ -58,7 +58,7 @@ TEST(Pointer, IsDrawnIntoThePictureThroughTheColourRegistersAndFadesWithIt) {
         Machine& pc = Pc();
         EnterGraphicsMode();
         FillBox(0, 0, 639, 479, 4);
-        RegsX regs{};
+        RegisterRecord regs{};
         regs.ax = 0;
         CallInterrupt(0x33, regs);
         regs.ax = 1;
@@ -118,15 +118,14 @@ TEST(Title, NamesThePlaceGivenOnTheCommandLineNotTheFolderItWasStartedIn) {
     dir.write("packs/ONE.ANS", "x");
     RunHeadless([&] {
         Machine& pc = Pc();
-        Services().dos.directory.folder = "packs/";
+        Services().dos.directory = FolderDirectory("packs/");
         SearchRec record;
         FindFirst("*.ANS", Archive, record);
         EXPECT_EQ(pc.subject(), "packs");
         ASSERT_EQ(std::system("tar cf ART1996.TAR -C packs ONE.ANS"), 0);
         ArtPack::Result opened = ArtPack::Open("ART1996.TAR");
         ASSERT_EQ(opened.outcome, ArtPack::Outcome::Opened) << opened.error;
-        Services().dos.directory.pack = opened.pack;
-        Services().dos.directory.label = "ART1996.TAR";
+        Services().dos.directory = PackDirectory(opened.pack, "ART1996.TAR");
         EXPECT_EQ(pc.subject(), "ART1996.TAR");
         TextFile member;
         member.reset("ONE.ANS", 512);

@@ -11,7 +11,7 @@
 
 #include "platform/devices/machine.h"
 #include "platform/services/dos.h"
-#include "platform/services/joinform_io.h"
+#include "platform/services/graphics_keyboard_files.h"
 #include "support/test_support.h"
 
 using namespace platform;
@@ -69,8 +69,7 @@ TEST(DirectorySearch, AFolderWhoseEntriesCannotBeLookedUpListsNoFiles) {
     dir.write("shut/A.ANS", "x");
     dir.write("shut/B.ANS", "x");
     chmod("shut", 0555 & ~0111);  // its names readable, its entries not
-    CurrentDirectory shut;
-    shut.folder = "shut";
+    const CurrentDirectory shut = FolderDirectory("shut");
     const std::optional<DosNames> listing = ReadDosNames(shut);
     chmod("shut", 0755);
     ASSERT_TRUE(listing);

@@ -1,4 +1,4 @@
-#include "platform/services/joinform_io.h"
+#include "platform/services/graphics_keyboard_files.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -123,7 +123,7 @@ void CloseFile() {
     if (const int error = channel.commit()) fileError(error, channel.backupFailed() ? kOpenOffset : kCloseOffset);
 }
 
-void CallInterrupt(uint8_t interrupt, RegsX& regs) {
+void CallInterrupt(uint8_t interrupt, RegisterRecord& regs) {
     if (interrupt != 0x33) return;
     MouseRegisters m{regs.ax, regs.bx, regs.cx, regs.dx};
     Pc().mouseInterrupt(m);

@@ -1,4 +1,5 @@
-// The graphics, keyboard, file and memory services of joinform.
+// The graphics, keyboard, file and memory services that joinform is written
+// against.
 //
 // Graphics: 640x480 with 16 attributes; attribute k shows DAC register k,
 // which EnterGraphicsMode loads with the standard colours.
@@ -50,10 +51,12 @@ void OpenTextFile(const std::string& name, FileMode mode, const std::string& bac
 void WriteLine(const std::string& text);  // text + CR LF
 void CloseFile();
 
-struct RegsX {
+// The register words of an interrupt call, one record for its input and
+// output.
+struct RegisterRecord {
     uint16_t ax = 0, bx = 0, cx = 0, dx = 0, bp = 0, si = 0, di = 0, flags = 0;
 };
-void CallInterrupt(uint8_t interrupt, RegsX& regs);
+void CallInterrupt(uint8_t interrupt, RegisterRecord& regs);
 // Low memory: the interrupt-vector table and the driver entry it points to.
 uint8_t PeekByte(uint16_t segment, uint16_t offset);
 
