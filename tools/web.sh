@@ -48,11 +48,11 @@ case "$command" in
     build
     ;;
   serve)
-    install_missing
-    build
     port=${PORT:-8000}
     [[ "$port" =~ ^[0-9]+$ ]] && [ "$port" -ge 1 ] && [ "$port" -le 65535 ] ||
       { echo "PORT must be a port number (1-65535), not \"$port\"" >&2; exit 2; }
+    install_missing
+    build
     echo "Serving the kit on http://127.0.0.1:$port/"
     exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/site
     ;;
