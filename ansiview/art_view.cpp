@@ -62,8 +62,8 @@ void graphicsError(int result) {
 }
 
 void fadeOut() {
-    ViewerState.WorkPalette = StandardPalette;
-    fadeToBlack(ViewerState.WorkPalette, AttributeMap, 15);
+    ViewerState().WorkPalette = StandardPalette;
+    fadeToBlack(ViewerState().WorkPalette, AttributeMap, 15);
 }
 
 [[gnu::always_inline]] inline void putTextChar(LoopCursor& c) {
@@ -75,12 +75,12 @@ void fadeOut() {
         TextBackground(0);
         GotoXY(80, rows);
         WriteLineEnd();
-        --ViewerState.SavedY;
+        --ViewerState().SavedY;
         c.setY(c.y - 1);
     }
     if (c.last <= 31) return;
-    TextColor(ViewerState.Foreground);
-    TextBackground(ViewerState.Background);
+    TextColor(ViewerState().Foreground);
+    TextBackground(ViewerState().Background);
     GotoXY(c.x, c.y);  // ignored outside the screen: the character goes where the cursor stands
     WriteChar(c.last);
     // Writing into column 80 of the bottom line scrolled the screen.
@@ -88,10 +88,10 @@ void fadeOut() {
 }
 
 // The dots of one cell: a column counter 1..width, a row counter from 0.
-void paintDots(int cursorX, int cursorY, int width, int height, uint8_t mask) {
-    const int ink = ViewerState.Foreground, paper = ViewerState.Background;
+void paintDots(const ViewerStateRecord& viewer, int cursorX, int cursorY, int width, int height, uint8_t mask) {
+    const int ink = viewer.Foreground, paper = viewer.Background;
     // In full-width arithmetic: a cell far off the screen stays off it.
-    const int px = width * cursorX + ViewerState.StripOffset;
+    const int px = width * cursorX + viewer.StripOffset;
     const int py = height * cursorY;
     int j = 0;
     for (int row = 0; row < height; ++row) {
@@ -105,23 +105,24 @@ void paintDots(int cursorX, int cursorY, int width, int height, uint8_t mask) {
     }
 }
 
-[[gnu::always_inline]] inline void paintCell(int16_t cursorX, int16_t cursorY, uint8_t character) {
+[[gnu::always_inline]] inline void paintCell(const ViewerStateRecord& viewer, int16_t cursorX, int16_t cursorY,
+                                             uint8_t character) {
     const uint8_t mask = CellPattern2x3[foldCode(character) - kFirstCellCode];
-    const int width = ViewerState.CellWidth, height = ViewerState.CellHeight;
+    const int width = viewer.CellWidth, height = viewer.CellHeight;
     if (width != 2 || height != 3) {
-        paintDots(cursorX, cursorY, width, height, mask);
+        paintDots(viewer, cursorX, cursorY, width, height, mask);
         return;
     }
     // The cell of every viewing is 2x3, and most cells of a long file lie
     // wholly beyond the fourth strip: those draw nothing, and a cell wholly
     // on the screen is six dots in a row.
-    const int px = 2 * cursorX + ViewerState.StripOffset, py = 3 * cursorY;
+    const int px = 2 * cursorX + viewer.StripOffset, py = 3 * cursorY;
     if (px + 1 > 639 || px + 2 < 0 || py > 479 || py + 2 < 0) return;
     if (px + 1 < 0 || px + 2 > 639 || py < 0 || py + 2 > 479) {
-        paintDots(cursorX, cursorY, 2, 3, mask);
+        paintDots(viewer, cursorX, cursorY, 2, 3, mask);
         return;
     }
-    const int ink = ViewerState.Foreground, paper = ViewerState.Background;
+    const int ink = viewer.Foreground, paper = viewer.Background;
     const auto x = [&](int column) { return static_cast<int16_t>(px + column); };
     const auto y = [&](int row) { return static_cast<int16_t>(py + row); };
     const auto colour = [&](int j) { return (mask >> j) & 1 ? ink : paper; };
@@ -157,8 +158,8 @@ void writeTextRun(TextFile& file, LoopCursor& c, KeyPollBatch& polls) {
 template <bool kPaced>
 bool writeTextRunFromHere(TextFile& file, LoopCursor& c, KeyPollBatch& polls) {
     if (c.x < 1 || c.x > 79 || c.y < 1 || c.y > ScreenRows()) return false;
-    TextColor(ViewerState.Foreground);
-    TextBackground(ViewerState.Background);
+    TextColor(c.record.Foreground);
+    TextBackground(c.record.Background);
     GotoXY(c.x, c.y);
     const std::string_view buffered = file.lastAndBuffered();
     const std::string_view here = buffered.substr(0, 1 + std::min<uint32_t>(polls.left(), 79 - c.x));
@@ -173,7 +174,7 @@ bool writeTextRunFromHere(TextFile& file, LoopCursor& c, KeyPollBatch& polls) {
 template <bool kPaced>
 void paintRun(TextFile& file, LoopCursor& c, KeyPollBatch& polls) {
     // Not where the next character opens a strip or a line.
-    if (c.x >= 80 || ViewerState.CellHeight * c.y > GetMaxY() - ViewerState.CellHeight) return;
+    if (c.x >= 80 || c.record.CellHeight * c.y > GetMaxY() - c.record.CellHeight) return;
     const std::string_view buffered = file.buffered();
     const std::string_view ahead =
         buffered.substr(0, std::min<uint32_t>(polls.left(), static_cast<uint32_t>(80 - c.x)));
@@ -182,14 +183,14 @@ void paintRun(TextFile& file, LoopCursor& c, KeyPollBatch& polls) {
     // A run whose row lies off the screen, or whose first cell lies right of
     // it (beyond the fourth strip, where most of a long file goes), draws
     // nothing.
-    const int width = ViewerState.CellWidth, height = ViewerState.CellHeight;
+    const int width = c.record.CellWidth, height = c.record.CellHeight;
     const int py = height * c.y;
-    const bool unseen = py > 479 || py + height - 1 < 0 || width * (c.x + 1) + ViewerState.StripOffset + 1 > 639;
+    const bool unseen = py > 479 || py + height - 1 < 0 || width * (c.x + 1) + c.record.StripOffset + 1 > 639;
     int16_t x = c.x;
     if (unseen) {
         x = static_cast<int16_t>(x + length);
     } else {
-        for (size_t i = 0; i < length; ++i) paintCell(++x, c.y, static_cast<uint8_t>(ahead[i]));
+        for (size_t i = 0; i < length; ++i) paintCell(c.record, ++x, c.y, static_cast<uint8_t>(ahead[i]));
     }
     file.consume<kPaced>(length);
     polls.pass(static_cast<uint32_t>(length));
@@ -203,8 +204,8 @@ void paintRun(TextFile& file, LoopCursor& c, KeyPollBatch& polls) {
 // they are passed over in one go. False (nothing passed) for any other.
 template <bool kPaced>
 bool passUnseenRun(TextFile& file, LoopCursor& c, KeyPollBatch& polls) {
-    const int px = 2 * c.x + ViewerState.StripOffset, py = 3 * c.y;
-    if (ViewerState.CellWidth != 2 || ViewerState.CellHeight != 3 || (px + 1 <= 639 && py <= 479 && py + 2 >= 0))
+    const int px = 2 * c.x + c.record.StripOffset, py = 3 * c.y;
+    if (c.record.CellWidth != 2 || c.record.CellHeight != 3 || (px + 1 <= 639 && py <= 479 && py + 2 >= 0))
         return false;
     const uint32_t more = c.x < 80 ? std::min<uint32_t>(polls.left(), static_cast<uint32_t>(80 - c.x)) : 0;
     const std::string_view buffered = file.lastAndBuffered();
@@ -224,14 +225,15 @@ bool passUnseenRun(TextFile& file, LoopCursor& c, KeyPollBatch& polls) {
 // paced clock, and with no call to a rhythm (platform::Clock::countWork).
 template <bool kPaced>
 void showCharacters(TextFile& file) {
-    const bool graphics = ViewerState.GraphicsView;
+    const bool graphics = ViewerState().GraphicsView;
     LoopCursor c;
     c.load();
     KeyPollBatch polls = QuietKeyPolls();
     uint8_t next = file.read<kPaced>();
     // The next character, unless the file has ended or ESC stopped the
     // viewing: read in the same step as the test for the end.
-    const auto readOn = [&] { return ViewerState.SecondKey != kEsc && file.readUnlessEnded<kPaced>(next); };
+    const ViewerStateRecord& viewer = ViewerState();
+    const auto readOn = [&] { return viewer.SecondKey != kEsc && file.readUnlessEnded<kPaced>(next); };
     for (bool more = true; more;) {
         // The characters whose polls are passed over run in a loop of their
         // own, which holds no call that could wait when unpaced: in the page
@@ -251,14 +253,14 @@ void showCharacters(TextFile& file) {
                 const bool printable = c.last > 31;
                 if (printable) c.setX(c.x + 1);
                 if (graphics) {
-                    if (ViewerState.CellHeight * c.y > GetMaxY() - ViewerState.CellHeight) {
-                        ViewerState.StripOffset =
-                            static_cast<int16_t>(ViewerState.StripOffset + ViewerState.CellWidth * 80);
+                    if (ViewerState().CellHeight * c.y > GetMaxY() - ViewerState().CellHeight) {
+                        ViewerState().StripOffset =
+                            static_cast<int16_t>(ViewerState().StripOffset + ViewerState().CellWidth * 80);
                         c.setX(0);
                         c.setY(1);
                     }
                     if (printable && !passUnseenRun<kPaced>(file, c, polls)) {
-                        paintCell(c.x, c.y, c.last);
+                        paintCell(c.record, c.x, c.y, c.last);
                         paintRun<kPaced>(file, c, polls);
                     }
                 } else if (!printable || !writeTextRunFromHere<kPaced>(file, c, polls)) {
@@ -277,28 +279,28 @@ void showCharacters(TextFile& file) {
 }  // namespace
 
 void PrepareView(const std::string& name) {
-    ViewerState.CursorX = 0;
-    ViewerState.CursorY = 1;
-    ViewerState.StripOffset = 0;
-    ViewerState.SavedX = 0;
-    ViewerState.SavedY = 0;
-    ViewerState.Foreground = 7;
-    ViewerState.Background = 0;
-    if (ViewerState.GraphicsView) {
+    ViewerState().CursorX = 0;
+    ViewerState().CursorY = 1;
+    ViewerState().StripOffset = 0;
+    ViewerState().SavedX = 0;
+    ViewerState().SavedY = 0;
+    ViewerState().Foreground = 7;
+    ViewerState().Background = 0;
+    if (ViewerState().GraphicsView) {
         CloseGraph();
-        InitGraph(ViewerState.ViewDriver, ViewerState.ViewDriverMode, "");
+        InitGraph(ViewerState().ViewDriver, ViewerState().ViewDriverMode, "");
         const int result = GraphResult();
         if (result != grOk) graphicsError(result);
     } else {
-        TextMode(ViewerState.TallText ? CO80 + Font8x8 : CO80);
+        TextMode(ViewerState().TallText ? CO80 + Font8x8 : CO80);
         TextBackground(0);
         ClrScr();
     }
-    ViewerState.ArtFile.reset(name, kArtBufferSize);
+    ViewerState().ArtFile.reset(name, kArtBufferSize);
 }
 
 void ViewArt() {
-    TextFile& file = ViewerState.ArtFile;
+    TextFile& file = ViewerState().ArtFile;
     if (file.paced()) showCharacters<true>(file);
     else showCharacters<false>(file);
     if (file.eof()) ReadKey();

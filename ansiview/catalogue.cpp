@@ -9,7 +9,7 @@ namespace ansiview {
 using namespace platform;
 
 void ClearFileList() {
-    for (std::string& name : ViewerState.FileList) name.clear();
+    for (std::string& name : ViewerState().FileList) name.clear();
 }
 
 void BuildFileList(const std::string& ext) {
@@ -24,23 +24,23 @@ void BuildFileList(const std::string& ext) {
     int i = 1;
     for (;;) {
         if (i > kFileListSize) break;
-        ViewerState.FileList[i] = record.name != remembered ? record.name : std::string();
+        ViewerState().FileList[i] = record.name != remembered ? record.name : std::string();
         remembered = record.name;
         FindNext(record);
         ++i;
-        if (ViewerState.FileList[i - 1].empty()) break;
+        if (ViewerState().FileList[i - 1].empty()) break;
     }
-    ViewerState.FileCount = static_cast<int16_t>(ViewerState.FileList[i - 1].empty() ? i - 2 : i - 1);
-    ViewerState.TopIndex = 1;
-    ViewerState.CursorCell = 0;
+    ViewerState().FileCount = static_cast<int16_t>(ViewerState().FileList[i - 1].empty() ? i - 2 : i - 1);
+    ViewerState().TopIndex = 1;
+    ViewerState().CursorCell = 0;
 }
 
 void RebuildList() {
     ClearFileList();
-    BuildFileList(ViewerState.Extension);
-    DrawFileGrid(180, 260, ViewerState.TopIndex, 30);
-    HighlightEntry(180, 260, ViewerState.PreviousCell, ViewerState.CursorCell);
-    ViewerState.PreviousCell = ViewerState.CursorCell;
+    BuildFileList(ViewerState().Extension);
+    DrawFileGrid(180, 260, ViewerState().TopIndex, 30);
+    HighlightEntry(180, 260, ViewerState().PreviousCell, ViewerState().CursorCell);
+    ViewerState().PreviousCell = ViewerState().CursorCell;
 }
 
 }  // namespace ansiview

@@ -136,24 +136,24 @@ ColourEffect colourEffect(std::string_view text) {
     // Masks of all ones where a test holds.
     const auto when = [](bool test) { return static_cast<unsigned>(-static_cast<int>(test)); };
     const unsigned kept = ~when(effect.reset);
-    unsigned foreground = (ViewerState.Foreground & kept) | (7 & ~kept), background = ViewerState.Background & kept;
-    unsigned bold = ViewerState.BoldOffset & kept;
+    unsigned foreground = (ViewerState().Foreground & kept) | (7 & ~kept), background = ViewerState().Background & kept;
+    unsigned bold = ViewerState().BoldOffset & kept;
     const unsigned ink = when(effect.foreground >= 0), paper = when(effect.background >= 0);
     foreground = (foreground & ~ink) | ((bold + static_cast<unsigned>(effect.foreground)) & ink);
     background = (background & ~paper) | (static_cast<unsigned>(effect.background) & paper);
     const unsigned bolds = when(effect.bold);
     bold = (bold & ~bolds) | (8 & bolds);
     foreground += 8 & when(foreground < 8 && bold == 8);
-    ViewerState.Foreground = static_cast<uint8_t>(foreground);
-    ViewerState.Background = static_cast<uint8_t>(background);
-    ViewerState.BoldOffset = static_cast<uint8_t>(bold);
+    ViewerState().Foreground = static_cast<uint8_t>(foreground);
+    ViewerState().Background = static_cast<uint8_t>(background);
+    ViewerState().BoldOffset = static_cast<uint8_t>(bold);
 }
 
 int16_t add(int16_t value, int delta) { return static_cast<int16_t>(value + delta); }
 
 void clearScreenOfCurrentKind() {
-    if (ViewerState.OverviewView) ClearOverviewScreen();
-    else if (ViewerState.GraphicsView) ClearDevice();
+    if (ViewerState().OverviewView) ClearOverviewScreen();
+    else if (ViewerState().GraphicsView) ClearDevice();
     else ClrScr();
 }
 
@@ -161,17 +161,17 @@ void cursorPosition(std::string_view text) {
     int row = 0;
     const size_t semicolon = text.find(';');
     if (semicolon != std::string_view::npos) {
-        if (readNumber(text, 2, 2, row) || readNumber(text, 2, 1, row)) ViewerState.CursorY = static_cast<int16_t>(row);
-        else ViewerState.CursorY = 1;
+        if (readNumber(text, 2, 2, row) || readNumber(text, 2, 1, row)) ViewerState().CursorY = static_cast<int16_t>(row);
+        else ViewerState().CursorY = 1;
         int column = 0;
-        if (readNumber(text, semicolon + 2, 3, column)) ViewerState.CursorX = static_cast<int16_t>(column - 1);
+        if (readNumber(text, semicolon + 2, 3, column)) ViewerState().CursorX = static_cast<int16_t>(column - 1);
     } else if (text == "[") {
-        ViewerState.CursorX = 0;
-        ViewerState.CursorY = 1;
+        ViewerState().CursorX = 0;
+        ViewerState().CursorY = 1;
     } else {
         if (!readNumber(text, 2, 2, row)) readNumber(text, 2, 1, row);
-        ViewerState.CursorY = static_cast<int16_t>(row);
-        ViewerState.CursorX = 0;
+        ViewerState().CursorY = static_cast<int16_t>(row);
+        ViewerState().CursorX = 0;
     }
 }
 
@@ -179,8 +179,10 @@ void executeSequence(std::string_view text, uint8_t final);
 
 // The sequence whose text the record holds, called with no view: the
 // readers below would hand one over through memory in WebAssembly.
+// Screen modes and clearing: no poll.
+NEVER_WAITS("ansiview::*executeRecordedSequence*")
 [[gnu::noinline]] void executeRecordedSequence(uint8_t final) {
-    executeSequence(ViewerState.SequenceText.view(), final);
+    executeSequence(ViewerState().SequenceText.view(), final);
 }
 
 // Where a sequence stops: its final character, or the end of the file.
@@ -197,9 +199,16 @@ bool readBufferedSequence(TextFile& file) {
     const std::string_view ahead = file.buffered();
     if (ahead.empty() || ahead[0] != '[') return false;
     // No parameter byte (0x30..0x3F) ends a sequence: those are passed over
-    // a word at a time, and the table decides from the first other byte.
+    // 16 at once (then a word at a time), and the table decides from the
+    // first other byte.
     size_t end = 1;
-    for (unsigned skipped = 8; skipped == 8 && end + 8 <= ahead.size(); end += skipped)
+    unsigned skipped = 8;
+    if (ahead.size() >= 17) {
+        skipped = byte_words::FirstNotParameter16(ahead.data() + 1);
+        end += skipped;
+        skipped = skipped == 16 ? 8 : 0;  // on by words only past 16 of them
+    }
+    for (; skipped == 8 && end + 8 <= ahead.size(); end += skipped)
         skipped = byte_words::FirstMarked(byte_words::NotParameter(byte_words::Load(ahead.data() + end)));
     while (end < ahead.size() && !kFinalOrEnd[static_cast<uint8_t>(ahead[end])]) ++end;
     if (end == ahead.size() || ahead[end] == 26) return false;
@@ -207,16 +216,16 @@ bool readBufferedSequence(TextFile& file) {
     const size_t length = std::min<size_t>(end, kSequenceLimit);
     // A short text is copied as 16 bytes, whatever its length: a copy of
     // the exact length branches on it.
-    if (length <= 16 && ahead.size() >= 16) std::memcpy(ViewerState.SequenceText.buffer(), ahead.data(), 16);
-    else std::memcpy(ViewerState.SequenceText.buffer(), ahead.data(), length);
-    ViewerState.SequenceText.setLength(length);
-    ViewerState.LastChar = final;
+    if (length <= 16 && ahead.size() >= 16) std::memcpy(ViewerState().SequenceText.buffer(), ahead.data(), 16);
+    else std::memcpy(ViewerState().SequenceText.buffer(), ahead.data(), length);
+    ViewerState().SequenceText.setLength(length);
+    ViewerState().LastChar = final;
     file.consume<kPaced>(end + 1);
     // A short colour sequence (nearly every sequence of drawn art) has its
     // effect looked up, by the text in the file's buffer: a load of the
     // bytes just copied would wait for the copy.
     if (final == 'm' && length <= ColourEffects::kLongest && ahead.size() >= 16) {
-        applyColourEffect(ViewerState.ColourMemo.find(ahead.data(), length, colourEffect));
+        applyColourEffect(ViewerState().ColourMemo.find(ahead.data(), length, colourEffect));
         return true;
     }
     executeRecordedSequence(final);
@@ -227,14 +236,14 @@ bool readBufferedSequence(TextFile& file) {
 
 template <bool kPaced>
 void ReadEscape() {
-    TextFile& file = ViewerState.ArtFile;
+    TextFile& file = ViewerState().ArtFile;
     if (readBufferedSequence<kPaced>(file)) return;
     uint8_t c = file.read<kPaced>();
-    ViewerState.LastChar = c;
+    ViewerState().LastChar = c;
     if (c != '[') return;
     // Collected straight into the record, the length kept here: the loop
     // runs for every character of every sequence.
-    char* text = ViewerState.SequenceText.buffer();
+    char* text = ViewerState().SequenceText.buffer();
     size_t length = 0;
     text[length++] = static_cast<char>(c);
     const bool ended = !file.readWhile<kPaced>([&](uint8_t next) {
@@ -243,8 +252,8 @@ void ReadEscape() {
         if (length < kSequenceLimit) text[length++] = static_cast<char>(c);
         return true;
     });
-    ViewerState.LastChar = c;
-    ViewerState.SequenceText.setLength(length);
+    ViewerState().LastChar = c;
+    ViewerState().SequenceText.setLength(length);
     // A sequence still open where the file ends (its physical end or a SUB)
     // ends there and is dropped: nothing after the end is read.
     if (ended) return;
@@ -268,52 +277,52 @@ namespace {
             ApplyAttributes(text);
             break;
         case 'A':
-            ViewerState.CursorY = add(ViewerState.CursorY, -n - (bare ? 1 : 0));
+            ViewerState().CursorY = add(ViewerState().CursorY, -n - (bare ? 1 : 0));
             break;
         case 'B':
-            ViewerState.CursorY = add(ViewerState.CursorY, n + (bare ? 1 : 0));
+            ViewerState().CursorY = add(ViewerState().CursorY, n + (bare ? 1 : 0));
             break;
         case 'C':
-            ViewerState.CursorX = add(ViewerState.CursorX, n);
-            if (ViewerState.CursorX > 80) {
-                ViewerState.CursorY = add(ViewerState.CursorY, 1);
-                ViewerState.CursorX = add(ViewerState.CursorX, -81);
+            ViewerState().CursorX = add(ViewerState().CursorX, n);
+            if (ViewerState().CursorX > 80) {
+                ViewerState().CursorY = add(ViewerState().CursorY, 1);
+                ViewerState().CursorX = add(ViewerState().CursorX, -81);
             }
-            if (bare) ViewerState.CursorX = add(ViewerState.CursorX, 1);
+            if (bare) ViewerState().CursorX = add(ViewerState().CursorX, 1);
             break;
         case 'D':
-            if (reads) ViewerState.CursorX = add(ViewerState.CursorX, -n);
-            if (ViewerState.CursorX < 1) ViewerState.CursorX = 0;
-            if (bare) ViewerState.CursorX = add(ViewerState.CursorX, -1);
+            if (reads) ViewerState().CursorX = add(ViewerState().CursorX, -n);
+            if (ViewerState().CursorX < 1) ViewerState().CursorX = 0;
+            if (bare) ViewerState().CursorX = add(ViewerState().CursorX, -1);
             break;
         case 's':
-            ViewerState.SavedX = ViewerState.CursorX;
-            ViewerState.SavedY = ViewerState.CursorY;
+            ViewerState().SavedX = ViewerState().CursorX;
+            ViewerState().SavedY = ViewerState().CursorY;
             break;
         case 'u':
-            ViewerState.CursorX = ViewerState.SavedX;
-            ViewerState.CursorY = ViewerState.SavedY;
+            ViewerState().CursorX = ViewerState().SavedX;
+            ViewerState().CursorY = ViewerState().SavedY;
             break;
         case 'H':
             cursorPosition(text);
             break;
         case 'J':
-            ViewerState.CursorX = 0;
-            ViewerState.CursorY = 1;
-            ViewerState.Foreground = 7;
-            ViewerState.Background = 0;
-            ViewerState.BoldOffset = 0;
+            ViewerState().CursorX = 0;
+            ViewerState().CursorY = 1;
+            ViewerState().Foreground = 7;
+            ViewerState().Background = 0;
+            ViewerState().BoldOffset = 0;
             TextColor(7);
             TextBackground(0);
             clearScreenOfCurrentKind();
             break;
         case 'h':
             if (text.size() < 2 || text[1] != '=') break;
-            ViewerState.TallText = text == "[=50" || text == "[=43";
-            if (!ViewerState.GraphicsView) TextMode(ViewerState.TallText ? CO80 + Font8x8 : CO80);
+            ViewerState().TallText = text == "[=50" || text == "[=43";
+            if (!ViewerState().GraphicsView) TextMode(ViewerState().TallText ? CO80 + Font8x8 : CO80);
             clearScreenOfCurrentKind();
-            ViewerState.CursorX = 0;
-            ViewerState.CursorY = 1;
+            ViewerState().CursorX = 0;
+            ViewerState().CursorY = 1;
             break;
         default:  // K, f, l, p only end the sequence
             break;

@@ -22,7 +22,7 @@ constexpr int kCells = 30;
 // characters; nothing for an index beyond the list.
 std::string_view shownName(int index) {
     if (index < 1 || index > kFileListSize) return {};
-    return std::string_view(ViewerState.FileList[index]).substr(0, kShownLength);
+    return std::string_view(ViewerState().FileList[index]).substr(0, kShownLength);
 }
 
 // Where cell c's name is written.
@@ -33,7 +33,7 @@ int16_t nameY(int16_t y, int cell) { return static_cast<int16_t>(y + 6 + 10 * (c
 // back to 37 in 21 steps.
 template <typename Step>
 void fadeNames(Step step) {
-    PaletteEntry& p = ViewerState.WorkPalette[8];
+    PaletteEntry& p = ViewerState().WorkPalette[8];
     for (int i = 0; i < 21; ++i) {
         p.r = step(p.r);
         p.g = step(p.g);
@@ -45,9 +45,9 @@ void fadeNames(Step step) {
 
 // Ends every move: the bar goes from the previous cell to the current one.
 void showMove(bool viewChanged) {
-    if (viewChanged) DrawFileGrid(kGridX, kGridY, ViewerState.TopIndex, kCells);
-    HighlightEntry(kGridX, kGridY, ViewerState.PreviousCell, ViewerState.CursorCell);
-    ViewerState.PreviousCell = ViewerState.CursorCell;
+    if (viewChanged) DrawFileGrid(kGridX, kGridY, ViewerState().TopIndex, kCells);
+    HighlightEntry(kGridX, kGridY, ViewerState().PreviousCell, ViewerState().CursorCell);
+    ViewerState().PreviousCell = ViewerState().CursorCell;
 }
 
 }  // namespace
@@ -72,20 +72,20 @@ void HighlightEntry(int16_t x, int16_t y, int16_t previous, int16_t current) {
     Bar(static_cast<int16_t>(px - 6), static_cast<int16_t>(py - 2), static_cast<int16_t>(px + 100),
         static_cast<int16_t>(py + 9));
     SetColor(8);
-    OutTextXY(px, py, shownName(ViewerState.TopIndex + previous));
+    OutTextXY(px, py, shownName(ViewerState().TopIndex + previous));
     // Six rings around a box of height -1 nest vertically: a bar 12 rows
     // high, dark at its edges and bright in the middle.
     const int16_t cx = nameX(x, current), cy = nameY(y, current);
     GradientBox(cx, static_cast<int16_t>(cy + 4), 94, -1, 9, 14, 0);
     SetColor(9);
-    OutTextXY(cx, cy, shownName(ViewerState.TopIndex + current));
+    OutTextXY(cx, cy, shownName(ViewerState().TopIndex + current));
     MouseShow();
 }
 
 void MoveSelection(uint8_t code) {
-    int16_t& top = ViewerState.TopIndex;
-    int16_t& cell = ViewerState.CursorCell;
-    const int16_t count = ViewerState.FileCount;
+    int16_t& top = ViewerState().TopIndex;
+    int16_t& cell = ViewerState().CursorCell;
+    const int16_t count = ViewerState().FileCount;
     bool viewChanged = false;
     switch (code) {
         case 75:  // left: one column back
@@ -144,13 +144,13 @@ void GridClick(int16_t x, int16_t y) {
         const int column = cell / 10, row = cell % 10;
         if (!(x > kGridX + 110 * column && x < 282 + 110 * column && y > 265 + 10 * row && y < 275 + 10 * row))
             continue;
-        ViewerState.CursorCell = static_cast<int16_t>(cell);
-        if (ViewerState.TopIndex + ViewerState.CursorCell > ViewerState.FileCount)
-            ViewerState.CursorCell = ViewerState.PreviousCell;  // an empty cell
-        HighlightEntry(kGridX, kGridY, ViewerState.PreviousCell, ViewerState.CursorCell);
-        if (ViewerState.CursorCell == ViewerState.PreviousCell)
-            ViewerState.LastChar = 13;  // the second click opens the file
-        ViewerState.PreviousCell = ViewerState.CursorCell;
+        ViewerState().CursorCell = static_cast<int16_t>(cell);
+        if (ViewerState().TopIndex + ViewerState().CursorCell > ViewerState().FileCount)
+            ViewerState().CursorCell = ViewerState().PreviousCell;  // an empty cell
+        HighlightEntry(kGridX, kGridY, ViewerState().PreviousCell, ViewerState().CursorCell);
+        if (ViewerState().CursorCell == ViewerState().PreviousCell)
+            ViewerState().LastChar = 13;  // the second click opens the file
+        ViewerState().PreviousCell = ViewerState().CursorCell;
     }
 }
 

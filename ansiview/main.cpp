@@ -8,6 +8,7 @@
 #include "ansiview/viewer_state.h"
 #include "ansiview/pictures/art_info.h"
 #include "ansiview/pictures/art_pictures.h"
+#include "ansiview/site/art_site.h"
 #include "platform/hosts/desktop/command_line.h"
 
 namespace {
@@ -21,7 +22,11 @@ std::string help() {
            "listing the files of its extension with it highlighted) or an art pack: a ZIP,\n"
            "LHA, ARJ, RAR, 7z or tar archive, read in place and never unpacked.\n"
            "\n" +
-           platform::OptionsHelp("PLACE") + "\n" + platform::ArtPicturesHelp() + "\n" + platform::ArtInfoHelp() +
+           platform::OptionsHelp("PLACE") +
+           "  --lf       a LF that follows no CR ends an art file's line too (files with\n"
+           "             Unix line ends); as on DOS, only CR does by default. Also with\n"
+           "             --export and --sheet\n"
+           "\n" + platform::ArtPicturesHelp() + "\n" + platform::ArtInfoHelp() + "\n" + platform::ArtSiteHelp() +
            "\n"
            "Keys in the menu:\n"
            "  arrows       move the highlight (the view scrolls by whole columns)\n"
@@ -34,7 +39,7 @@ std::string help() {
            "  any key      pause; the next key goes on\n"
            "  Esc          stop at once\n"
            "  any key      at the end of the file: back to the menu\n" +
-           platform::WindowKeysHelp() + "\n" + platform::EnvironmentHelp() +
+           platform::WindowKeysHelp() + "\n" + platform::EnvironmentHelp(true) +
            "\n"
            "Exit status:\n"
            "  0    Esc in the menu, or the window was closed\n"
@@ -57,17 +62,16 @@ int main(int argc, char** argv) {
     program.places = platform::PlaceKinds::ArtPlaces;
     program.windowDefaultCps = 20000;
     program.listSize = ansiview::kFileListSize;
+    program.lfOption = true;
     program.run = [](const std::string& highlight) {
         if (highlight.empty()) ansiview::AnsiviewMain();
         else ansiview::AnsiviewMainOn(highlight);
     };
-    platform::ArtViewer viewer;
-    viewer.viewToEnd = ansiview::ViewToEnd;
-    viewer.listFiles = ansiview::ListedArtFiles;
-    if (platform::NamesArtInfo(argc, argv)) return platform::RunArtInfo(argc, argv, program, viewer);
-    if (platform::NamesArtPicture(argc, argv)) {
-        const int status = platform::RunArtPictures(argc, argv, program, viewer);
-        // The picture is written and closed and all is said: the process
+    if (platform::NamesArtInfo(argc, argv)) return platform::RunArtInfo(argc, argv, program);
+    const bool site = platform::NamesArtSite(argc, argv);
+    if (site || platform::NamesArtPicture(argc, argv)) {
+        const int status = site ? platform::RunArtSite(argc, argv, program) : platform::RunArtPictures(argc, argv, program);
+        // The picture (or site) is written and closed and all is said: the process
         // ends at once, leaving what it holds to the system to free, rather
         // than taking itself apart first.
         std::cout.flush();

@@ -16,7 +16,7 @@ namespace {
 template <typename Step>
 void stepWorkPalette(Step step) {
     for (int i = 0; i < 16; ++i) {
-        PaletteEntry& p = ViewerState.WorkPalette[i];
+        PaletteEntry& p = ViewerState().WorkPalette[i];
         p.r = step(i, 0, p.r);
         p.g = step(i, 1, p.g);
         p.b = step(i, 2, p.b);
@@ -30,7 +30,7 @@ void drawMenu() {
     SetTextStyle(1, 0, 9);
     SetUserCharSize(3, 1, 5, 1);
     for (int i = 0; i < 16; ++i) {
-        ViewerState.WorkPalette[i] = PaletteEntry{0, 0, 0};
+        ViewerState().WorkPalette[i] = PaletteEntry{0, 0, 0};
         SetDacEntry(AttributeMap[i], 0, 0, 0);
     }
     GradientBox(10, 10, GetMaxX() - 20, GetMaxY() - 20, 9, 14, 0);
@@ -68,14 +68,14 @@ void drawMenu() {
     SetColor(9);
     MoveTo(78, 185);
     OutText("creen mode");
-    ShowScreenMode(100, 200, ViewerState.ScreenMode);
+    ShowScreenMode(100, 200, ViewerState().ScreenMode);
 
     SetColor(15);
     OutTextXY(300, 185, "E");
     SetColor(9);
     MoveTo(308, 185);
     OutText("xtension");
-    ShowExtension(320, 198, ViewerState.Extension);
+    ShowExtension(320, 198, ViewerState().Extension);
 
     GradientBox(500, 420, 60, 8, 9, 14, 0);
     SetColor(15);
@@ -108,8 +108,8 @@ void commandEvent() {
     int16_t x = 0, y = 0;
     bool left = false, middle = false, right = false;
     MouseStatus(x, y, left, middle, right);
-    ViewerState.SecondKey = ' ';
-    ViewerState.LastChar = KeyPressed() ? ReadKey() : 1;
+    ViewerState().SecondKey = ' ';
+    ViewerState().LastChar = KeyPressed() ? ReadKey() : 1;
     if (buttonDown) {
         for (const HotZone& zone : ZoneTable) {
             if (!(x > zone.x && x < zone.x + zone.width && y > zone.y && y < zone.y + zone.height)) continue;
@@ -117,16 +117,16 @@ void commandEvent() {
             if (zone.code == 32) {
                 GridClick(x, y);
             } else if (zone.code == 'M' || zone.code == 'K') {
-                ViewerState.LastChar = 0;
-                ViewerState.SecondKey = zone.code;
+                ViewerState().LastChar = 0;
+                ViewerState().SecondKey = zone.code;
             } else {
-                ViewerState.LastChar = zone.code;
+                ViewerState().LastChar = zone.code;
             }
         }
     }
-    switch (ViewerState.LastChar) {
+    switch (ViewerState().LastChar) {
         case 0: {
-            const uint8_t code = ViewerState.SecondKey == ' ' ? ReadKey() : ViewerState.SecondKey;
+            const uint8_t code = ViewerState().SecondKey == ' ' ? ReadKey() : ViewerState().SecondKey;
             while (KeyPressed()) ReadKey();
             if (code == 75 || code == 77 || code == 80 || code == 72) MoveSelection(code);
             break;
@@ -136,30 +136,30 @@ void commandEvent() {
             break;
         case 'S':
         case 's':
-            ++ViewerState.ScreenMode;
-            ShowScreenMode(100, 200, ViewerState.ScreenMode);
+            ++ViewerState().ScreenMode;
+            ShowScreenMode(100, 200, ViewerState().ScreenMode);
             break;
         case 13:
-            if (!ViewerState.FileList[ViewerState.TopIndex + ViewerState.CursorCell].empty()) ViewerState.Chosen = true;
+            if (!ViewerState().FileList[ViewerState().TopIndex + ViewerState().CursorCell].empty()) ViewerState().Chosen = true;
             break;
         case 'E':
         case 'e':
             MouseHide();
             GradientBox(320, 198, 50, 8, 9, 14, 1);
             MouseShow();
-            EditExtension(333, 200, 15, 9, ViewerState.Extension);
+            EditExtension(333, 200, 15, 9, ViewerState().Extension);
             RebuildList();
             break;
         case 'A':
         case 'a':
-            ViewerState.Extension = "ANS";
-            ShowExtension(320, 198, ViewerState.Extension);
+            ViewerState().Extension = "ANS";
+            ShowExtension(320, 198, ViewerState().Extension);
             RebuildList();
             break;
         case 'L':
         case 'l':
-            ViewerState.Extension = "LIT";
-            ShowExtension(320, 198, ViewerState.Extension);
+            ViewerState().Extension = "LIT";
+            ShowExtension(320, 198, ViewerState().Extension);
             RebuildList();
             break;
         default:
@@ -184,8 +184,8 @@ void ExitSequence() {
 
 void MainScreen() {
     InitGraph(VGA, VGAHi, "");
-    ViewerState.CursorCell = 0;
-    ViewerState.Extension = "ANS";
+    ViewerState().CursorCell = 0;
+    ViewerState().Extension = "ANS";
     MenuCycle();
 }
 
@@ -193,13 +193,13 @@ void MenuCycle() {
     for (;;) {
         drawMenu();
         fadeIn();
-        ViewerState.Chosen = false;
-        DrawFileGrid(180, 260, ViewerState.TopIndex, 30);
-        ViewerState.PreviousCell = ViewerState.CursorCell;
-        HighlightEntry(180, 260, ViewerState.PreviousCell, ViewerState.CursorCell);
-        ViewerState.LastChar = 0;
-        while (!ViewerState.Chosen) commandEvent();
-        const std::string name = ViewerState.FileList[ViewerState.TopIndex + ViewerState.CursorCell];
+        ViewerState().Chosen = false;
+        DrawFileGrid(180, 260, ViewerState().TopIndex, 30);
+        ViewerState().PreviousCell = ViewerState().CursorCell;
+        HighlightEntry(180, 260, ViewerState().PreviousCell, ViewerState().CursorCell);
+        ViewerState().LastChar = 0;
+        while (!ViewerState().Chosen) commandEvent();
+        const std::string name = ViewerState().FileList[ViewerState().TopIndex + ViewerState().CursorCell];
         ViewFile(name);
         CloseGraph();
         InitGraph(VGA, VGAHi, "");

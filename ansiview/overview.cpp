@@ -56,8 +56,8 @@ void plot(int x, int y, uint8_t entry) {
 void drawCell(int cursorX, int cursorY, uint8_t character) {
     const uint8_t code = foldCode(character);
     const CellDots dots = CellPattern1x2[code - kFirstCellCode];
-    const uint8_t ink = BlendTable[ViewerState.Foreground & 15][shadeColumn(code, ViewerState.Background & 7)];
-    const uint8_t paper = BlendTable[ViewerState.Background & 7][kSolidColumn];
+    const uint8_t ink = BlendTable[ViewerState().Foreground & 15][shadeColumn(code, ViewerState().Background & 7)];
+    const uint8_t paper = BlendTable[ViewerState().Background & 7][kSolidColumn];
     const int x = 119 + cursorX;
     const int y = 2 * cursorY;
     plot(x, y, dots.upper ? ink : paper);
@@ -175,7 +175,7 @@ void drawRun(TextFile& file, LoopCursor& c, KeyPollBatch& polls, RunColours& col
         upper = WindowDotRows(left, y, count, below);
     if (upper) {
         uint8_t* const lower = upper + below;
-        colours.use(ViewerState.Foreground, ViewerState.Background);
+        colours.use(c.record.Foreground, c.record.Background);
         if (length <= 16 && buffered.size() >= 16) {
             storeShortRun(here.data(), length, upper, lower, colours);
         } else {
@@ -206,7 +206,7 @@ void fadeOut() {
 // twice, as the other modes' loop (art_view.cpp).
 template <bool kPaced>
 void showCharacters() {
-    TextFile& file = ViewerState.ArtFile;
+    TextFile& file = ViewerState().ArtFile;
     LoopCursor c;
     c.load();
     KeyPollBatch polls = QuietKeyPolls();
@@ -214,7 +214,8 @@ void showCharacters() {
     uint8_t next = file.read<kPaced>();
     // The next character, unless the file has ended or ESC stopped the
     // viewing: read in the same step as the test for the end.
-    const auto readOn = [&] { return ViewerState.SecondKey != 27 && file.readUnlessEnded<kPaced>(next); };
+    const ViewerStateRecord& viewer = ViewerState();
+    const auto readOn = [&] { return viewer.SecondKey != 27 && file.readUnlessEnded<kPaced>(next); };
     for (bool more = true; more;) {
         // The characters whose polls are passed over run in a loop of their
         // own, which holds no call that could wait when unpaced: in the page
@@ -252,18 +253,18 @@ void ClearOverviewScreen() {
 }
 
 void ViewOverview(const std::string& name) {
-    ViewerState.ArtFile.reset(name, kArtBufferSize);
-    ViewerState.CursorX = 0;
-    ViewerState.CursorY = kBottomRow;
+    ViewerState().ArtFile.reset(name, kArtBufferSize);
+    ViewerState().CursorX = 0;
+    ViewerState().CursorY = kBottomRow;
     SetVideoMode(0x13);
     loadOverviewPalette(0);
-    ViewerState.Foreground = 7;
-    ViewerState.Background = 0;
+    ViewerState().Foreground = 7;
+    ViewerState().Background = 0;
     if (TextFile::paced()) showCharacters<true>();
     else showCharacters<false>();
-    if (ViewerState.ArtFile.eof()) ReadKey();
+    if (ViewerState().ArtFile.eof()) ReadKey();
     fadeOut();
-    ViewerState.ArtFile.close();
+    ViewerState().ArtFile.close();
 }
 
 }  // namespace ansiview

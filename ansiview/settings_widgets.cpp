@@ -30,11 +30,11 @@ const ModeRow ModeTable[4] = {
 const ModeRow& selectMode(uint8_t& mode) {
     if (mode > 4 || mode < 1) mode = 1;
     const ModeRow& row = ModeTable[mode - 1];
-    ViewerState.TallText = row.tallText;
-    ViewerState.GraphicsView = row.graphics;
-    ViewerState.ViewDriver = row.driver;
-    ViewerState.ViewDriverMode = row.driverMode;
-    ViewerState.OverviewView = row.driver == 20 && row.driverMode == 20;
+    ViewerState().TallText = row.tallText;
+    ViewerState().GraphicsView = row.graphics;
+    ViewerState().ViewDriver = row.driver;
+    ViewerState().ViewDriverMode = row.driverMode;
+    ViewerState().OverviewView = row.driver == 20 && row.driverMode == 20;
     return row;
 }
 
@@ -71,13 +71,13 @@ void EditExtension(int16_t x, int16_t y, int ink, int paper, std::string& text) 
         SetColor(ink);
         OutTextXY(at(p), y, "_");
         MouseShow();
-        ViewerState.LastChar = ReadKey();
+        ViewerState().LastChar = ReadKey();
         MouseHide();
         SetColor(paper);
         OutTextXY(at(p), y, "_");
-        const uint8_t key = ViewerState.LastChar;
+        const uint8_t key = ViewerState().LastChar;
         if (key == 27 || key == 13) {
-            ViewerState.LastChar = 13;
+            ViewerState().LastChar = 13;
         } else if (key == 8) {
             if (p > 0) {
                 SetColor(paper);
@@ -94,7 +94,7 @@ void EditExtension(int16_t x, int16_t y, int ink, int paper, std::string& text) 
             text += character;
         }
         MouseShow();
-    } while (ViewerState.LastChar != 13);
+    } while (ViewerState().LastChar != 13);
     MouseHide();
     SetColor(paper);
     OutTextXY(at(p), y, "_");

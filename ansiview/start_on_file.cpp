@@ -26,18 +26,18 @@ void AnsiviewMainOn(const std::string& name) {
     const std::string ext = upperExtension(name);
     ClearFileList();
     BuildFileList(ext);
-    for (int i = 1; i <= ViewerState.FileCount; ++i) {
-        if (ViewerState.FileList[i] != name) continue;
+    for (int i = 1; i <= ViewerState().FileCount; ++i) {
+        if (ViewerState().FileList[i] != name) continue;
         // The view scrolls by whole columns, as the arrows would have moved
         // it: the file stays in the first view when it fits there, else it
         // stands in the last column.
         const int column = (i - 1) / 10;
-        ViewerState.TopIndex = static_cast<int16_t>(column < 3 ? 1 : 1 + 10 * (column - 2));
-        ViewerState.CursorCell = static_cast<int16_t>(i - ViewerState.TopIndex);
+        ViewerState().TopIndex = static_cast<int16_t>(column < 3 ? 1 : 1 + 10 * (column - 2));
+        ViewerState().CursorCell = static_cast<int16_t>(i - ViewerState().TopIndex);
         break;
     }
     InitGraph(VGA, VGAHi, "");
-    ViewerState.Extension = ext;
+    ViewerState().Extension = ext;
     MenuCycle();
 }
 

@@ -59,11 +59,11 @@ void ShowScreenMode(int16_t x, int16_t y, uint8_t& mode);
 void ShowExtension(int16_t x, int16_t y, const std::string& text);
 void EditExtension(int16_t x, int16_t y, int ink, int paper, std::string& text);
 
-// Pictures for the host's command line (pictures.cpp). ViewToEnd shows
+// Pictures of art files (pictures.cpp, for ansiview/pictures/). ViewToEnd shows
 // `name` in screen mode 1..4 as the menu's Enter does, from a fresh viewer
 // state, and never returns before the wait at the file's end; the picture
 // is what the screen shows there. ListedArtFiles is the menu's list for the
-// extension `ext`.
+// extension `ext`, in its order, with every name past the 2000 it holds.
 void ViewToEnd(const std::string& name, uint8_t mode);
 std::vector<std::string> ListedArtFiles(const std::string& ext);
 

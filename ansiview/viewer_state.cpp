@@ -1,12 +1,27 @@
 #include "ansiview/viewer_state.h"
 
+#include <new>
+
 #include "platform/services/text_screen.h"
 
 namespace ansiview {
 
-ViewerStateRecord ViewerState;
-
-void ResetViewerState() { ViewerState = ViewerStateRecord{}; }
+void ResetViewerState() {
+    // Made at the thread's first program and taken apart when it ends.
+    struct Made {
+        bool made = false;
+        ~Made() {
+            if (made) ViewerState().~ViewerStateRecord();
+        }
+    };
+    thread_local Made record;
+    if (record.made) {
+        ViewerState() = ViewerStateRecord{};
+    } else {
+        new (detail::viewerState) ViewerStateRecord();
+        record.made = true;
+    }
+}
 
 const std::array<uint8_t, 16> AttributeMap = platform::kBiosPaletteRegisters;
 

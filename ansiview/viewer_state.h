@@ -1,5 +1,5 @@
-// The viewer's one global record, read and written by every part of the
-// viewer, and the colour tables they share.
+// The viewer's one record, read and written by every part of the viewer (one
+// a thread), and the colour tables they share.
 #pragma once
 
 #include <array>
@@ -66,8 +66,22 @@ struct ViewerStateRecord {
     platform::TextFile ArtFile;
 };
 
-extern ViewerStateRecord ViewerState;
-// A fresh record, as at program start.
+namespace detail {
+// The record of the viewer running on this thread (each thread runs a viewer
+// of its own), made in place by ResetViewerState(). Storage rather than a
+// thread-local record: one with a destructor is reached through a call that
+// checks it is made, while a field of this is one load at a fixed offset, as
+// a global's would be (the viewing loop reaches it for every character).
+alignas(ViewerStateRecord) inline thread_local constinit unsigned char viewerState[sizeof(ViewerStateRecord)];
+}  // namespace detail
+
+// The running viewer's record; ResetViewerState() makes it. The record is
+// the storage's only object, made there by a placement new; reached by the
+// storage's own address, a field is one access at a fixed offset from the
+// thread's (std::launder here makes the compilers take the address in a
+// register first, for every access).
+inline ViewerStateRecord& ViewerState() { return *reinterpret_cast<ViewerStateRecord*>(detail::viewerState); }
+// A fresh record for this thread's viewer, as at program start.
 void ResetViewerState();
 
 // Attribute -> DAC register of the 16-colour screens.

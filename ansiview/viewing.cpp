@@ -6,7 +6,7 @@
 namespace ansiview {
 
 void ViewFile(const std::string& name) {
-    ViewerStateRecord& s = ViewerState;
+    ViewerStateRecord& s = ViewerState();
     if (s.OverviewView) {
         ViewOverview(name);
         return;

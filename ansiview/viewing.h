@@ -35,8 +35,8 @@ constexpr uint8_t foldCode(uint8_t character) {
 inline void pollViewingKeys() {
     constexpr uint8_t kEsc = 27;
     if (!platform::KeyPressed()) return;
-    ViewerState.SecondKey = platform::ReadKey();
-    if (ViewerState.SecondKey != kEsc) ViewerState.SecondKey = platform::ReadKey();
+    ViewerState().SecondKey = platform::ReadKey();
+    if (ViewerState().SecondKey != kEsc) ViewerState().SecondKey = platform::ReadKey();
 }
 
 // A viewing loop's own copy of the cursor and the last character. Every
@@ -45,17 +45,19 @@ inline void pollViewingKeys() {
 // the loop's back: a value fetched again from memory for every character
 // costs more than the rest of that character's work.
 struct LoopCursor {
+    // The record, reached once for the whole loop.
+    ViewerStateRecord& record = ViewerState();
     int16_t x, y;
     uint8_t last;
 
     void load() {
-        x = ViewerState.CursorX;
-        y = ViewerState.CursorY;
-        last = ViewerState.LastChar;
+        x = record.CursorX;
+        y = record.CursorY;
+        last = record.LastChar;
     }
-    void setX(int value) { ViewerState.CursorX = x = static_cast<int16_t>(value); }
-    void setY(int value) { ViewerState.CursorY = y = static_cast<int16_t>(value); }
-    void setLast(uint8_t value) { ViewerState.LastChar = last = value; }
+    void setX(int value) { record.CursorX = x = static_cast<int16_t>(value); }
+    void setY(int value) { record.CursorY = y = static_cast<int16_t>(value); }
+    void setLast(uint8_t value) { record.LastChar = last = value; }
 };
 
 // 63 steps of -1 on every component of `working`, each step written to the

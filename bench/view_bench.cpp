@@ -96,8 +96,8 @@ const char* ModeName(int mode) {
 }
 
 void SetMode(int mode) {
-    ansiview::ViewerState.ScreenMode = static_cast<uint8_t>(mode);
-    ansiview::SelectScreenMode(ansiview::ViewerState.ScreenMode);
+    ansiview::ViewerState().ScreenMode = static_cast<uint8_t>(mode);
+    ansiview::SelectScreenMode(ansiview::ViewerState().ScreenMode);
 }
 
 // Runs `body` on a fresh headless PC with an empty script (a wait for a key
@@ -129,7 +129,7 @@ void BM_ViewingLoop(benchmark::State& state) {
                 ansiview::ResetViewerState();
                 SetMode(mode);
                 platform::InitGraph(platform::VGA, platform::VGAHi, "");  // the menu's screen
-                ansiview::ViewerState.LastChar = 13;
+                ansiview::ViewerState().LastChar = 13;
                 start();
                 ansiview::ViewFile(file);
             },

@@ -83,7 +83,7 @@ void view(uint8_t screenMode) {
     using namespace ansiview;
     onFreshPc([screenMode] {
         ResetViewerState();
-        ViewerStateRecord& s = ViewerState;
+        ViewerStateRecord& s = ViewerState();
         s.ScreenMode = screenMode;
         SelectScreenMode(s.ScreenMode);
         s.LastChar = 13;
@@ -105,10 +105,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             onFreshPc([] {
                 using namespace ansiview;
                 ResetViewerState();
-                ViewerState.ArtFile.reset(artFile(), ansiview::kArtBufferSize);
-                while (!ViewerState.ArtFile.eof())
-                    if (ViewerState.ArtFile.read() == 27) ReadEscape();
-                ViewerState.ArtFile.close();
+                ViewerState().ArtFile.reset(artFile(), ansiview::kArtBufferSize);
+                while (!ViewerState().ArtFile.eof())
+                    if (ViewerState().ArtFile.read() == 27) ReadEscape();
+                ViewerState().ArtFile.close();
             });
             break;
         case Target::Strokes:

@@ -7,7 +7,7 @@
 
 namespace joinform {
 
-int16_t ClickFlag = 0;
+thread_local int16_t ClickFlag = 0;
 
 namespace {
 

@@ -8,7 +8,7 @@ namespace joinform {
 
 // Set to 1 by EditLine when a mouse press ended the editing; the form engine
 // tests it and sets it back to 0.
-extern int16_t ClickFlag;
+extern thread_local int16_t ClickFlag;
 
 // `firstKey`, when not empty, is a key the caller has already read: the
 // editor takes it as the first key of the call, before it looks at the mouse.

@@ -25,7 +25,7 @@ std::string help() {
            "Keys on the information screen: Enter or Space closes it; on the closing\n"
            "screen, Enter.\n"
            "The mouse clicks the menu items, fields and buttons.\n" +
-           platform::WindowKeysHelp() + "\n" + platform::EnvironmentHelp() +
+           platform::WindowKeysHelp() + "\n" + platform::EnvironmentHelp(false) +
            "\n"
            "Exit status:\n"
            "  0    EXIT in the menu, or the window was closed\n"

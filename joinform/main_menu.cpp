@@ -154,6 +154,10 @@ void MainMenu() {
                 MouseShow();
                 menu.current = item;
                 menu.refreshPending = 1;
+                // The press was this item's alone: an item the pointer was
+                // moved onto while it was held (APPLY, EXIT) is not pressed
+                // too, which the scan going on at the pointer's new place did.
+                break;
             }
         }
         const std::string key = platform::PollKey();

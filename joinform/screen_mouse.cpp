@@ -4,7 +4,7 @@
 
 namespace joinform {
 
-int16_t HeldPressIgnored = 0;
+thread_local int16_t HeldPressIgnored = 0;
 
 void IgnoreHeldPress() { HeldPressIgnored = 1; }
 

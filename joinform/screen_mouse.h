@@ -13,7 +13,7 @@
 namespace joinform {
 
 // 1 while a held press is being ignored.
-extern int16_t HeldPressIgnored;
+extern thread_local int16_t HeldPressIgnored;
 
 void IgnoreHeldPress();
 // MouseStatus, with a held-over left press read as up.

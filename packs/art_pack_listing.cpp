@@ -119,7 +119,22 @@ ArtPack::Result ArtPackListing::finish() {
     }
     result.pack = std::move(pack);
     result.decodedBytes = kept_;
+    RefuseWhenEveryMemberIsLeftOut(result);
     return result;
+}
+
+void RefuseWhenEveryMemberIsLeftOut(ArtPack::Result& result) {
+    if (result.outcome != ArtPack::Outcome::Opened || !result.pack || !result.pack->members().empty() ||
+        result.leftOut.empty())
+        return;
+    const ArtPack::LeftOut& first = result.leftOut.front();
+    const size_t count = result.leftOut.size();
+    result.error = count == 1 ? "its one member is left out: " + first.name + ": " + first.reason
+                              : "all its " + std::to_string(count) + " members are left out; the first, " +
+                                    first.name + ": " + first.reason;
+    result.outcome = ArtPack::Outcome::Refused;
+    result.pack.reset();
+    result.leftOut.clear();
 }
 
 }  // namespace platform

@@ -79,4 +79,8 @@ private:
     std::string refusal_;
 };
 
+// A pack opened with nothing listed and members left out is refused: there
+// is nothing of it to show, and the refusal says why in one line.
+void RefuseWhenEveryMemberIsLeftOut(ArtPack::Result& result);
+
 }  // namespace platform

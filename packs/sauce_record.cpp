@@ -28,13 +28,6 @@ constexpr size_t kVersionAt = 5, kTitleAt = 7, kAuthorAt = 42, kGroupAt = 62, kD
                  kCommentsAt = 104, kFlagsAt = 105, kFontAt = 106;
 constexpr size_t kTitleBytes = 35, kAuthorBytes = 20, kGroupBytes = 20, kDateBytes = 8, kFontBytes = 22;
 
-// What code page 437 shows for the control bytes, so that a title never
-// carries a control character to a terminal, a window or a page.
-constexpr const char* kControlGlyphs[32] = {
-    "",   "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",
-    "►", "◄", "↕", "‼", "¶", "§", "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼",
-};
-
 // A text field as UTF-8: what stands before its first NUL (what follows one
 // is whatever the writer's memory held), its padding spaces trimmed.
 std::string fieldText(std::string_view field) {
@@ -42,16 +35,9 @@ std::string fieldText(std::string_view field) {
     const size_t first = field.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};
     field = field.substr(first, field.find_last_not_of(' ') - first + 1);
-    std::string out;
-    size_t plain = 0;
-    for (size_t i = 0; i <= field.size(); ++i) {
-        const auto c = i < field.size() ? static_cast<uint8_t>(field[i]) : 0;
-        if (i < field.size() && c >= 0x20 && c != 0x7F) continue;
-        out += Cp437ToUtf8(field.substr(plain, i - plain));
-        if (i < field.size()) out += c == 0x7F ? "⌂" : kControlGlyphs[c];
-        plain = i + 1;
-    }
-    return out;
+    // Drawn as the VGA draws it: a control byte never reaches a terminal,
+    // a title or a page as itself.
+    return Cp437GlyphsToUtf8(field);
 }
 
 uint32_t littleEndian(std::string_view bytes, size_t at, size_t n) {

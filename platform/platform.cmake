@@ -110,6 +110,8 @@ add_dependencies(platform_services vanto_pack)
 platform_sources(window_sources hosts/window)
 kit_library(vanto_window vanto-window ${window_sources})
 target_link_libraries(vanto_window PRIVATE platform_host_parts PkgConfig::SDL2 PkgConfig::X11LIB PNG::PNG)
+# Its pictures name the program's version (Software).
+target_compile_definitions(vanto_window PRIVATE "VANTO_VERSION=\"${PROJECT_VERSION}\"")
 
 platform_sources(desktop_sources hosts/desktop)
 add_library(platform_desktop STATIC ${desktop_sources})

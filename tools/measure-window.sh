@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Measures the window on an X server of its own (Xvfb): the share of a core
 # each program takes standing in its menu, and a paced viewing's, from the
-# process's own CPU time (/proc/PID/stat) over SECONDS (default 5), and how
+# process's own CPU time (/proc/PID/stat) over 5 s, and how
 # late the window's sleeps end (a script of waits timed whole).
 #   bash tools/measure-window.sh [BIN-DIR]        # build/bin by default
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=$(cd "${1:-$root/build/bin}" && pwd)
-seconds=${SECONDS_MEASURED:-5}
-if [ -z "${VANTO_OWN_DISPLAY:-}" ]; then
-  VANTO_OWN_DISPLAY=1 exec bash "$root/tests/window/own_display.sh" bash "$0" "$bin"
+seconds=5
+# Again, on a display of its own.
+if [ "${2:-}" != --on-own-display ]; then
+  exec bash "$root/tests/window/own_display.sh" bash "$0" "$bin" --on-own-display
 fi
 work=$(mktemp -d)
 trap 'kill "${pid:-}" 2>/dev/null; rm -rf "$work"' EXIT

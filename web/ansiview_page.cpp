@@ -34,11 +34,11 @@ using namespace ansiview;
 // the menu follows. A name the place does not list starts the menu as
 // usual, after the page has said so.
 void ViewFirst(const std::string& given, uint8_t mode) {
-    ViewerStateRecord& S = ViewerState;
     const std::string name = platform::AsciiUpper(given);
     const size_t dot = name.rfind('.');
     const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1, 3);
     ResetViewerState();
+    ViewerStateRecord& S = ViewerState();
     RegisterDriversAndFonts();
     ClearFileList();
     BuildFileList(ext);

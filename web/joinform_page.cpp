@@ -3,4 +3,4 @@
 #include "joinform/joinform.h"
 #include "platform/hosts/web/web_page.h"
 
-int main() { platform::RunInPage("joinform", 0, joinform::TitleScreen); }
+int main() { platform::RunInPage("joinform", std::nullopt, joinform::TitleScreen); }

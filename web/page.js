@@ -639,6 +639,44 @@
     canvas.focus();
   });
 
+  // "Send by e-mail": a mailto: link to the address the site names, its
+  // body the newest APPLY.TXT, made afresh whenever the link is about to be
+  // followed (pointer down, focus, click), so that it is never an old one.
+  const applyTo = document.querySelector('meta[name="vanto-apply-to"]');
+  const sendByMail = document.getElementById('send-by-mail');
+  if (applyTo && applyTo.content && program === 'joinform') {
+    const address = applyTo.content.split('@').map(encodeURIComponent).join('@');
+    let body = '';
+    const mailto = () => `mailto:${address}?subject=${encodeURIComponent('Application to join (APPLY.TXT)')}` +
+      `&body=${encodeURIComponent(body)}`;
+    const refresh = async () => {
+      let bytes = null;
+      try {
+        bytes = storedFolder ? await storedFolder.newest('APPLY.TXT') : readFile('APPLY.TXT');
+      } catch (error) {
+        bytes = readFile('APPLY.TXT');
+      }
+      body = bytes ? new TextDecoder('latin1').decode(bytes) : '';
+      sendByMail.href = mailto();
+    };
+    sendByMail.href = mailto();
+    sendByMail.hidden = false;
+    sendByMail.addEventListener('pointerdown', refresh);
+    sendByMail.addEventListener('focus', refresh);
+    sendByMail.addEventListener('click', (event) => {
+      // The stored folder answers later than a click follows its link: the
+      // link is followed once the body is the newest.
+      event.preventDefault();
+      refresh().then(() => {
+        if (!body) {
+          notice('There is no APPLY.TXT yet: choose APPLY in joinform\'s menu and fill in the forms first.');
+          return;
+        }
+        location.href = sendByMail.href;
+      });
+    });
+  }
+
   let saved = 0;
   document.getElementById('save-picture').addEventListener('click', async () => {
     if (!Module._vanto_present) return;
@@ -714,6 +752,12 @@
     if (/^\d{1,9}$/.test(cps)) environment.VANTO_CPS = cps;
     else notice(`The URL parameter cps must be a whole number of characters a second (0: unpaced), not "${cps}": ` +
       'the art runs at its usual pace.');
+  }
+  if (params.has('lf')) {
+    const lf = params.get('lf');
+    // ansiview's --lf: a LF that follows no CR ends an art file's line too.
+    if (lf === '1') environment.VANTO_PAGE_LF = '1';
+    else if (lf !== '0') notice(`The URL parameter lf must be 1 or 0, not "${lf}": only CR ends the art's lines, as on DOS.`);
   }
   if (params.has('mouse')) {
     const mouse = params.get('mouse');

@@ -41,17 +41,25 @@ endforeach()
 # Asyncify makes every function that may reach a wait one that can be
 # suspended and resumed, which slows it down; a call it cannot follow (to a
 # virtual function, through a std::function) counts as one that may. Left
-# as they are: what never waits although such a call makes it look as if it
-# might. On the unpaced viewing's way (Clock::countWork): a file's refill
-# and its run-time error (which ends the program by an exception, not a
-# wait), the escape sequences' effects (screen modes and clearing, no poll)
-# and the video card's own work (a mode set or a scroll, which may allocate).
-set(ASYNCIFY_NEVER_WAITS
-  "platform::RunError*"
-  "platform::TextFile::fill*"
-  "ansiview::*executeRecordedSequence*"
-  "platform::VideoCard::*")
+# as they are: what is marked NEVER_WAITS("pattern") in the sources
+# (platform/devices/never_waits.h), gathered here. Any change to the
+# sources gathered from configures again, so a new mark is never missed.
+file(GLOB_RECURSE MARKED_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/ansiview/*.cpp ${CMAKE_SOURCE_DIR}/ansiview/*.h
+  ${CMAKE_SOURCE_DIR}/platform/*.cpp ${CMAKE_SOURCE_DIR}/platform/*.h
+  ${CMAKE_SOURCE_DIR}/packs/*.cpp ${CMAKE_SOURCE_DIR}/packs/*.h)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${MARKED_SOURCES})
+set(ASYNCIFY_NEVER_WAITS)
+foreach(source ${MARKED_SOURCES})
+  file(STRINGS ${source} marks REGEX "^NEVER_WAITS\\(\"[^\"]+\"\\)")
+  foreach(mark ${marks})
+    string(REGEX REPLACE "^NEVER_WAITS\\(\"([^\"]+)\"\\).*" "\\1" pattern "${mark}")
+    list(APPEND ASYNCIFY_NEVER_WAITS "${pattern}")
+  endforeach()
+endforeach()
+list(SORT ASYNCIFY_NEVER_WAITS)
 list(JOIN ASYNCIFY_NEVER_WAITS "," ASYNCIFY_NEVER_WAITS)
+message(STATUS "Asyncify leaves as they are: ${ASYNCIFY_NEVER_WAITS}")
 
 set(WEB_LINK_OPTIONS
   -O2 -fexceptions -msimd128

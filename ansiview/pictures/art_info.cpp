@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+#include "ansiview/viewer.h"
+#include "ansiview/viewer_state.h"
 #include "packs/sauce_record.h"
 #include "packs/text/ascii_case.h"
 #include "packs/text/member_name_text.h"
@@ -55,18 +57,24 @@ std::string baseName(const std::string& path) { return path.substr(path.rfind('/
 
 // The names the menu lists for `ext` in `directory`, and the directory's
 // DOS names they are of.
-std::vector<std::string> listedFiles(const ArtViewer& viewer, const CurrentDirectory& directory, const std::string& ext,
+std::vector<std::string> listedFiles(const CurrentDirectory& directory, const std::string& ext,
                                      std::shared_ptr<const DosNames>& listing) {
     std::vector<std::string> names;
     HeadlessRun run;
     run.directory = directory;
     run.after = [&listing](Machine&) { listing = std::make_shared<const DosNames>(Services().dos.names); };
-    RunOnHeadlessPc([&] { names = viewer.listFiles(ext); }, std::move(run));
+    RunOnHeadlessPc(
+        [&] {
+            // The menu's list: the first of the names its search gives.
+            names = ansiview::ListedArtFiles(ext);
+            if (names.size() > static_cast<size_t>(ansiview::kFileListSize)) names.resize(ansiview::kFileListSize);
+        },
+        std::move(run));
     return names;
 }
 
 // The files of one PLACE; nullopt (the reason said) when it cannot be opened.
-std::optional<std::vector<ArtFileInfo>> filesOf(const ProgramDescription& program, const ArtViewer& viewer,
+std::optional<std::vector<ArtFileInfo>> filesOf(const ProgramDescription& program,
                                                 const std::string& operand, const std::string& ext) {
     auto cannot = [&](const std::string& why) {
         std::cerr << program.name << ": cannot open '" << PrintableBytes(operand) << "': " << why << std::endl;
@@ -95,7 +103,7 @@ std::optional<std::vector<ArtFileInfo>> filesOf(const ProgramDescription& progra
 
     const std::string one = !member.empty() ? member : place->highlight;
     std::shared_ptr<const DosNames> listing;
-    std::vector<std::string> names = listedFiles(viewer, place->directory, one.empty() ? ext : extensionOf(one), listing);
+    std::vector<std::string> names = listedFiles(place->directory, one.empty() ? ext : extensionOf(one), listing);
     if (!one.empty()) {
         std::vector<std::string> named;
         for (const std::string& name : names)
@@ -277,7 +285,7 @@ bool NamesArtInfo(int argc, char** argv) {
     return false;
 }
 
-int RunArtInfo(int argc, char** argv, const ProgramDescription& program, const ArtViewer& viewer) {
+int RunArtInfo(int argc, char** argv, const ProgramDescription& program) {
     // A reader of the lines that went away (`| head`) is said once, not a signal.
     std::signal(SIGPIPE, SIG_IGN);
     InfoRequest request;
@@ -317,7 +325,7 @@ int RunArtInfo(int argc, char** argv, const ProgramDescription& program, const A
     int status = 0;
     for (size_t i = 0; i < request.places.size(); ++i) {
         const std::string& place = request.places[i];
-        const auto files = filesOf(program, viewer, place, request.ext);
+        const auto files = filesOf(program, place, request.ext);
         if (!files) {
             status = 2;
             continue;

@@ -18,7 +18,7 @@ bool NamesArtInfo(int argc, char** argv);
 // Returns the exit status: 0; 2 for a wrong command line or a PLACE that
 // cannot be opened (the others are answered all the same); 1 when standard
 // output cannot be written.
-int RunArtInfo(int argc, char** argv, const ProgramDescription& program, const ArtViewer& viewer);
+int RunArtInfo(int argc, char** argv, const ProgramDescription& program);
 // The usage line and options of --info, for --help.
 std::string ArtInfoHelp();
 

@@ -8,11 +8,15 @@
 #include <iostream>
 #include <optional>
 
+#include "ansiview/viewer.h"
+#include "ansiview/viewer_state.h"
 #include "platform/devices/machine.h"
 #include "ansiview/pictures/contact_sheet.h"
-#include "ansiview/pictures/forked_jobs.h"
+#include "ansiview/pictures/available_cores.h"
 #include "ansiview/pictures/picture_output.h"
+#include "platform/hosts/picture_text.h"
 #include "platform/hosts/png/png_writer.h"
+#include "platform/hosts/desktop/desktop_hosts.h"
 #include "platform/hosts/session.h"
 #include "platform/hosts/start_place.h"
 #include "ansiview/pictures/tall_picture.h"
@@ -40,6 +44,7 @@ struct PictureRequest {
     std::optional<uint8_t> mode;
     std::string modeName;
     bool tall = false;
+    bool lf = false;  // --lf: LF ends the art files' lines
     std::optional<int> columns;
     std::optional<std::string> ext;
     std::optional<std::string> operand;
@@ -64,7 +69,7 @@ std::string optionName(const std::string& arg) { return arg.substr(0, arg.find('
 
 // The names the menu would list for `ext` in `directory`; `title` (when
 // given) gets the directory's name as the window's title shows it.
-std::vector<std::string> listedFiles(const ArtViewer& viewer, const CurrentDirectory& directory, const std::string& ext,
+std::vector<std::string> listedFiles(const CurrentDirectory& directory, const std::string& ext,
                                      std::string* title = nullptr,
                                      std::shared_ptr<const DosNames>* listing = nullptr) {
     std::vector<std::string> names;
@@ -75,7 +80,7 @@ std::vector<std::string> listedFiles(const ArtViewer& viewer, const CurrentDirec
         // The listing the names came from, for the runs that show them.
         if (listing) *listing = std::make_shared<const DosNames>(Services().dos.names);
     };
-    RunOnHeadlessPc([&] { names = viewer.listFiles(ext); }, std::move(run));
+    RunOnHeadlessPc([&] { names = ansiview::ListedArtFiles(ext); }, std::move(run));
     return names;
 }
 
@@ -143,20 +148,26 @@ std::optional<ArtFile> resolveArtFile(const ProgramDescription& program, const s
     return ArtFile{std::move(*place), listed.value_or(wanted)};
 }
 
-int exportPicture(const ProgramDescription& program, const ArtViewer& viewer, const PictureRequest& request) {
+int exportPicture(const ProgramDescription& program, const PictureRequest& request) {
     int failure = 2;
     auto file = resolveArtFile(program, *request.operand, failure);
     if (!file) return failure;
     const uint8_t mode = request.mode.value_or(1);
+    file->place.directory.lfEndsLines = request.lf;
     PictureOutput output;
     int writeError = 0;
+    bool lfOnly = false;
     std::vector<uint8_t> bytes;
     const ArtShowing showing =
-        ShowArtToEnd(viewer, file->place.directory, file->name, mode, request.tall, [&](Machine& pc) {
+        ShowArtToEnd(file->place.directory, file->name, mode, request.tall, [&](Machine& pc) {
+            // Whose art it is, from the file's record, in the PNG's words.
+            const std::vector<PngText> texts =
+                PictureTextsOf(pc.artRecord(), program.name + " " + ProjectVersion());
+            lfOnly = Services().openArtFileLfOnly;
             if (request.tall) {
                 writeError = output.open(request.out);
-                if (writeError == 0) writeError = WriteTallPicture(pc, output);
-            } else if (!EncodePng(pc.frame(), bytes)) {
+                if (writeError == 0) writeError = WriteTallPicture(pc, output, texts);
+            } else if (!EncodePng(pc.frame(), bytes, texts)) {
                 writeError = EIO;
             }
         });
@@ -167,6 +178,7 @@ int exportPicture(const ProgramDescription& program, const ArtViewer& viewer, co
                   << (showing.report.empty() ? "" : ": " + showing.report) << std::endl;
         return 2;
     }
+    if (lfOnly) std::cerr << LfOnlyLine(program.name, *request.operand, request.lf) << std::endl;
     if (showing.status == VideoCard::kTallScreenFullStatus)
         std::cerr << program.name << ": " << shown << ": cut at " << VideoCard::kMaxTallRows
                   << " rows; the file goes on below them" << std::endl;
@@ -185,7 +197,7 @@ int exportPicture(const ProgramDescription& program, const ArtViewer& viewer, co
 
 // With `inShares`, a ZIP that our own reader decodes is only listed here,
 // and each worker decodes the members it shows.
-int makeSheetOf(const ProgramDescription& program, const ArtViewer& viewer, const PictureRequest& request,
+int makeSheetOf(const ProgramDescription& program, const PictureRequest& request,
                 bool inShares) {
     std::shared_ptr<ArtPackInShares> shares;
     std::optional<StartPlace> place;
@@ -209,6 +221,7 @@ int makeSheetOf(const ProgramDescription& program, const ArtViewer& viewer, cons
                   << "': not a folder or an art pack" << std::endl;
         return 2;
     }
+    place->directory.lfEndsLines = request.lf;
     SheetRequest sheet;
     sheet.programName = program.name;
     sheet.out = request.out;
@@ -216,7 +229,15 @@ int makeSheetOf(const ProgramDescription& program, const ArtViewer& viewer, cons
     sheet.columns = request.columns.value_or(4);
     sheet.directory = place->directory;
     sheet.ext = request.ext.value_or("ANS");
-    sheet.files = listedFiles(viewer, place->directory, sheet.ext, &sheet.title, &sheet.directory.listing);
+    sheet.files = listedFiles(place->directory, sheet.ext, &sheet.title, &sheet.directory.listing);
+    sheet.place = *request.operand;
+    // Said with the pack's other lines: held back with them while a pack in
+    // shares may yet be read whole.
+    std::string countLine;
+    if (sheet.files.size() > static_cast<size_t>(ansiview::kFileListSize))
+        countLine = program.name + ": '" + PrintableBytes(*request.operand) + "' has " +
+                    std::to_string(sheet.files.size()) + " *." + PrintableBytes(sheet.ext) + " files, more than the " +
+                    std::to_string(ansiview::kFileListSize) + " the menu lists: the sheet shows them all";
     // A member the pack could not decode is a file of the sheet too, shown
     // as one that cannot be read (one of a name already listed is not).
     for (const ArtPack::LeftOut& missing : place->leftOut) {
@@ -231,20 +252,22 @@ int makeSheetOf(const ProgramDescription& program, const ArtViewer& viewer, cons
         if (sheet.files.empty()) return kSheetOfWholePack;
         sheet.shares = shares;
         sheet.heldLines = leftOutLines(program, *request.operand, *place);
+        if (!countLine.empty()) sheet.heldLines.insert(sheet.heldLines.begin(), countLine);
     } else {
+        if (!countLine.empty()) std::cerr << countLine << std::endl;
         reportLeftOut(program, *request.operand, *place);
     }
-    return MakeContactSheet(sheet, viewer);
+    return MakeContactSheet(sheet);
 }
 
-int makeSheet(const ProgramDescription& program, const ArtViewer& viewer, const PictureRequest& request) {
-    const int status = makeSheetOf(program, viewer, request, true);
-    return status == kSheetOfWholePack ? makeSheetOf(program, viewer, request, false) : status;
+int makeSheet(const ProgramDescription& program, const PictureRequest& request) {
+    const int status = makeSheetOf(program, request, true);
+    return status == kSheetOfWholePack ? makeSheetOf(program, request, false) : status;
 }
 
 }  // namespace
 
-ArtShowing ShowArtToEnd(const ArtViewer& viewer, const CurrentDirectory& directory, const std::string& name,
+ArtShowing ShowArtToEnd(const CurrentDirectory& directory, const std::string& name,
                         uint8_t mode, bool tall, const std::function<void(Machine& pc)>& atEnd) {
     // The run has an empty script: it ends at the program's first wait for
     // input, which for a viewing is the one at the end of the file.
@@ -266,7 +289,7 @@ ArtShowing ShowArtToEnd(const ArtViewer& viewer, const CurrentDirectory& directo
         [&] {
             try {
                 if (tall) Pc().video.setTallText(VideoCard::kMaxTallRows);
-                viewer.viewToEnd(name, mode);
+                ansiview::ViewToEnd(name, mode);
             } catch (const ProgramExit& exit) {
                 status = exit.status;
                 throw;
@@ -279,6 +302,28 @@ ArtShowing ShowArtToEnd(const ArtViewer& viewer, const CurrentDirectory& directo
     return showing;
 }
 
+ArtShowing MakeArtPng(const CurrentDirectory& directory, const std::string& name, uint8_t mode, bool tall,
+                      const std::vector<PngText>& texts, std::vector<uint8_t>& png) {
+    png.clear();
+    bool made = false;
+    ArtShowing showing = ShowArtToEnd(directory, name, mode, tall, [&](Machine& pc) {
+        if (tall) {
+            PictureOutput output;
+            output.openMemory(png);
+            made = WriteTallPicture(pc, output, texts) == 0 && output.commit() == 0;
+        } else {
+            made = EncodePng(pc.frame(), png, texts);
+        }
+    });
+    const bool ended = showing.status == ArtShowing::kAtEnd || showing.status == VideoCard::kTallScreenFullStatus;
+    if (!ended || !made) png.clear();
+    if (ended && !made) {
+        showing.status = 1;
+        showing.report = "the picture could not be encoded";
+    }
+    return showing;
+}
+
 bool NamesArtPicture(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -288,8 +333,11 @@ bool NamesArtPicture(int argc, char** argv) {
     return false;
 }
 
-int RunArtPictures(int argc, char** argv, const ProgramDescription& program, const ArtViewer& viewer) {
+int RunArtPictures(int argc, char** argv, const ProgramDescription& program) {
     std::signal(SIGPIPE, SIG_IGN);
+    // Past a file size limit (ulimit -f) a write fails, and says so, rather
+    // than the signal ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
     PictureRequest request;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
@@ -311,9 +359,9 @@ int RunArtPictures(int argc, char** argv, const ProgramDescription& program, con
             return RunCommandLine(2, plain, program);
         }
         const std::string name = optionName(arg);
-        if (name == "--tall") {
-            if (name != arg) return usageError(program, "option '--tall' takes no value");
-            request.tall = true;
+        if (name == "--tall" || name == "--lf") {
+            if (name != arg) return usageError(program, "option '" + name + "' takes no value");
+            (name == "--tall" ? request.tall : request.lf) = true;
             continue;
         }
         if (!isPictureOption(name)) return usageError(program, "unknown option '" + PrintableBytes(arg) + "'");
@@ -366,22 +414,30 @@ int RunArtPictures(int argc, char** argv, const ProgramDescription& program, con
     if (request.tall && request.mode && !isTextMode(*request.mode))
         return usageError(program, "--tall needs a text mode (80x25 or 80x50), not '" + request.modeName + "'");
     if (!request.operand) return usageError(program, sheet ? "--sheet needs a PLACE" : "--export needs a FILE");
-    return sheet ? makeSheet(program, viewer, request) : exportPicture(program, viewer, request);
+    // A variable given a wrong value is refused as the menu refuses it,
+    // though the pictures are shown unpaced, with no window and no mouse.
+    std::string badValue;
+    if (!EnvironmentValuesSound(DesktopHosts(), badValue)) {
+        std::cerr << program.name << ": " << badValue << std::endl;
+        return 2;
+    }
+    return sheet ? makeSheet(program, request) : exportPicture(program, request);
 }
 
 std::string ArtPicturesHelp() {
     return "Pictures, with no window (PNG, written whole or not at all):\n"
-           "  --export OUT.png [--mode M] [--tall] FILE\n"
+           "  --export OUT.png [--mode M] [--tall] [--lf] FILE\n"
            "             the screen when FILE has been read to its end in mode M (80x25,\n"
            "             80x50, 640x480 or 320x200; 80x25 by default); FILE may be\n"
            "             PACK:NAME, a file of an art pack as the menu lists it or by its\n"
-           "             own name.\n"
+           "             own name; OUT - is standard output.\n"
            "             --tall (text modes): the whole file in one picture, as tall as\n"
            "             the rows it reaches (at most 10000)\n"
-           "  --sheet OUT.png [--mode M] [--columns N] [--ext EXT] PLACE\n"
+           "  --sheet OUT.png [--mode M] [--columns N] [--ext EXT] [--lf] PLACE\n"
            "             a contact sheet of the art files the menu lists for PLACE (a folder\n"
            "             or a pack; EXT as typed in the menu, ANS by default): each file's\n"
-           "             picture in mode M (320x200 by default) and its name, N columns (4)\n";
+           "             picture in mode M (320x200 by default) and its name, N columns (4);\n"
+           "             past 16384 dots tall, pages OUT.png, OUT-2.png, ...\n";
 }
 
 }  // namespace platform

@@ -6,7 +6,7 @@
 //                                               a contact sheet of PLACE
 //
 // The viewer runs on a fresh headless PC for every file, as the menu's Enter
-// shows it; the host only takes the picture where it waits at the end.
+// shows it; the picture is taken where it waits at the end.
 #pragma once
 
 #include <cstdint>
@@ -15,27 +15,19 @@
 #include <vector>
 
 #include "platform/hosts/desktop/command_line.h"
+#include "platform/hosts/png/png_writer.h"
 #include "platform/services/current_directory.h"
 
 namespace platform {
 
 class Machine;
 
-// What the viewer lends the command line; both run on the current PC.
-struct ArtViewer {
-    // Shows `name` of the current directory in screen mode 1..4 (80x25,
-    // 80x50, 640x480, 320x200) and waits at its end.
-    std::function<void(const std::string& name, uint8_t mode)> viewToEnd;
-    // The menu's list for the extension `ext`.
-    std::function<std::vector<std::string>(const std::string& ext)> listFiles;
-};
-
 // Whether the command line asks for a picture (names one of its options
 // before the operand): RunArtPictures then runs it.
 bool NamesArtPicture(int argc, char** argv);
 // Returns the exit status: 0, 2 for a wrong command line or a FILE or PLACE
 // that cannot be opened, 1 when the picture cannot be written.
-int RunArtPictures(int argc, char** argv, const ProgramDescription& program, const ArtViewer& viewer);
+int RunArtPictures(int argc, char** argv, const ProgramDescription& program);
 // The usage lines and options of the picture forms, for --help.
 std::string ArtPicturesHelp();
 
@@ -47,10 +39,21 @@ struct ArtShowing {
     int status = kAtEnd;
     std::string report;  // the program's lines for standard error, when it ended otherwise
 };
-// Shows `name` of `directory` on a fresh headless PC, unpaced, in mode 1..4
-// (on a tall text screen when `tall`); at the end of the file (or of a tall
-// screen) `atEnd` gets the machine, before anything of it is gone.
-ArtShowing ShowArtToEnd(const ArtViewer& viewer, const CurrentDirectory& directory, const std::string& name,
+// Shows `name` of `directory` on a fresh headless PC of this thread,
+// unpaced, in mode 1..4 (80x25, 80x50, 640x480, 320x200; on a tall text
+// screen when `tall`), as the menu's Enter shows it; at the end of the file
+// (or of a tall screen) `atEnd` gets the machine, before anything of it is
+// gone. Threads may show files at once, each on its own PC.
+ArtShowing ShowArtToEnd(const CurrentDirectory& directory, const std::string& name,
                         uint8_t mode, bool tall, const std::function<void(Machine& pc)>& atEnd);
+
+// The PNG of one art file, for other programs' pages: `name` of `directory`
+// shown as ShowArtToEnd() shows it, the screen at the file's end (or, when
+// `tall`, the whole file's tall text screen, as --tall writes it), with
+// `texts` before the dots. `png` gets the bytes when the showing ended at
+// the file's end (or a tall screen's, VideoCard::kTallScreenFullStatus),
+// else nothing. Threads may make pictures at once.
+ArtShowing MakeArtPng(const CurrentDirectory& directory, const std::string& name, uint8_t mode, bool tall,
+                      const std::vector<PngText>& texts, std::vector<uint8_t>& png);
 
 }  // namespace platform

@@ -16,6 +16,7 @@ namespace platform {
 struct SheetRequest {
     std::string programName;  // in messages
     std::string out;
+    std::string place;  // the folder or pack as given, for the paths of its files in messages
     uint8_t mode = 4;  // the viewer's screen mode, 1..4
     int columns = 4;
     std::string ext;  // the extension listed, for the note of an empty sheet
@@ -43,6 +44,6 @@ constexpr int kSheetOfWholePack = -1;
 // cannot be read is named on standard error and shown as an empty frame.
 // On a terminal, standard error shows how far it is. Returns 0, or 1 when
 // the sheet cannot be written (or kSheetOfWholePack).
-int MakeContactSheet(const SheetRequest& request, const ArtViewer& viewer);
+int MakeContactSheet(const SheetRequest& request);
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace platform {
 
@@ -34,14 +35,15 @@ void warnQuietly(png_structp, png_const_charp) {}
 
 }  // namespace
 
-PngPieces::PngPieces(PictureOutput& output, int width, int height, const std::vector<Colour>& palette)
+PngPieces::PngPieces(PictureOutput& output, int width, int height, const std::vector<Colour>& palette,
+                     const std::vector<PngText>& texts)
     : state_(new State), output_(output) {
     State& s = *state_;
     s.output = &output_;
     s.error = &error_;
     s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, failQuietly, warnQuietly);
     s.info = s.png ? png_create_info_struct(s.png) : nullptr;
-    if (!s.png || !s.info || width <= 0 || height <= 0 || palette.size() > 16) {
+    if (!s.png || !s.info || width <= 0 || height <= 0 || palette.size() > 256) {
         error_ = EIO;
         return;
     }
@@ -54,12 +56,14 @@ PngPieces::PngPieces(PictureOutput& output, int width, int height, const std::ve
         png_set_IHDR(s.png, s.info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     } else {
-        png_color colours[16];
+        png_color colours[256];
         for (size_t i = 0; i < palette.size(); ++i) colours[i] = png_color{palette[i][0], palette[i][1], palette[i][2]};
-        png_set_IHDR(s.png, s.info, width, height, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+        png_set_IHDR(s.png, s.info, width, height, palette.size() > 16 ? 8 : 4, PNG_COLOR_TYPE_PALETTE,
+                     PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_set_PLTE(s.png, s.info, colours, static_cast<int>(palette.size()));
     }
+    SetPngTexts(s.png, s.info, texts);
     png_write_info(s.png, s.info);
 }
 
@@ -103,7 +107,7 @@ bool PngPieces::addFramed(const uint8_t* chunk, size_t size, uint32_t adler, uin
     return error_ == 0;
 }
 
-bool PngPieces::finish() {
+bool PngPieces::finish(const std::vector<PngText>& texts) {
     if (error_ != 0 || !add(nullptr, 0, 1, 0)) return false;
     State& s = *state_;
     if (setjmp(png_jmpbuf(s.png)) != 0) {
@@ -118,6 +122,18 @@ bool PngPieces::finish() {
                             static_cast<uint8_t>(s.adler >> 8),
                             static_cast<uint8_t>(s.adler)};
     writeImageData(s.png, end, sizeof end);
+    // After the image data, as libpng's own writer puts late text: tEXt is
+    // keyword NUL text; iTXt keyword NUL, no compression, an empty language
+    // and translated keyword, then the UTF-8.
+    for (const PngText& text : texts) {
+        bool ascii = true;
+        for (unsigned char c : text.text) ascii = ascii && c < 0x80;
+        std::string data = text.key + '\0';
+        if (!ascii) data += std::string("\0\0", 2) + '\0' + '\0';
+        data += text.text;
+        png_write_chunk(s.png, reinterpret_cast<png_const_bytep>(ascii ? "tEXt" : "iTXt"),
+                        reinterpret_cast<png_const_bytep>(data.data()), data.size());
+    }
     png_write_chunk(s.png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
     return true;
 }
@@ -144,14 +160,14 @@ namespace {
 // one is a quarter of a megabyte to allocate and clear every time.
 class Deflater {
 public:
-    Deflater() {
+    explicit Deflater(int strategy) {
         // Deflate at its fastest: pictures of art are runs of a few colours and
         // glyph lines that come again and again, which the fastest deflate of
         // unfiltered rows packs within a third of the slowest, in a fraction of
         // its time (a tall picture is tens of megabytes of dots). In zlib's own
         // wrapper, so that deflate sums the rows for the check as it takes them
         // in; the wrapper's two bytes of header are dropped at the end.
-        ready_ = deflateInit2(&z_, 1, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+        ready_ = deflateInit2(&z_, 1, Z_DEFLATED, 15, 8, strategy) == Z_OK;
     }
     ~Deflater() {
         if (ready_) deflateEnd(&z_);
@@ -168,9 +184,9 @@ private:
 }  // namespace
 
 size_t DeflateRowsFrom(const std::function<const uint8_t*(int)>& row, size_t rowBytes, int count, uint8_t* out,
-                       uint32_t& adler, uint64_t& length) {
-    thread_local Deflater deflater;
-    z_stream* z = deflater.fresh();
+                       uint32_t& adler, uint64_t& length, Matches matches) {
+    thread_local Deflater anywhere(Z_DEFAULT_STRATEGY), runs(Z_RLE);
+    z_stream* z = (matches == Matches::Runs ? runs : anywhere).fresh();
     if (!z) return 0;
     const size_t capacity = DeflatedRowsBound(rowBytes, count);
     z->next_out = out;
@@ -198,9 +214,10 @@ size_t DeflateRowsFrom(const std::function<const uint8_t*(int)>& row, size_t row
     return size;
 }
 
-size_t DeflateRows(const uint8_t* rows, size_t rowBytes, int count, uint8_t* out, uint32_t& adler, uint64_t& length) {
+size_t DeflateRows(const uint8_t* rows, size_t rowBytes, int count, uint8_t* out, uint32_t& adler, uint64_t& length,
+                   Matches matches) {
     return DeflateRowsFrom([&](int r) { return rows + rowBytes * static_cast<size_t>(r); }, rowBytes, count, out, adler,
-                           length);
+                           length, matches);
 }
 
 }  // namespace platform

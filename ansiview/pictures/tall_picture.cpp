@@ -6,7 +6,7 @@
 
 #include "platform/devices/glyphs.h"
 #include "platform/devices/machine.h"
-#include "ansiview/pictures/forked_jobs.h"
+#include "ansiview/pictures/available_cores.h"
 #include "ansiview/pictures/png_pieces.h"
 
 namespace platform {
@@ -49,7 +49,7 @@ void makeBand(const VideoCard& video, int cellHeight, int first, int last, Band&
 
 }  // namespace
 
-int WriteTallPicture(const Machine& pc, PictureOutput& output) {
+int WriteTallPicture(const Machine& pc, PictureOutput& output, const std::vector<PngText>& texts) {
     const VideoCard& video = pc.video;
     const int cellHeight = video.mode() == VideoMode::Text80x50 ? 8 : 16;
     int rows = video.textRows();
@@ -65,7 +65,7 @@ int WriteTallPicture(const Machine& pc, PictureOutput& output) {
         auto widen = [](uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); };
         palette[i] = {widen(c.r), widen(c.g), widen(c.b)};
     }
-    PngPieces png(output, kWidth, rows * cellHeight, palette);
+    PngPieces png(output, kWidth, rows * cellHeight, palette, texts);
     // Only the composing and deflating run on threads: the machine is
     // read, never touched, while they do.
     const int threads = std::min(AvailableCores(), 8);

@@ -2,7 +2,7 @@
 
 namespace joinform {
 
-MouseModuleState MouseModule;
+thread_local MouseModuleState MouseModule;
 
 void ResetMouseModule() { MouseModule = MouseModuleState{}; }
 

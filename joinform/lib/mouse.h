@@ -14,7 +14,7 @@ struct MouseModuleState {
     platform::RegisterRecord registers;  // one record for the interrupt's input and output
     int16_t statusAx = 0, statusBx = 0;  // the status words; BX keeps the last button word
 };
-extern MouseModuleState MouseModule;
+extern thread_local MouseModuleState MouseModule;
 void ResetMouseModule();
 
 // Driver function ax with bx, cx, dx; all four receive the driver's answer.

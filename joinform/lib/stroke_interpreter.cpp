@@ -6,7 +6,7 @@
 
 namespace joinform {
 
-StrokeState StrokeDrawing;
+thread_local StrokeState StrokeDrawing;
 
 void ResetStrokeState() { StrokeDrawing = StrokeState{}; }
 

@@ -30,7 +30,7 @@ struct StrokeState {
 };
 
 // The drawing state of the run; ResetStrokeState() makes it fresh.
-extern StrokeState StrokeDrawing;
+extern thread_local StrokeState StrokeDrawing;
 void ResetStrokeState();
 
 // Executes a command string; an invalid one ends the program with the fatal

@@ -218,6 +218,9 @@ ArtPack::Result ArchivePackReader::Read(int fd, uint64_t fileSize, const ArtPack
             const char* why = archive_error_string(a);
             if (entries == 0 && archive_errno(a) == kUnrecognisedFormat && archive_format(a) == 0)
                 return ArtPack::Result{};
+            // A 7z whose very listing is encrypted is whole, only locked.
+            if (entries == 0 && archive_read_has_encrypted_entries(a) > 0)
+                return refused("encrypted: its listing is locked with a password, and encrypted archives are not read");
             return refused(std::string("corrupt archive: ") + (why ? why : "unreadable header"));
         }
         if (++entries > ArtPack::kMaxMembers)
@@ -370,6 +373,7 @@ ArtPack::Result ArchivePackReader::Read(int fd, uint64_t fileSize, const ArtPack
     }
     result.pack = std::move(pack);
     result.decodedBytes = kept;
+    RefuseWhenEveryMemberIsLeftOut(result);
     return result;
 }
 

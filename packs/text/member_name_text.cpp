@@ -27,6 +27,15 @@ constexpr uint16_t kUpperHalf[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // 0xF8
 };
 
+// The glyphs of the bytes 0x00..0x1F.
+constexpr uint16_t kControlGlyphs[32] = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 0x00
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // 0x08
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 0x10
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,  // 0x18
+};
+constexpr uint16_t kDeleteGlyph = 0x2302;  // 0x7F
+
 // A character of the Basic Multilingual Plane, all code page 437 has.
 void appendUtf8(std::string& out, uint32_t c) {
     if (c < 0x80) {
@@ -49,6 +58,45 @@ std::string Cp437ToUtf8(std::string_view bytes) {
     for (const char b : bytes) {
         const auto c = static_cast<uint8_t>(b);
         appendUtf8(out, c < 0x80 ? c : kUpperHalf[c - 0x80]);
+    }
+    return out;
+}
+
+char32_t Cp437Glyph(uint8_t byte) {
+    if (byte < 0x20) return kControlGlyphs[byte];
+    if (byte == 0x7F) return kDeleteGlyph;
+    return byte < 0x80 ? byte : kUpperHalf[byte - 0x80];
+}
+
+std::string Cp437GlyphsToUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (const char b : bytes) appendUtf8(out, Cp437Glyph(static_cast<uint8_t>(b)));
+    return out;
+}
+
+std::string Utf8ToCp437Glyphs(std::string_view text) {
+    std::string out;
+    for (size_t at = 0; at < text.size();) {
+        size_t bad = 0;
+        const size_t length = WellFormedUtf8At(text, at, bad);
+        if (length == 0) {
+            out += '?';
+            at += bad;
+            continue;
+        }
+        char32_t c = static_cast<unsigned char>(text[at]) & (length == 1 ? 0x7F : 0xFF >> (length + 1));
+        for (size_t i = 1; i < length; ++i) c = c << 6 | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+        at += length;
+        char byte = '?';
+        if (c >= 0x20 && c < 0x7F) byte = static_cast<char>(c);
+        else
+            for (int b = 1; b < 256; ++b)
+                if (b != '?' && Cp437Glyph(static_cast<uint8_t>(b)) == c) {
+                    byte = static_cast<char>(b);
+                    break;
+                }
+        out += byte;
     }
     return out;
 }

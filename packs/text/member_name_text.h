@@ -3,6 +3,7 @@
 // a title or a message shows them as they were meant.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,16 @@ namespace platform {
 // Code page 437 as UTF-8. Bytes below 0x80 stay as they are, control bytes
 // too, so that a caller checking for them still finds them.
 std::string Cp437ToUtf8(std::string_view bytes);
+
+// The character code page 437 draws for `byte`: the glyphs of the control
+// bytes too (☺ for 1, ♪ for 13, ⌂ for 127); 0 draws as a space.
+char32_t Cp437Glyph(uint8_t byte);
+// Bytes as a VGA draws them, every one its glyph, as UTF-8: text that never
+// carries a control character to a terminal, a title or a page.
+std::string Cp437GlyphsToUtf8(std::string_view bytes);
+// UTF-8 as the bytes whose glyphs draw it, for the VGA's fonts; a character
+// code page 437 has no glyph for (or a stray byte) is '?'.
+std::string Utf8ToCp437Glyphs(std::string_view text);
 
 bool IsValidUtf8(std::string_view bytes);
 

@@ -102,6 +102,10 @@ public:
     // rhythm): slept where someone watches; a host that nobody watches lets
     // it pass at once.
     virtual void pause(uint64_t micros, DisplaySource& display, InputSink& input) { sleep(micros, display, input); }
+    // Whether what the PC's screen shows is gone once the program ends (a
+    // window closes with it): a failure report is then held on the screen
+    // until a key, where the person sees it.
+    virtual bool screenGoesWithTheProgram() const { return false; }
     // The program ended with `status`; the host is destroyed next.
     virtual void ended(int status) { (void)status; }
     // Called at every input poll that the machine's clock does not pass

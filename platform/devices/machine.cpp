@@ -5,7 +5,9 @@
 namespace platform {
 
 Machine::Machine(Host& host, DriverState mouseState)
-    : mouse(mouseState), clock(host, *this, Clock::Watched{video, dac, keyboard, mouse}) {
+    : mouse(mouseState),
+      clock(host, *this, Clock::Watched{video, dac, keyboard, mouse}),
+      screenGoesWithTheProgram(host.screenGoesWithTheProgram()) {
     // The PC starts in the 80x25 colour text mode.
     setBiosMode(VideoMode::Text80x25);
 }

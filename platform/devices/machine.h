@@ -60,6 +60,8 @@ public:
     // The status a closed window ends the program with: 0, or that of a
     // failure report waiting for its key, so that the failure is not lost.
     int closeStatus = 0;
+    // Whether the screen is gone with the program (Host::screenGoesWithTheProgram).
+    const bool screenGoesWithTheProgram;
 
     // What the window's title names (DisplaySource::subject); "" without it.
     std::function<std::string()> titleSubject;

@@ -14,15 +14,14 @@ namespace platform {
 
 // Installs the handlers for its lifetime and puts the previous ones back
 // after; a signal recorded and not yet acted on is forgotten at either end.
+// Scopes open at once (on several threads, or one inside another) share the
+// outermost's: the handlers and the record are the process's.
 class StopSignalScope {
 public:
     StopSignalScope();
     ~StopSignalScope();
     StopSignalScope(const StopSignalScope&) = delete;
     StopSignalScope& operator=(const StopSignalScope&) = delete;
-
-private:
-    struct sigaction previous_[4];  // SIGINT, SIGTERM, SIGHUP, SIGPIPE
 };
 
 namespace detail {

@@ -24,10 +24,9 @@ inline Rgb8 widened(const Rgb& c) { return Rgb8{widen(c.r), widen(c.g), widen(c.
 }  // namespace
 
 VideoCard::VideoCard()
-    : text_(kTextColumns * kMaxTextRows + kTextSlack, 0x0720), planar_(kPlanarWidth * kPlanarHeight, 0), linear_(kWindowBytes, 0) {
+    : text_(kTextColumns * kMaxTextRows + kTextSlack, 0x0720), planar_(kPlanarWidth * kPlanarHeight), linear_(kWindowBytes) {
     for (int i = 0; i < 16; ++i) palette[i] = static_cast<uint8_t>(i);
-    textWritten_.assign(text_.size() / kTextColumns, Mark::Clean);
-    resetTextRows();
+        resetTextRows();
 }
 
 void VideoCard::setMode(VideoMode mode) {
@@ -49,18 +48,18 @@ void VideoCard::resetTextRows() {
 }
 
 void VideoCard::clearText(uint16_t cell) {
-    if (textTurned_ || cell != textClean_) {
+    if (tallRows_ == 0 || textTurned_ || cell != textClean_) {
         std::fill(text_.begin(), text_.end(), cell);
         resetTextRows();
     } else {
         // Unturned: screen row r is stored at r * 80.
-        const size_t rows = textWritten_.size();
+        const size_t rows = text_.size() / kTextColumns;
         for (size_t row = 0; row < rows; ++row) {
             if (textWritten_[row] == Mark::Clean) continue;
             std::fill_n(text_.begin() + static_cast<std::ptrdiff_t>(row * kTextColumns), kTextColumns, cell);
         }
     }
-    std::fill(textWritten_.begin(), textWritten_.end(), Mark::Clean);
+    std::fill_n(textWritten_.begin(), text_.size() / kTextColumns, Mark::Clean);
     textClean_ = cell;
 }
 
@@ -101,8 +100,7 @@ void VideoCard::setTallText(int rows) {
     tallRows_ = std::clamp(rows, 0, kMaxTallRows);
     textRows_ = tallRows_ > 0 ? tallRows_ : mode_ == VideoMode::Text80x50 ? 50 : 25;
     text_.assign(static_cast<size_t>(kTextColumns) * std::max(tallRows_, kMaxTextRows) + kTextSlack, uint16_t{0x0720});
-    textWritten_.assign(text_.size() / kTextColumns, Mark::Clean);
-    textClean_ = 0x0720;
+        textClean_ = 0x0720;
     resetTextRows();
     ++serial_;
 }
@@ -167,9 +165,44 @@ void VideoCard::fillPlanar(uint8_t attribute) {
 }
 
 void VideoCard::drawLine(int x1, int y1, int x2, int y2, uint8_t attribute) {
+    // The menus' lines are level or upright: those are spans of dots.
+    if (y1 == y2 || x1 == x2) {
+        const int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), kPlanarWidth - 1);
+        const int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), kPlanarHeight - 1);
+        if (left > right || top > bottom) return;
+        attribute &= 15;
+        for (int y = top; y <= bottom; ++y) {
+            std::memset(&planar_[static_cast<size_t>(y) * kPlanarWidth + left], attribute, static_cast<size_t>(right - left + 1));
+            if (y == top || y % kPlanarPatchRows == 0)
+                for (int x = left; x <= right + kPlanarPatchWidth - 1; x += kPlanarPatchWidth) markPlanar(std::min(x, right), y);
+        }
+        ++serial_;
+        return;
+    }
     const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
     const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
     int err = dx + dy;
+    const auto onScreen = [](int x, int y) { return x >= 0 && y >= 0 && x < kPlanarWidth && y < kPlanarHeight; };
+    if (onScreen(x1, y1) && onScreen(x2, y2)) {
+        // Wholly on the screen (the stroked letters): no dot to drop.
+        attribute &= 15;
+        for (;;) {
+            planar_[static_cast<size_t>(y1) * kPlanarWidth + static_cast<size_t>(x1)] = attribute;
+            markPlanar(x1, y1);
+            if (x1 == x2 && y1 == y2) break;
+            const int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x1 += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y1 += sy;
+            }
+        }
+        ++serial_;
+        return;
+    }
     for (;;) {
         setDot(x1, y1, attribute);
         if (x1 == x2 && y1 == y2) break;

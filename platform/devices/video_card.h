@@ -15,11 +15,15 @@
 
 #include "platform/devices/dac.h"
 #include "platform/devices/host.h"
+#include "platform/devices/never_waits.h"
+#include "platform/devices/zeroed_allocator.h"
 
 namespace platform {
 
 enum class VideoMode { Text80x25, Text80x50, Planar640x480, Linear320x200 };
 
+// A mode set or a scroll may allocate, and nothing here polls.
+NEVER_WAITS("platform::VideoCard::*")
 class VideoCard {
 public:
     static constexpr int kTextColumns = 80;
@@ -70,14 +74,14 @@ public:
     // a row may be read and written back unchanged (they belong to another
     // row, or to none): a writer may store a short run as a block.
     uint16_t* textRow(int row) {
-        textWritten_[static_cast<size_t>(row)] = Mark::Written;
+        if (tallRows_ > 0) textWritten_[static_cast<size_t>(row)] = Mark::Written;
         return &text_[rowStart_[firstRow_ + row]];
     }
     static constexpr int kTextSlack = 16;
     void setTextCell(int column, int row, uint8_t character, uint8_t attribute) {
         if (static_cast<unsigned>(column) >= kTextColumns || static_cast<unsigned>(row) >= unsigned(textRows_)) return;
         text_[rowStart_[firstRow_ + row] + column] = static_cast<uint16_t>(character | (attribute << 8));
-        textWritten_[static_cast<size_t>(row)] = Mark::Written;
+        if (tallRows_ > 0) textWritten_[static_cast<size_t>(row)] = Mark::Written;
         ++serial_;
     }
     void scrollTextUp(uint8_t fillAttribute);
@@ -194,9 +198,11 @@ private:
     // table is moved back to its front only once per kRowSlide scrolls.
     void resetTextRows();
     static constexpr size_t kRowSlide = 1024;
-    // The written marks. Text: a flag per screen row since the last fill,
-    // whose cells all hold textClean_ where the flag is 0, unless the rows
-    // were turned by a scroll (then every row counts as written). Dots: a
+    // The written marks. Text, on a tall screen only (the others' 4,000
+    // cells cost less to fill than a mark a write): a flag per screen row
+    // since the last fill, whose cells all hold textClean_ where the flag is
+    // 0, unless the rows were turned by a scroll (then every row counts as
+    // written). Dots: a
     // flag per patch of kPlanarPatchRows x kPlanarPatchWidth (one store per
     // dot, no load), whose dots all hold planarClean_ where it is 0. The
     // 320x200 window: the same patches, 0 where unwritten, and a flag for
@@ -223,7 +229,8 @@ private:
     void clearText(uint16_t cell);
     void clearPlanar(uint8_t attribute);
     void clearLinear();
-    std::vector<Mark> textWritten_;
+    // In the card itself: a writer stores a mark with no pointer to load.
+    std::array<Mark, kMaxTallRows> textWritten_{};
     uint16_t textClean_ = 0x0720;
     bool textTurned_ = false;
     std::array<Mark, (kPlanarHeight / kPlanarPatchRows) * kPlanarPatchColumns> planarWritten_{};
@@ -234,9 +241,11 @@ private:
     std::vector<uint32_t> rowStart_;
     size_t firstRow_ = 0;
     int tallRows_ = 0;
-    std::vector<uint8_t> planar_;
+    // Zeroed by the system, not written, until used: a PC is made for every
+    // run and most runs never enter some of the modes.
+    std::vector<uint8_t, ZeroedAllocator<uint8_t>> planar_;
     // Mutable: a reader of the picture may write the band back into it.
-    mutable std::vector<uint8_t> linear_;
+    mutable std::vector<uint8_t, ZeroedAllocator<uint8_t>> linear_;
     // The scrolling band: bandWidth_ columns from bandLeft_, screen row y at
     // band_ row bandTop_ + y; no band while bandWidth_ is 0.
     static constexpr int kBandRows = 2048;

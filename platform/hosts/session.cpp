@@ -54,16 +54,18 @@ std::string NoWindowLine(const std::string& title, const std::string& why) {
            " runs without a window)";
 }
 
-std::optional<SessionConfig> ConfigFromEnvironment(const std::string& title, uint32_t shownDefaultCps,
-                                                   std::span<const HostEntry> hosts, std::string& error) {
-    SessionConfig config;
-    config.title = title;
+namespace {
+
+// VANTO_HOST, VANTO_MOUSE and (for a program that shows art) VANTO_CPS into
+// `config`.
+bool readValues(SessionConfig& config, std::optional<uint32_t> shownDefaultCps, std::span<const HostEntry> hosts,
+                std::string& error) {
     const HostEntry* host = hosts.empty() ? nullptr : &hosts.front();
     if (const char* value = env("VANTO_HOST")) {
         host = FindHost(hosts, value);
         if (!host) {
             error = "VANTO_HOST must be " + HostNames(hosts) + ", not '" + value + "'";
-            return std::nullopt;
+            return false;
         }
     }
     if (host) {
@@ -78,20 +80,36 @@ std::optional<SessionConfig> ConfigFromEnvironment(const std::string& title, uin
         else if (value == "refusing") config.mouse = DriverState::Refusing;
         else {
             error = "VANTO_MOUSE must be present, none, dead or refusing, not '" + value + "'";
-            return std::nullopt;
+            return false;
         }
     }
-    config.charactersPerSecond = config.host == HostKind::Headless ? 0 : shownDefaultCps;
+    if (!shownDefaultCps) return true;  // a program that shows no art
+    config.charactersPerSecond = config.host == HostKind::Headless ? 0 : *shownDefaultCps;
     if (const char* cps = env("VANTO_CPS")) {
         char* end = nullptr;
         const unsigned long value = std::strtoul(cps, &end, 10);
         if (*end != '\0' || cps[0] == '-' || value > 1000000000ul) {
             error = std::string("VANTO_CPS must be a number of characters per second (0 for no pacing), not '") +
                     cps + "'";
-            return std::nullopt;
+            return false;
         }
         config.charactersPerSecond = static_cast<uint32_t>(value);
     }
+    return true;
+}
+
+}  // namespace
+
+bool EnvironmentValuesSound(std::span<const HostEntry> hosts, std::string& error) {
+    SessionConfig config;
+    return readValues(config, 0, hosts, error);
+}
+
+std::optional<SessionConfig> ConfigFromEnvironment(const std::string& title, std::optional<uint32_t> shownDefaultCps,
+                                                   std::span<const HostEntry> hosts, std::string& error) {
+    SessionConfig config;
+    config.title = title;
+    if (!readValues(config, shownDefaultCps, hosts, error)) return std::nullopt;
     if (const char* script = env("VANTO_SCRIPT")) {
         if (!ReadScriptFile(script, config.script, error)) return std::nullopt;
         config.scriptName = Escaped(script);
@@ -129,8 +147,8 @@ int Session::run(const std::function<void()>& program) {
         ScriptError error{};
         auto parsed = ParseScript(config_.script, error);
         if (!parsed) {
-            ErrorLine("VANTO_SCRIPT " + config_.scriptName + " line " + std::to_string(error.line) + ": " +
-                      error.message);
+            ErrorLine(config_.title + ": VANTO_SCRIPT " + config_.scriptName + " line " + std::to_string(error.line) +
+                      ": " + error.message);
             return 2;
         }
         commands = std::move(*parsed);
@@ -149,6 +167,7 @@ int Session::run(const std::function<void()>& program) {
     services_->dos.directory = config_.directory;
     if (config_.directory.listing) services_->dos.names = *config_.directory.listing;
     services_->observer = config_.observer;
+    services_->program = config_.title;
     machine_->titleSubject = [services = services_.get()] { return services->subject(); };
     machine_->shownArtRecord = [services = services_.get()] { return services->openArtRecord(); };
     ScriptPlayer player(std::move(commands), config_.host == HostKind::Headless, *machine_,

@@ -41,10 +41,15 @@ struct SessionConfig {
 
 // The configuration from VANTO_HOST (one of `hosts`, the first by default),
 // VANTO_SCRIPT, VANTO_MOUSE and VANTO_CPS (`shownDefaultCps` on a host that
-// shows the PC, none headless). On a bad value, `error` tells which variable
+// shows the PC, none headless; nullopt for a program that shows no art,
+// which reads no VANTO_CPS). On a bad value, `error` tells which variable
 // and what it allows.
-std::optional<SessionConfig> ConfigFromEnvironment(const std::string& title, uint32_t shownDefaultCps,
+std::optional<SessionConfig> ConfigFromEnvironment(const std::string& title, std::optional<uint32_t> shownDefaultCps,
                                                    std::span<const HostEntry> hosts, std::string& error);
+// The values of VANTO_HOST, VANTO_MOUSE and VANTO_CPS checked alone, as
+// ConfigFromEnvironment checks them, for a run that takes nothing else of
+// the environment (ansiview's pictures); false with `error` as it says.
+bool EnvironmentValuesSound(std::span<const HostEntry> hosts, std::string& error);
 
 class Session {
 public:
@@ -98,7 +103,7 @@ int RunOnHeadlessPc(const std::function<void()>& program, HeadlessRun run);
 // A desktop program's main() (in platform_desktop, with the window host):
 // configuration from the environment, then run in `directory` (by default
 // the process's working directory).
-int RunMain(const std::string& title, uint32_t windowDefaultCps, const std::function<void()>& program,
+int RunMain(const std::string& title, std::optional<uint32_t> windowDefaultCps, const std::function<void()>& program,
             const CurrentDirectory& directory = {});
 
 }  // namespace platform

@@ -20,6 +20,10 @@ struct CurrentDirectory {
     // listed the directory: many runs in one place are spared listing it
     // each (a name not among them is looked for in the directory again).
     std::shared_ptr<const DosNames> listing;
+    // Whether its text files are read with a LF that follows no CR taken
+    // for a CR, ending the line as on DOS: files of Unix line ends shown as
+    // they were meant (ansiview's --lf). Off, only CR ends a line.
+    bool lfEndsLines = false;
 
     // The drive, or that of the process's working directory.
     const DosDrive& mounted() const;

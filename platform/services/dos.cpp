@@ -7,8 +7,11 @@
 #include <utility>
 
 #include "packs/text/ascii_case.h"
+#include "packs/text/escaped.h"
+#include "platform/devices/never_waits.h"
 #include "platform/services/error_line.h"
 #include "platform/services/halt.h"
+#include "platform/services/run_time_report.h"
 #include "platform/services/running_pc.h"
 
 namespace platform {
@@ -118,11 +121,12 @@ int DosErrorForErrno(int error, bool reading) {
     }
 }
 
+// Ends the program by an exception.
+NEVER_WAITS("platform::RunError*")
 void RunError(int code, uint16_t segment, uint16_t offset) {
     char line[64];
     std::snprintf(line, sizeof line, "Runtime error %d at %04X:%04X", code, segment, offset);
-    ErrorLine(line);
-    Halt(code);
+    EndWithRunTimeReport(line, code);
 }
 
 TextFile::~TextFile() { close(); }
@@ -135,6 +139,10 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
     pos_ = std::exchange(other.pos_, 0);
     count_ = std::exchange(other.count_, 0);
     atEnd_ = std::exchange(other.atEnd_, false);
+    lfEndsLines_ = std::exchange(other.lfEndsLines_, false);
+    lastFilled_ = std::exchange(other.lastFilled_, 0);
+    lfOnly_ = std::exchange(other.lfOnly_, false);
+    telling_ = std::exchange(other.telling_, false);
     return *this;
 }
 
@@ -158,13 +166,31 @@ void TextFile::reset(const std::string& dosName, size_t bufferSize) {
     buffer_.resize(bufferSize);
     pos_ = count_ = 0;
     atEnd_ = false;
-    Services().openArtFile = name;
-    Services().forgetArtRecord();
+    ServiceState& services = Services();
+    lfEndsLines_ = services.dos.directory.lfEndsLines;
+    lastFilled_ = 0;
+    services.openArtFile = name;
+    services.forgetArtRecord();
+    // The first buffer is read at once, to tell the line ends it has.
+    lfOnly_ = false;
+    telling_ = true;
+    fill();
+    services.openArtFileLfOnly = lfOnly_;
+    if (lfOnly_ && services.lfOnlyTold.insert(name).second)
+        ErrorLine(LfOnlyLine(services.program, name, lfEndsLines_));
 }
 
+std::string LfOnlyLine(const std::string& program, const std::string& name, bool lfEndsLines) {
+    return program + ": " + PrintableBytes(name) +
+           (lfEndsLines ? " has LF line ends and no CR: LF ends its lines (--lf)"
+                        : " has LF line ends and no CR: its lines run together, as on DOS (--lf ends them at LF)");
+}
+
+NEVER_WAITS("platform::TextFile::fill*")
 bool TextFile::fill() {
     if (atEnd_ || !file_) return false;
-    const DriveFile::Read got = file_->read(buffer_.data(), buffer_.size());
+    // Room for every LF read to become CR LF.
+    const DriveFile::Read got = file_->read(buffer_.data(), lfEndsLines_ ? buffer_.size() / 2 : buffer_.size());
     if (got.dosError != 0) RunError(got.dosError, kCodeSegment, kReadOffset);
     if (got.count == 0) {
         atEnd_ = true;
@@ -172,7 +198,34 @@ bool TextFile::fill() {
     }
     pos_ = 0;
     count_ = got.count;
+    if (telling_) {
+        telling_ = false;
+        const std::string_view first(reinterpret_cast<const char*>(buffer_.data()), count_);
+        const std::string_view shown = first.substr(0, first.find('\x1a'));
+        // Text, as git tells it (no NUL byte), with LF and not one CR.
+        lfOnly_ = shown.find('\n') != std::string_view::npos && shown.find('\r') == std::string_view::npos &&
+                  shown.find('\0') == std::string_view::npos;
+    }
+    const uint8_t before = lastFilled_;
+    lastFilled_ = buffer_[count_ - 1];
+    if (lfEndsLines_) endLinesAtLf(before);
     return true;
+}
+
+void TextFile::endLinesAtLf(uint8_t before) {
+    // A LF after no CR is read as CR LF, the line end of DOS's files; one
+    // after a CR is one already. Made from the back, in place.
+    const auto lone = [&](size_t i) { return buffer_[i] == 10 && (i == 0 ? before : buffer_[i - 1]) != 13; };
+    size_t added = 0;
+    for (size_t i = 0; i < count_; ++i) added += lone(i);
+    if (added == 0) return;
+    size_t to = count_ + added;
+    for (size_t i = count_; i-- > 0;) {
+        const bool crFirst = lone(i);
+        buffer_[--to] = buffer_[i];
+        if (crFirst) buffer_[--to] = 13;
+    }
+    count_ += added;
 }
 
 void TextFile::close() {
@@ -181,6 +234,7 @@ void TextFile::close() {
         // The file may outlive its run (a viewer state kept to the end).
         if (ServiceState* services = detail::runningPc.services) {
             services->openArtFile.clear();
+            services->openArtFileLfOnly = false;
             services->forgetArtRecord();
         }
     }

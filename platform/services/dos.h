@@ -69,6 +69,10 @@ int DosErrorForErrno(int error, bool reading);
 // At the physical end read() gives 26 for ever; eof() is true there and when
 // the next character is 26. A failure to open or read ends the program with
 // the run-time error report.
+// The line that tells of an art file `name` with LF line ends and no CR,
+// with `program`'s name: as DOS shows it, or with LF ending its lines.
+std::string LfOnlyLine(const std::string& program, const std::string& name, bool lfEndsLines);
+
 class TextFile {
 public:
     TextFile() = default;
@@ -158,14 +162,24 @@ public:
     }
     void close();
     bool isOpen() const { return file_ != nullptr; }
+    // Whether the file's first buffer (up to a SUB) is text (no NUL byte)
+    // with LF line ends and not one CR: lines that run together as DOS shows
+    // them, unless the directory takes LF as a line end.
+    bool lfOnly() const { return lfOnly_; }
 
 private:
     bool fill();  // false at the physical end
+    // The buffer's LFs that follow no CR (`before`: the byte before it) made CR LF.
+    void endLinesAtLf(uint8_t before);
 
     std::unique_ptr<DriveFile> file_;  // of the current directory's drive
     std::vector<uint8_t> buffer_;
     size_t pos_ = 0, count_ = 0;
     bool atEnd_ = false;
+    bool lfEndsLines_ = false;   // the directory's CurrentDirectory::lfEndsLines
+    uint8_t lastFilled_ = 0;     // the last byte of the file put in the buffer
+    bool lfOnly_ = false;
+    bool telling_ = false;  // the first fill tells lfOnly_
 };
 
 }  // namespace platform

@@ -145,6 +145,10 @@ std::string ListingOrderKey(std::string_view name) {
 }
 
 DosNames::DosNames(std::vector<std::string> names) {
+    auto data = std::make_shared<Data>();
+    std::vector<Entry>& entries = data->entries;
+    auto& byDosName = data->byDosName;
+    auto& byRealName = data->byRealName;
     // Sorted by their keys, each made once into one string of them all (so
     // that what the sort moves is a few words), and each name moved once.
     struct Keyed {
@@ -171,22 +175,22 @@ DosNames::DosNames(std::vector<std::string> names) {
     });
     sorted.erase(std::unique(sorted.begin(), sorted.end(), [](const Keyed& a, const Keyed& b) { return a.name == b.name; }),
                  sorted.end());
-    entries_.resize(sorted.size());
-    for (size_t i = 0; i < sorted.size(); ++i) entries_[i].realName = std::move(names[sorted[i].index]);
+    entries.resize(sorted.size());
+    for (size_t i = 0; i < sorted.size(); ++i) entries[i].realName = std::move(names[sorted[i].index]);
     sorted.clear();
     names.clear();
     std::unordered_set<std::string> taken;
-    taken.reserve(entries_.size());
+    taken.reserve(entries.size());
     // 8.3 names first, so that no alias takes the name of a file that has it.
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        if (!IsDosName(entries_[i].realName)) continue;
-        std::string name = upperCase(entries_[i].realName);
-        if (taken.insert(name).second) entries_[i].dosName = std::move(name);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!IsDosName(entries[i].realName)) continue;
+        std::string name = upperCase(entries[i].realName);
+        if (taken.insert(name).second) entries[i].dosName = std::move(name);
     }
     // The next N to try for each base and extension: a folder of a thousand
     // names of one stem takes a thousand steps, not half a million.
     std::unordered_map<std::string, unsigned> nextNumber;
-    for (Entry& entry : entries_) {
+    for (Entry& entry : entries) {
         if (!entry.dosName.empty()) continue;
         const auto [base, ext] = aliasParts(entry.realName);
         unsigned& n = nextNumber.try_emplace(base + ext, 1).first->second;
@@ -200,22 +204,25 @@ DosNames::DosNames(std::vector<std::string> names) {
             }
         }
     }
-    byDosName_.reserve(entries_.size());
-    byRealName_.reserve(entries_.size());
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        byDosName_.emplace(entries_[i].dosName, i);
-        byRealName_.emplace(entries_[i].realName, i);
+    byDosName.reserve(entries.size());
+    byRealName.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        byDosName.emplace(entries[i].dosName, i);
+        byRealName.emplace(entries[i].realName, i);
     }
+    data_ = std::move(data);
 }
 
 const std::string* DosNames::realName(std::string_view dosName) const {
-    const auto found = byDosName_.find(upperCase(dosName));
-    return found == byDosName_.end() ? nullptr : &entries_[found->second].realName;
+    if (!data_) return nullptr;
+    const auto found = data_->byDosName.find(upperCase(dosName));
+    return found == data_->byDosName.end() ? nullptr : &data_->entries[found->second].realName;
 }
 
 const std::string* DosNames::dosName(std::string_view realName) const {
-    const auto found = byRealName_.find(std::string(realName));
-    return found == byRealName_.end() ? nullptr : &entries_[found->second].dosName;
+    if (!data_) return nullptr;
+    const auto found = data_->byRealName.find(std::string(realName));
+    return found == data_->byRealName.end() ? nullptr : &data_->entries[found->second].dosName;
 }
 
 }  // namespace platform

@@ -17,6 +17,7 @@
 // gives every file the same name.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -36,15 +37,21 @@ public:
     explicit DosNames(std::vector<std::string> names);
 
     // Every file, in listing order.
-    const std::vector<Entry>& entries() const { return entries_; }
+    const std::vector<Entry>& entries() const { return data_ ? data_->entries : kNoEntries; }
     // The real name of a DOS name (letter case ignored), null when none.
     const std::string* realName(std::string_view dosName) const;
     // The DOS name of a real name, null when the directory has no such file.
     const std::string* dosName(std::string_view realName) const;
 
 private:
-    std::vector<Entry> entries_;
-    std::unordered_map<std::string, size_t> byDosName_, byRealName_;
+    // Shared by the copies, which never change it: a listing is handed to
+    // every program that starts from it (one a file of a contact sheet).
+    struct Data {
+        std::vector<Entry> entries;
+        std::unordered_map<std::string, size_t> byDosName, byRealName;
+    };
+    static inline const std::vector<Entry> kNoEntries;
+    std::shared_ptr<const Data> data_;
 };
 
 // Whether `name` is an 8.3 name as it stands, letter case aside.

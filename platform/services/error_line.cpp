@@ -7,7 +7,8 @@ namespace platform {
 
 namespace {
 
-std::function<void(const std::string&)> errorSink;
+// Each thread's program has its own standard error.
+thread_local std::function<void(const std::string&)> errorSink;
 
 }  // namespace
 

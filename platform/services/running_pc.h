@@ -1,6 +1,8 @@
 // The PC of the running session: its machine and the services' state, which
-// every service reaches here. Inline: the viewer's per-character loop reads
-// them for every character.
+// every service reaches here. One a thread: threads of one process run PCs
+// of their own side by side. Inline, and two plain pointers (no thread-local
+// initialisation to check): the viewer's per-character loop reads them for
+// every character.
 #pragma once
 
 #include "platform/devices/machine.h"
@@ -13,14 +15,14 @@ struct RunningPc {
     Machine* machine = nullptr;
     ServiceState* services = nullptr;
 };
-inline RunningPc runningPc;
+inline thread_local RunningPc runningPc;
 }  // namespace detail
 
 inline Machine& Pc() { return *detail::runningPc.machine; }
 inline ServiceState& Services() { return *detail::runningPc.services; }
 
-// Makes a machine and its services' state the running PC for the scope's
-// lifetime; the one before is running again after it.
+// Makes a machine and its services' state this thread's running PC for the
+// scope's lifetime; the one before is running again after it.
 class RunningPcScope {
 public:
     RunningPcScope(Machine& machine, ServiceState& services) : before_(detail::runningPc) {

@@ -15,7 +15,10 @@ std::string ServiceState::subject() const {
     if (!openArtFile.empty()) {
         const std::optional<SauceRecord>& record = openArtRecord();
         const std::string credit = record ? SauceCredit(*record) : "";
-        return credit.empty() ? openArtFile : openArtFile + " \u2014 " + credit;
+        const std::string shown = credit.empty() ? openArtFile : openArtFile + " \u2014 " + credit;
+        if (!openArtFileLfOnly) return shown;
+        return shown + (dos.directory.lfEndsLines ? " (LF line ends, --lf)"
+                                                  : " (LF line ends run together: --lf ends lines at LF)");
     }
     if (!searchedFolder) return "";
     return dos.directory.mounted().label();

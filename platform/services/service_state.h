@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "packs/sauce_record.h"
@@ -64,6 +65,12 @@ struct ServiceState {
     // searched it for files.
     std::string openArtFile;
     bool searchedFolder = false;
+    // Whether the open art file has LF line ends and no CR (TextFile::lfOnly),
+    // which the title says; the files that standard error was told so of.
+    bool openArtFileLfOnly = false;
+    std::set<std::string> lfOnlyTold;
+    // The program's name, for the services' own lines on standard error.
+    std::string program;
     // The file it reads with the credit of its SAUCE record when it has one
     // (LOGO.ANS — "Morning" by artist / group, 1996), the folder it lists
     // (its own name, or the pack's label), or "" for nothing in particular.

@@ -166,7 +166,7 @@ TEST(ArtPackView, AFileNamedOnTheCommandLineIsHighlightedInTheListOfItsExtension
                           Case{"README~1.MAR", 1, 0, "MAR"}}) {
         const RunResult result = RunHeadless([&] { ansiview::AnsiviewMainOn(c.name); }, "key Esc\n");
         EXPECT_EQ(result.status, 0) << c.name;
-        const auto& S = ansiview::ViewerState;
+        const auto& S = ansiview::ViewerState();
         EXPECT_EQ(S.Extension, c.extension) << c.name;
         EXPECT_EQ(S.TopIndex, c.top) << c.name;
         EXPECT_EQ(S.CursorCell, c.cell) << c.name;

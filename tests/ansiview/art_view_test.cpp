@@ -456,3 +456,34 @@ TEST(Viewing, AFileThatMayNotBeReadEndsWithRuntimeError5) {
     EXPECT_EQ(run.status, 5);
     EXPECT_EQ(run.stderrText.rfind("Runtime error 5 at ", 0), 0u) << run.stderrText;
 }
+
+TEST(TextView, LfEndsLinesOnlyWhenTheDirectorySaysSoAndLfOnlyFilesAreToldOfOnce) {
+    struct Case {
+        const char* what;
+        std::string art;
+        bool lfEndsLines;
+        std::vector<std::string> rows;  // rows 2.. of the screen
+    };
+    const Case cases[] = {
+        {"LF only, as on DOS: run together", "one\ntwo\n", false, {"onetwo", ""}},
+        {"LF only, LF ending lines", "one\ntwo\n", true, {"one", "two", ""}},
+        {"an empty line between", "one\n\ntwo", true, {"one", "", "two"}},
+        {"CR LF: the LF after a CR does nothing", "one\r\ntwo\r\n", true, {"one", "two", ""}},
+        {"CR alone still ends a line", "one\rtwo\n", true, {"one", "two", ""}},
+        {"a NUL byte: no text, nothing said", std::string("one\ntwo\0\n", 9), false, {}},
+    };
+    for (const Case& c : cases) {
+        RunOptions options;
+        options.directory.lfEndsLines = c.lfEndsLines;
+        // Shown twice: standard error is told once.
+        const RunResult run = View(c.art, Text25, "key Enter\nshot view\nkey Esc\nkey Enter\nkey Esc\nkey Esc\n", options);
+        const Snapshot s = Shot(run);
+        for (size_t i = 0; i < c.rows.size(); ++i) EXPECT_EQ(Row(s, 2 + static_cast<int>(i)), c.rows[i]) << c.what;
+        const bool lfOnly = c.art.find('\r') == std::string::npos && c.art.find('\0') == std::string::npos;
+        const std::string told = lfOnly ? std::string("test: A.ANS has LF line ends and no CR: ") +
+                                              (c.lfEndsLines ? "LF ends its lines (--lf)\n"
+                                                             : "its lines run together, as on DOS (--lf ends them at LF)\n")
+                                        : "";
+        EXPECT_EQ(run.stderrText, told) << c.what;
+    }
+}

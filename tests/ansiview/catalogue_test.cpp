@@ -33,11 +33,11 @@ std::string Name(int i) {
 void SetUpGrid(int names, int top, int cell) {
     ansiview::ResetViewerState();
     InitGraph(VGA, VGAHi, "");
-    for (int i = 1; i <= names; ++i) ViewerState.FileList[i] = Name(i);
-    ViewerState.FileCount = static_cast<int16_t>(names);
-    ViewerState.TopIndex = static_cast<int16_t>(top);
-    ViewerState.CursorCell = ViewerState.PreviousCell = static_cast<int16_t>(cell);
-    ViewerState.WorkPalette[8] = {37, 37, 37};
+    for (int i = 1; i <= names; ++i) ViewerState().FileList[i] = Name(i);
+    ViewerState().FileCount = static_cast<int16_t>(names);
+    ViewerState().TopIndex = static_cast<int16_t>(top);
+    ViewerState().CursorCell = ViewerState().PreviousCell = static_cast<int16_t>(cell);
+    ViewerState().WorkPalette[8] = {37, 37, 37};
 }
 
 // Name position of a grid cell.
@@ -99,9 +99,9 @@ TEST(MoveSelection, FollowsTheGridRules) {
                 Machine& pc = Pc();
                 const uint64_t drawn = pc.video.serial();
                 ansiview::MoveSelection(m.code);
-                EXPECT_EQ(ViewerState.TopIndex, m.top2);
-                EXPECT_EQ(ViewerState.CursorCell, m.cell2);
-                EXPECT_EQ(ViewerState.PreviousCell, m.cell2);
+                EXPECT_EQ(ViewerState().TopIndex, m.top2);
+                EXPECT_EQ(ViewerState().CursorCell, m.cell2);
+                EXPECT_EQ(ViewerState().PreviousCell, m.cell2);
                 switch (m.effect) {
                     case Move::Nothing:
                         EXPECT_EQ(pc.video.serial(), drawn) << "nothing drawn";
@@ -117,7 +117,7 @@ TEST(MoveSelection, FollowsTheGridRules) {
                         break;
                 }
                 if (m.names > 0) {
-                    EXPECT_LE(ViewerState.TopIndex + ViewerState.CursorCell, ViewerState.FileCount);
+                    EXPECT_LE(ViewerState().TopIndex + ViewerState().CursorCell, ViewerState().FileCount);
                 }
             },
             "", options);
@@ -154,11 +154,11 @@ TEST(GridClick, HighlightsOnTheFirstClickAndOpensOnTheSecond) {
         const auto result = RunHeadless(
             [&] {
                 SetUpGrid(c.names, 1, c.previous);
-                ViewerState.LastChar = 1;
+                ViewerState().LastChar = 1;
                 ansiview::GridClick(static_cast<int16_t>(c.x), static_cast<int16_t>(c.y));
-                EXPECT_EQ(ViewerState.CursorCell, c.cell);
-                EXPECT_EQ(ViewerState.PreviousCell, c.cell);
-                EXPECT_EQ(ViewerState.LastChar, c.opens ? 13 : 1);
+                EXPECT_EQ(ViewerState().CursorCell, c.cell);
+                EXPECT_EQ(ViewerState().PreviousCell, c.cell);
+                EXPECT_EQ(ViewerState().LastChar, c.opens ? 13 : 1);
             },
             "");
         EXPECT_EQ(result.status, 0) << result.stderrText;
@@ -203,31 +203,31 @@ TEST(BuildFileList, ListsMatchingDosNamesAndEndsWithAnEmptyEntry) {
     RunHeadless(
         [] {
             ansiview::ResetViewerState();
-            ViewerState.TopIndex = 21;
-            ViewerState.CursorCell = 5;
+            ViewerState().TopIndex = 21;
+            ViewerState().CursorCell = 5;
             ansiview::ClearFileList();
             ansiview::BuildFileList("Ans");
-            EXPECT_EQ(ViewerState.FileCount, 3);
-            EXPECT_EQ(ViewerState.FileList[1], "A.ANS");
-            EXPECT_EQ(ViewerState.FileList[2], "A_NAME~1.ANS");
-            EXPECT_EQ(ViewerState.FileList[3], "B.ANS");
-            EXPECT_EQ(ViewerState.FileList[4], "");
-            EXPECT_EQ(ViewerState.TopIndex, 1);
-            EXPECT_EQ(ViewerState.CursorCell, 0);
+            EXPECT_EQ(ViewerState().FileCount, 3);
+            EXPECT_EQ(ViewerState().FileList[1], "A.ANS");
+            EXPECT_EQ(ViewerState().FileList[2], "A_NAME~1.ANS");
+            EXPECT_EQ(ViewerState().FileList[3], "B.ANS");
+            EXPECT_EQ(ViewerState().FileList[4], "");
+            EXPECT_EQ(ViewerState().TopIndex, 1);
+            EXPECT_EQ(ViewerState().CursorCell, 0);
 
             // A rebuild for another extension leaves nothing of the old list.
-            ViewerState.Extension = "LIT";
+            ViewerState().Extension = "LIT";
             InitGraph(VGA, VGAHi, "");
             ansiview::RebuildList();
-            EXPECT_EQ(ViewerState.FileCount, 1);
-            EXPECT_EQ(ViewerState.FileList[1], "X.LIT");
-            EXPECT_EQ(ViewerState.FileList[2], "");
-            EXPECT_EQ(ViewerState.FileList[3], "");
+            EXPECT_EQ(ViewerState().FileCount, 1);
+            EXPECT_EQ(ViewerState().FileList[1], "X.LIT");
+            EXPECT_EQ(ViewerState().FileList[2], "");
+            EXPECT_EQ(ViewerState().FileList[3], "");
 
             ansiview::ClearFileList();
             ansiview::BuildFileList("TXT2");
-            EXPECT_EQ(ViewerState.FileCount, 0);
-            EXPECT_EQ(ViewerState.FileList[1], "");
+            EXPECT_EQ(ViewerState().FileCount, 0);
+            EXPECT_EQ(ViewerState().FileList[1], "");
         },
         "");
 }
@@ -244,12 +244,12 @@ TEST(BuildFileList, KeepsTheFirst2000AndCellsBeyondShowNothing) {
             SetUpGrid(0, 1, 0);
             ansiview::ClearFileList();
             ansiview::BuildFileList("ANS");
-            EXPECT_EQ(ViewerState.FileCount, 2000);
-            EXPECT_EQ(ViewerState.FileList[2000], "N2000.ANS");
-            EXPECT_EQ(ViewerState.FileList[2001], "") << "nothing written beyond the list";
+            EXPECT_EQ(ViewerState().FileCount, 2000);
+            EXPECT_EQ(ViewerState().FileList[2000], "N2000.ANS");
+            EXPECT_EQ(ViewerState().FileList[2001], "") << "nothing written beyond the list";
 
             // The last view: its third column lies beyond entry 2000.
-            ViewerState.TopIndex = 1981;
+            ViewerState().TopIndex = 1981;
             ansiview::DrawFileGrid(180, 260, 1981, 30);
             int second = 0, third = 0;
             for (int y = 264; y < 366; ++y)
@@ -258,9 +258,9 @@ TEST(BuildFileList, KeepsTheFirst2000AndCellsBeyondShowNothing) {
             EXPECT_GT(second, 0) << "entries 1991..2000";
             EXPECT_EQ(third, 0) << "cells beyond entry 2000";
             // The right arrow from the last name does nothing.
-            ViewerState.CursorCell = ViewerState.PreviousCell = 19;
+            ViewerState().CursorCell = ViewerState().PreviousCell = 19;
             ansiview::MoveSelection(kRight);
-            EXPECT_EQ(ViewerState.CursorCell, 19);
+            EXPECT_EQ(ViewerState().CursorCell, 19);
         },
         "");
 }
@@ -290,7 +290,7 @@ TEST(DrawFileGrid, ShowsTheFirstTwelveCharactersOfALongName) {
         RunHeadless(
             [&] {
                 SetUpGrid(1, 1, 0);
-                ViewerState.FileList[1] = name;
+                ViewerState().FileList[1] = name;
                 ansiview::DrawFileGrid(180, 260, 1, 30);
                 for (int y = 262; y < 276; ++y)
                     for (int x = 180; x < 300; ++x)

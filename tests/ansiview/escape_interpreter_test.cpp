@@ -44,7 +44,7 @@ struct Outcome {
 // In a running session: the file `name` read from `start` as a viewing loop
 // would, every ESC handed to the interpreter; the state it leaves.
 State InterpretFile(const std::string& name, const State& start) {
-    ansiview::ViewerStateRecord& s = ViewerState;
+    ansiview::ViewerStateRecord& s = ViewerState();
     s.CursorX = static_cast<int16_t>(start.x);
     s.CursorY = static_cast<int16_t>(start.y);
     s.Foreground = static_cast<uint8_t>(start.fg);
@@ -68,7 +68,7 @@ Outcome Interpret(const std::string& art, State start = {}, bool graphics = fals
     const auto result = RunHeadless(
         [&] {
             ansiview::ResetViewerState();
-            ansiview::ViewerStateRecord& s = ViewerState;
+            ansiview::ViewerStateRecord& s = ViewerState();
             s.GraphicsView = graphics;
             if (graphics) {
                 InitGraph(9, 2, "");

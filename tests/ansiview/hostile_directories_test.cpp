@@ -33,7 +33,7 @@ Listing OpenFirst() {
     Listing listing{};
     auto result = RunHeadless(ansiview::AnsiviewMain, "key Enter\nshot view\nkey x\nkey Esc\n");
     listing.status = result.status;
-    for (int i = 1; i <= ViewerState.FileCount; ++i) listing.names.push_back(ViewerState.FileList[i]);
+    for (int i = 1; i <= ViewerState().FileCount; ++i) listing.names.push_back(ViewerState().FileList[i]);
     if (result.shots.count("view")) listing.firstCharacter = result.shots.at("view").text[80] & 0xFF;
     return listing;
 }
@@ -108,7 +108,7 @@ TEST(HostileDirectories, EveryNameIsListedAsADosNameUnderWhichItOpensWithItsOwnN
                                           options);
                 EXPECT_EQ(result.status, 0);
                 std::vector<std::string> listed, expected;
-                for (int i = 1; i <= ViewerState.FileCount; ++i) listed.push_back(ViewerState.FileList[i]);
+                for (int i = 1; i <= ViewerState().FileCount; ++i) listed.push_back(ViewerState().FileList[i]);
                 for (const Listed& l : c.list) expected.push_back(l.dosName);
                 EXPECT_EQ(listed, expected);
                 ASSERT_TRUE(result.shots.count("view"));

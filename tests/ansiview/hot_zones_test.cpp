@@ -42,8 +42,8 @@ Outcome RunMenu(const std::string& script, RunOptions options = {}) {
     ScratchDirectory dir;
     for (int i = 1; i <= 25; ++i) dir.write("F" + std::to_string(100 + i).substr(1) + ".ANS", "x");
     auto result = RunHeadless(ansiview::AnsiviewMain, script + "shot settle\nshot end\n", options);
-    Outcome o{result.status, ViewerState.ScreenMode, ViewerState.Extension, ViewerState.TopIndex,
-              ViewerState.CursorCell, ViewerState.PreviousCell, -1, {}};
+    Outcome o{result.status, ViewerState().ScreenMode, ViewerState().Extension, ViewerState().TopIndex,
+              ViewerState().CursorCell, ViewerState().PreviousCell, -1, {}};
     if (result.shots.count("view")) o.viewMode = result.shots.at("view").mode;
     if (result.shots.count("end")) o.screen = result.shots.at("end").planar;
     return o;
@@ -122,7 +122,7 @@ TEST(HotZones, AZoneActsOnceWhenTheButtonIsReleasedWherePressed) {
     EXPECT_EQ(field("held"), field("before")) << "nothing while the button is down";
     EXPECT_EQ(field("moved"), field("before"));
     EXPECT_NE(field("after"), field("before"));
-    EXPECT_EQ(ViewerState.ScreenMode, 2) << "one step, not one per poll";
+    EXPECT_EQ(ViewerState().ScreenMode, 2) << "one step, not one per poll";
 }
 
 TEST(HotZones, APressMadeWhileAFileIsShownIsNotActedOnByTheMenu) {

@@ -258,8 +258,8 @@ TEST(Overview, TheMenuComesBackInTheSameModeAndFile) {
     EXPECT_EQ(run.result.status, 0);
     ASSERT_TRUE(run.result.shots.count("menu"));
     EXPECT_EQ(run.result.shots.at("menu").mode, static_cast<int>(VideoMode::Planar640x480));
-    EXPECT_EQ(ansiview::ViewerState.ScreenMode, 4);
-    EXPECT_TRUE(ansiview::ViewerState.OverviewView);
+    EXPECT_EQ(ansiview::ViewerState().ScreenMode, 4);
+    EXPECT_TRUE(ansiview::ViewerState().OverviewView);
 }
 
 TEST(Overview, AFileGoneSinceTheListWasBuiltEndsWithTheRunTimeErrorAndTheMenuLeftAsItWas) {

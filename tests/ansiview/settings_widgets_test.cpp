@@ -55,12 +55,12 @@ TEST(ScreenModeSelector, SSteps1234AndBackTo1LoadingEachRow) {
                                   (presses ? "key" + Repeat(letter, presses) + "\n" : "") + "shot menu\n");
         ASSERT_EQ(result.status, 124);
         const Row& row = rows[presses];
-        EXPECT_EQ(ViewerState.ScreenMode, row.mode);
-        EXPECT_EQ(ViewerState.TallText, row.tall);
-        EXPECT_EQ(ViewerState.GraphicsView, row.graphics);
-        EXPECT_EQ(ViewerState.OverviewView, row.overview);
-        EXPECT_EQ(ViewerState.ViewDriver, row.driver);
-        EXPECT_EQ(ViewerState.ViewDriverMode, row.driverMode);
+        EXPECT_EQ(ViewerState().ScreenMode, row.mode);
+        EXPECT_EQ(ViewerState().TallText, row.tall);
+        EXPECT_EQ(ViewerState().GraphicsView, row.graphics);
+        EXPECT_EQ(ViewerState().OverviewView, row.overview);
+        EXPECT_EQ(ViewerState().ViewDriver, row.driver);
+        EXPECT_EQ(ViewerState().ViewDriverMode, row.driverMode);
         fields.push_back(result.shots.at("menu"));
     }
     for (int i = 0; i < 4; ++i)
@@ -108,8 +108,8 @@ TEST(ExtensionField, KeySequences) {
         SCOPED_TRACE(c.keys);
         auto result = RunHeadless(ansiview::AnsiviewMain, std::string("key E ") + c.keys + "\nshot menu\n");
         EXPECT_EQ(result.status, 124);
-        EXPECT_EQ(ViewerState.Extension, c.extension);
-        EXPECT_EQ(ViewerState.LastChar, 13);
+        EXPECT_EQ(ViewerState().Extension, c.extension);
+        EXPECT_EQ(ViewerState().LastChar, 13);
     }
 }
 
@@ -165,8 +165,8 @@ TEST(ExtensionField, TheListFollowsTheExtensionWithTheSearchsWildcards) {
         auto result = RunHeadless(ansiview::AnsiviewMain, std::string("key E ") + c.keys + "\nshot menu\n");
         EXPECT_EQ(result.status, 124);
         std::vector<std::string> listed;
-        for (int i = 1; !ViewerState.FileList[i].empty(); ++i) listed.push_back(ViewerState.FileList[i]);
+        for (int i = 1; !ViewerState().FileList[i].empty(); ++i) listed.push_back(ViewerState().FileList[i]);
         EXPECT_EQ(listed, c.names);
-        EXPECT_EQ(ViewerState.FileCount, static_cast<int>(c.names.size()));
+        EXPECT_EQ(ViewerState().FileCount, static_cast<int>(c.names.size()));
     }
 }

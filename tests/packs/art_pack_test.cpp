@@ -167,6 +167,18 @@ TEST(ArtPack, HostileOrBrokenArchivesAreRefusedWithAReason) {
          ArtPack::Outcome::Refused, "corrupt archive: its central directory is not where"},
         {"members but an empty directory", kTwoMemberZip + std::string("struct.pack_into(\"<HHI\", d, e + 8, 0, 0, 0)\n") + kWritePack,
          ArtPack::Outcome::Refused, "corrupt archive: its central directory is not where"},
+        // Nothing left to show: refused in one line, naming the first left out.
+        {"every member encrypted",
+         "import os\nopen(\"A.ANS\", \"w\").write(\"a\")\nopen(\"B.ANS\", \"w\").write(\"b\")\n"
+         "os.system(\"rm -f pack.zip && zip -q -P secret pack.zip A.ANS B.ANS\")",
+         ArtPack::Outcome::Refused, "all its 2 members are left out; the first, A.ANS: it is encrypted"},
+        {"its one member's path unsafe",
+         "z = zipfile.ZipFile(\"pack.zip\", \"w\")\nz.writestr(\"../UP.ANS\", \"u\")\nz.close()",
+         ArtPack::Outcome::Refused, "its one member is left out: ../UP.ANS: its path leads out of the archive"},
+        {"a 7z whose listing is encrypted",
+         "import os\nopen(\"A.ANS\", \"w\").write(\"a\")\n"
+         "os.system(\"rm -f pack.zip && 7z a -t7z -psecret -mhe=on pack.zip A.ANS > /dev/null\")",
+         ArtPack::Outcome::Refused, "encrypted: its listing is locked with a password"},
         {"plain art", "open(\"pack.zip\", \"wb\").write(b\"\\x1b[0;1;33mHello\\r\\n\\x1a\")",
          ArtPack::Outcome::NotArchive, ""},
         {"an empty file", "open(\"pack.zip\", \"wb\").close()", ArtPack::Outcome::NotArchive, ""},

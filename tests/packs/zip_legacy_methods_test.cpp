@@ -148,7 +148,8 @@ TEST(LegacyZipMethods, ShrunkCodesAtTheEdgesOfPartialClearingReadAsUnzipReadsThe
         ZipMember member = probe;
         member.data = reference;
         member.sizeChange = unzipReads ? 0 : 10;
-        WriteFile("pack.zip", ZipArchive({member}));
+        // A sound member beside it, so that the pack opens when it is left out.
+        WriteFile("pack.zip", ZipArchive({member, Compressed("OK.ANS", 0, 0, "ok")}));
         const ArtPack::Result r = ArtPack::Open("pack.zip");
         ASSERT_EQ(r.outcome, ArtPack::Outcome::Opened) << k.what << ": " << r.error;
         if (unzipReads) {
@@ -228,7 +229,8 @@ TEST(LegacyZipMethods, ImplodedStreamsAtTheEdgesReadAsUnzipReadsThem) {
         ASSERT_EQ(unzipReads, k.read) << k.what;
         ZipMember member = probe;
         if (unzipReads) member.data = CommandOutput("unzip -p pack.zip 2>/dev/null");
-        WriteFile("pack.zip", ZipArchive({member}));
+        // A sound member beside it, so that the pack opens when it is left out.
+        WriteFile("pack.zip", ZipArchive({member, Compressed("OK.ANS", 0, 0, "ok")}));
         const ArtPack::Result r = ArtPack::Open("pack.zip");
         ASSERT_EQ(r.outcome, ArtPack::Outcome::Opened) << k.what << ": " << r.error;
         if (unzipReads) {

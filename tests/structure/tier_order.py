@@ -15,11 +15,11 @@ the longest folder that holds it. Checked:
   but reaches through one it may (a program using the video card's type
   through a service's header): what it needs gets a name in a folder it may
   include;
-- links: the build's libraries and programs, read from CMake's file API
-  (BUILD_DIR/.cmake/api/v1, asked for by tests/CMakeLists.txt), link only
-  folders their own folders may use, directly or through those (folders built
-  into one library count as one); no source is compiled into two of them, and
-  every folder the build compiles is in the list;
+- links: the build's libraries and programs, read from CMake's file API (the
+  sources configured again with BUILD_DIR's options, into a folder of its
+  own), link only folders their own folders may use, directly or through
+  those (folders built into one library count as one); no source is compiled
+  into two of them, and every folder the build compiles is in the list;
 - the README's drawing of the tiers is what --draw draws.
 
 A new folder gets an entry here, after those it uses; that is all.
@@ -61,8 +61,12 @@ TIERS = [
     ("ansiview/pictures", ["ansiview", "platform/hosts/desktop", "platform/hosts/window", "platform/hosts",
                            "platform/hosts/png", "platform/hosts/pure", "platform/services", "platform/devices",
                            "packs/desktop", "packs/zlib"] + PACKS),
+    # Its web sites stand on the pictures.
+    ("ansiview/site", ["ansiview/pictures", "ansiview", "platform/hosts/desktop", "platform/hosts/window",
+                       "platform/hosts", "platform/hosts/png", "platform/hosts/pure", "platform/services",
+                       "platform/devices", "packs/desktop", "packs/zlib"] + PACKS),
     # The programs' entries, on the desktop and in the page.
-    ("ansiview/main.cpp", ["ansiview/pictures", "ansiview", "platform/hosts/desktop", "platform/hosts",
+    ("ansiview/main.cpp", ["ansiview/site", "ansiview/pictures", "ansiview", "platform/hosts/desktop", "platform/hosts",
                            "platform/services"] + PACKS),
     ("joinform/main.cpp", ["joinform", "joinform/lib", "platform/hosts/desktop", "platform/hosts",
                            "platform/services"] + PACKS),

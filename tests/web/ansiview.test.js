@@ -150,6 +150,20 @@ describe('ansiview in the page', () => {
     await page.close();
   });
 
+  test('?lf=1 ends art lines at LF as --lf does, and the console says the file has LF line ends', async () => {
+    const art = 'one\ntwo\n\nthree\n';
+    const script = 'key Enter\nshot lf\n';
+    const headless = t.runHeadless('ansiview', script + 'key Esc\nkey Esc\n', {...t.sampleArt(), 'A.ANS': art}, ['--lf']);
+    const page = await t.openProgram(run.browser, run.server.url, 'ansiview', '&lf=1&cps=0');
+    await page.evaluate((bytes) => Module.FS.writeFile('/art/A.ANS', bytes), art);
+    const shots = await t.play(page, 'key a\n' + script);  // listed again, A.ANS first
+    assert.equal(await t.comparePngs(page, shots.lf, headless.shots.lf), null);
+    assert.match(await page.$eval('#console', (e) => e.textContent),
+      /A\.ANS has LF line ends and no CR: LF ends its lines \(--lf\)/);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
   test('a file gone before it is opened ends the run with the run-time report', async () => {
     const page = await t.openProgram(run.browser, run.server.url, 'ansiview');
     await page.evaluate(() => Module.FS.unlink('/art/BARS.ANS'));  // the first in the list

@@ -75,15 +75,25 @@ PY
   helpers+=($!)
 }
 # An X server of this script's own; its DISPLAY in $display, its pid in $server.
+# A number from 300 on (as tests/window/own_display.sh takes them): a server
+# that finds its number taken ends at once, and the next is tried.
 own_server() {
-  rm -f "$work/display"
-  # No reset when the last client leaves: the clients that gave up on the
-  # stopped server leave all at once when it goes on.
-  Xvfb -displayfd 3 -screen 0 1400x1100x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-  server=$!
+  local number tries
+  for number in $(seq 300 999); do
+    [ -e "/tmp/.X$number-lock" ] && continue
+    : > "$work/display"
+    # No reset when the last client leaves: the clients that gave up on the
+    # stopped server leave all at once when it goes on.
+    Xvfb ":$number" -displayfd 3 -screen 0 1400x1100x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
+    server=$!
+    tries=0
+    until [ -s "$work/display" ] || ! kill -0 "$server" 2>/dev/null || [ $tries -ge 100 ]; do
+      sleep 0.1; tries=$((tries + 1))
+    done
+    [ -s "$work/display" ] && break
+    kill "$server" 2>/dev/null; wait "$server" 2>/dev/null
+  done
   helpers+=($server)
-  local tries=0
-  until [ -s "$work/display" ] || [ $tries -ge 100 ]; do sleep 0.1; tries=$((tries + 1)); done
   display=:$(cat "$work/display")
 }
 # Starts `$bin/ansiview` on DISPLAY $1 with the rest as its environment; pid in $pid.

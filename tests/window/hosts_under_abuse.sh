@@ -185,6 +185,8 @@ sys.exit(subprocess.call([sys.argv[1]], stdout=subprocess.DEVNULL, stderr=write)
   fail "joinform's fatal report into a broken standard error: status $status"
 
 printf '%b' "$apply" > "$work/fatal/report.txt"
+# Emptied first: the report looked for must be this run's, not the last one's.
+: > "$work/fatal/err"
 ( cd "$work/fatal" && exec env VANTO_HOST=window VANTO_SCRIPT=report.txt "$bin/joinform" 2>"$work/fatal/err" ) &
 pid=$!
 tries=0
@@ -194,6 +196,28 @@ sleep 0.3
 end_of "$pid"
 [ "$status" = 1 ] && ok "the window closed on joinform's fatal report: status 1" ||
   fail "the window closed on joinform's fatal report: status $status, not 1"
+
+# --- ansiview's run-time report: held on the PC's screen until a key ---
+# The file listed, then replaced by a folder before it is chosen: error 5.
+mkdir -p "$work/runtime/art"
+echo art > "$work/runtime/art/GONE.ANS"
+printf 'wait 3000\nkey Enter\nwait 1000\nshot report.png\nkey x\n' > "$work/runtime/script.txt"
+( cd "$work/runtime" && exec env VANTO_HOST=window VANTO_SCRIPT=script.txt "$bin/ansiview" art 2>"$work/runtime/err" ) &
+pid=$!
+if window_line "VaNtO ansiview" >/dev/null; then
+  rm "$work/runtime/art/GONE.ANS" && mkdir "$work/runtime/art/GONE.ANS"
+fi
+end_of "$pid"
+# The screen DOS left: the report at the top of the 80x25 text screen, and
+# the hint under it.
+printf '\033[1;1HRuntime error 5 at 0001:0F3A\r\033[2;1HPress any key to end.' > "$work/runtime/expected.ans"
+VANTO_HOST=headless "$bin/ansiview" --export "$work/runtime/expected.png" "$work/runtime/expected.ans"
+if [ "$status" = 5 ] && [ "$(cat "$work/runtime/err")" = "Runtime error 5 at 0001:0F3A" ] &&
+   "$bin/png-dots" "$work/runtime/expected.png" "$work/runtime/report.png"; then
+  ok "ansiview's run-time report shown in the window until a key: status 5"
+else
+  fail "ansiview's run-time report in the window: status $status, $(cat "$work/runtime/err")"
+fi
 
 # --- The window destroyed by another client: ended as a close ends it ---
 destroy() { xdotool windowclose "$(xdotool search --name "^$1" | head -1)"; }
@@ -209,6 +233,8 @@ for moment in stand view; do
   [ "$status" = 0 ] && [ ! -s "$work/destroyed.err" ] && ok "ansiview's window destroyed ($moment): status 0, nothing said" ||
     fail "ansiview's window destroyed ($moment): status $status: $(head -3 "$work/destroyed.err")"
 done
+# Emptied first: the report looked for must be this run's, not the last one's.
+: > "$work/fatal/err"
 ( cd "$work/fatal" && exec env VANTO_HOST=window VANTO_SCRIPT=report.txt "$bin/joinform" 2>"$work/fatal/err" ) &
 pid=$!
 tries=0
@@ -329,6 +355,34 @@ wait_title "VaNtO ansiview" "VaNtO ansiview — caf�" &&
 "$close" "VaNtO ansiview"
 end_of "$pid"
 [ "$status" = 0 ] || fail "ansiview in a Latin-1 folder: status $status"
+
+# --- Control bytes in names: escaped in the title as messages escape them -
+control=$(printf 'ctl\001\033[31m')
+mkdir -p "$work/$control" && printf 'art\r\n' > "$work/$control/$control.ans"
+printf 'wait 2000\nkey Enter\n' > "$work/control.txt"
+(cd "$work/$control" && exec env VANTO_HOST=window VANTO_SCRIPT="$work/control.txt" "$bin/ansiview" "$control.ans") 2>/dev/null &
+pid=$!
+wait_title "VaNtO ansiview" 'VaNtO ansiview — ctl\x01\x1b[31m' &&
+  ok 'a folder named with control bytes: VaNtO ansiview — ctl\x01\x1b[31m' ||
+  fail "a folder named with control bytes: title $("$probe" "VaNtO ansiview" | od -c | head -3)"
+wait_title "VaNtO ansiview" 'VaNtO ansiview — ctl\x01\x1b[31m.ans' &&
+  ok 'a file named with control bytes: VaNtO ansiview — ctl\x01\x1b[31m.ans' ||
+  fail "a file named with control bytes: title $("$probe" "VaNtO ansiview" | od -c | head -3)"
+"$close" "VaNtO ansiview"
+end_of "$pid"
+[ "$status" = 0 ] || fail "ansiview on a name with control bytes: status $status"
+
+# --- A file of LF-only line ends: the title says so while it is shown -----
+mkdir -p "$work/lf" && printf 'one\ntwo\n' > "$work/lf/lf.ans"
+(cd "$work/lf" && exec env VANTO_HOST=window VANTO_SCRIPT="$work/control.txt" "$bin/ansiview" lf.ans) 2>"$work/lf/err" &
+pid=$!
+wait_title "VaNtO ansiview" 'VaNtO ansiview — lf.ans (LF line ends run together: --lf ends lines at LF)' &&
+  ok "a file of LF-only line ends: the title says so" ||
+  fail "a file of LF-only line ends: title $("$probe" "VaNtO ansiview")"
+"$close" "VaNtO ansiview"
+end_of "$pid"
+[ "$status" = 0 ] && [ "$(grep -c 'has LF line ends' "$work/lf/err")" = 1 ] ||
+  fail "ansiview on a file of LF-only line ends: status $status, $(cat "$work/lf/err")"
 
 # --- The title, Ctrl+F5, and a key the program never sees -----------------
 mkdir -p "$work/home/Pictures"

@@ -5,6 +5,10 @@
 # Usage: record_in_title.sh BIN-DIR X-WINDOW-PROBE
 set -u
 bin=$1 probe=$2
+version=$("$bin/ansiview" --version | cut -d' ' -f2)
+# In a sanitizer build the programs run here through the system's window,
+# GL and D-Bus libraries, whose own leaks are not ours to report.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -34,10 +38,33 @@ open(sys.argv[1], "wb").write(b"\x1b[1;33mMorning\x1b[0m\r\n\x1a" + record)
 PY
 (cd "$work/art" && zip -q ../PACK.ZIP logo.ans)
 
-# Shows the place's one file and back: the titles of the menu, of the file, of the menu again.
+# The text chunks of a PNG, as "Key=text" lines (tEXt and uncompressed iTXt).
+png_text() {
+  python3 - "$1" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+at = 8
+while at < len(data):
+    length, kind = struct.unpack(">I4s", data[at:at + 8])
+    body = data[at + 8:at + 8 + length]
+    if kind == b"tEXt":
+        key, text = body.split(b"\0", 1)
+        print(key.decode("latin-1") + "=" + text.decode("latin-1"))
+    elif kind == b"iTXt":
+        key, rest = body.split(b"\0", 1)
+        text = rest[2:].split(b"\0", 2)[2]
+        print(key.decode("latin-1") + "=" + text.decode("utf-8"))
+    at += 12 + length
+PY
+}
+
+# Shows the place's one file and back: the titles of the menu, of the file, of
+# the menu again; Ctrl+F5 on the file writes its record into the picture.
+mkdir -p "$work/home/Pictures"
 for place in "$work/art" "$work/PACK.ZIP"; do
   name=$(basename "$place")
-  VANTO_HOST=window VANTO_CPS=0 "$bin/ansiview" "$place" 2>/dev/null &
+  rm -f "$work/home/Pictures/"*
+  HOME="$work/home" VANTO_HOST=window VANTO_CPS=0 "$bin/ansiview" "$place" 2>/dev/null &
   pid=$!
   wait_title "VaNtO ansiview" "VaNtO ansiview — $name" && ok "$name: the menu's title" ||
     fail "$name: the menu's title: $("$probe" "VaNtO ansiview")"
@@ -47,6 +74,12 @@ for place in "$work/art" "$work/PACK.ZIP"; do
   wanted="VaNtO ansiview — logo.ans — \"Morning é\" by artist / group, 1996"
   wait_title "VaNtO ansiview" "$wanted" && ok "$name: $wanted" ||
     fail "$name: the file's title: $("$probe" "VaNtO ansiview")"
+  xdotool key ctrl+F5
+  picture="$work/home/Pictures/ansiview-001.png"
+  for _ in $(seq 50); do [ -s "$picture" ] && break; sleep 0.1; done
+  texts=$([ -s "$picture" ] && png_text "$picture")
+  [ "$texts" = "$(printf 'Title=Morning é\nAuthor=artist\nCopyright=© 1996 group\nCreation Time=02 Jan 1996\nSoftware=ansiview %s' "$version")" ] &&
+    ok "$name: Ctrl+F5's picture holds the record" || fail "$name: Ctrl+F5's picture's text: $texts"
   xdotool key space
   wait_title "VaNtO ansiview" "VaNtO ansiview — $name" && ok "$name: the menu's title again" ||
     fail "$name: the menu's title after the file: $("$probe" "VaNtO ansiview")"

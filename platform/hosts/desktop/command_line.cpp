@@ -60,17 +60,19 @@ std::string WindowKeysHelp() {
            "display in the pictures folder (never passed to the program).\n";
 }
 
-std::string EnvironmentHelp() {
+std::string EnvironmentHelp(bool artPacing) {
     std::string host = "VANTO_HOST=" + HostNames(DesktopHosts(), "|");
     host.resize(std::max<size_t>(host.size() + 2, 28), ' ');
+    const std::string pacing = artPacing ? "  VANTO_CPS=N                 art characters read a second, 0 for no pacing\n"
+                                           "                              (20000 in the window, unpaced headless)\n"
+                                         : "";
     return "Environment:\n"
            "  " + host + "show the PC in a window (the default) or not\n"
            "  VANTO_SCRIPT=FILE           an input script; headless needs one, the window\n"
            "                              takes one too\n"
            "  VANTO_MOUSE=present|none|dead|refusing\n"
-           "                              the mouse driver the PC has (present by default)\n"
-           "  VANTO_CPS=N                 art characters read a second, 0 for no pacing\n"
-           "                              (20000 in the window, unpaced headless)\n";
+           "                              the mouse driver the PC has (present by default)\n" +
+           pacing;
 }
 
 std::string SharedStatusHelp() {
@@ -92,7 +94,7 @@ int RunCommandLine(int argc, char** argv, const ProgramDescription& program) {
     mallopt(M_MMAP_THRESHOLD, 4 << 20);
 #endif
     std::optional<std::string> operand;
-    bool optionsEnded = false;
+    bool optionsEnded = false, lfEndsLines = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (!optionsEnded && arg == "--") {
@@ -102,6 +104,8 @@ int RunCommandLine(int argc, char** argv, const ProgramDescription& program) {
                            "Usage: " + program.name + " [OPTION]... [" + program.operandName + "]\n" + program.help);
         } else if (!optionsEnded && arg == "--version") {
             return printed(program, program.name + " " + ProjectVersion() + "\n");
+        } else if (!optionsEnded && program.lfOption && arg == "--lf") {
+            lfEndsLines = true;
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
             return usageError(program, "unknown option '" + PrintableBytes(arg) + "'");
         } else if (operand) {
@@ -141,6 +145,7 @@ int RunCommandLine(int argc, char** argv, const ProgramDescription& program) {
             return 2;
         }
     }
+    place.directory.lfEndsLines = lfEndsLines;
     const std::string highlight = place.highlight;
     return RunMain(program.name, program.windowDefaultCps, [&] { program.run(highlight); }, place.directory);
 }

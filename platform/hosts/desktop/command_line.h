@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/hosts/start_place.h"
@@ -16,8 +17,11 @@ struct ProgramDescription {
     std::string operandName;  // "PLACE": the usage line
     std::string help;         // everything --help prints after the usage line
     PlaceKinds places = PlaceKinds::DirectoryOnly;
-    uint32_t windowDefaultCps = 0;
+    // The pace of its art in the window; nullopt for a program that shows no
+    // art, which reads no VANTO_CPS.
+    std::optional<uint32_t> windowDefaultCps;
     size_t listSize = 0;  // the names the program's file list holds (0: no list)
+    bool lfOption = false;  // whether --lf (LF ends the art files' lines) is taken
     // The program; `highlight` is the art file named on the command line,
     // "" when it named a directory or a pack, or nothing.
     std::function<void(const std::string& highlight)> run;
@@ -35,7 +39,8 @@ int RunCommandLine(int argc, char** argv, const ProgramDescription& program);
 // keys, the environment and the statuses.
 std::string OptionsHelp(const std::string& operandName);
 std::string WindowKeysHelp();
-std::string EnvironmentHelp();
+// `artPacing`: with VANTO_CPS, for a program that shows art.
+std::string EnvironmentHelp(bool artPacing);
 std::string SharedStatusHelp();
 
 }  // namespace platform

@@ -6,7 +6,7 @@
 
 namespace platform {
 
-int RunMain(const std::string& title, uint32_t windowDefaultCps, const std::function<void()>& program,
+int RunMain(const std::string& title, std::optional<uint32_t> windowDefaultCps, const std::function<void()>& program,
             const CurrentDirectory& directory) {
     std::string error;
     auto config = ConfigFromEnvironment(title, windowDefaultCps, DesktopHosts(), error);

@@ -71,7 +71,9 @@ private:
 
 // The header and rows of `frame`: as palette indices when `palette` is
 // given, else as RGB.
-void WriteImage(png_structp png, png_infop info, const Frame& frame, const PaletteOf* palette) {
+void WriteImage(png_structp png, png_infop info, const Frame& frame, const PaletteOf* palette,
+                const std::vector<PngText>& texts) {
+    SetPngTexts(png, info, texts);
     if (palette) {
         png_set_IHDR(png, info, frame.width, frame.height, palette->bitDepth(), PNG_COLOR_TYPE_PALETTE,
                      PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -92,7 +94,8 @@ void WriteImage(png_structp png, png_infop info, const Frame& frame, const Palet
 // The whole PNG in memory first: a file is only made once there is all of it
 // to write. A picture of at most 256 colours (every screen of the PC) is a
 // palette image, smaller and quicker to make; any other is 8-bit RGB.
-bool EncodePng(const Frame& frame, const PaletteOf* palette, std::vector<uint8_t>& out) {
+bool EncodePng(const Frame& frame, const PaletteOf* palette, std::vector<uint8_t>& out,
+               const std::vector<PngText>& texts) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool ok = png && info;
@@ -104,7 +107,7 @@ bool EncodePng(const Frame& frame, const PaletteOf* palette, std::vector<uint8_t
                 bytes->insert(bytes->end(), data, data + length);
             },
             nullptr);
-        WriteImage(png, info, frame, palette);
+        WriteImage(png, info, frame, palette, texts);
     } else {
         ok = false;
     }
@@ -114,9 +117,28 @@ bool EncodePng(const Frame& frame, const PaletteOf* palette, std::vector<uint8_t
 
 }  // namespace
 
-bool EncodePng(const Frame& frame, std::vector<uint8_t>& out) {
+void SetPngTexts(png_structp png, png_infop info, const std::vector<PngText>& texts) {
+    if (texts.empty()) return;
+    std::vector<png_text> chunks(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        bool ascii = true;
+        for (unsigned char c : texts[i].text) ascii = ascii && c < 0x80;
+        png_text& chunk = chunks[i];
+        chunk.compression = ascii ? PNG_TEXT_COMPRESSION_NONE : PNG_ITXT_COMPRESSION_NONE;
+        chunk.key = const_cast<char*>(texts[i].key.c_str());
+        chunk.text = const_cast<char*>(texts[i].text.c_str());
+        chunk.text_length = ascii ? texts[i].text.size() : 0;
+        chunk.itxt_length = ascii ? 0 : texts[i].text.size();
+        chunk.lang = nullptr;
+        chunk.lang_key = nullptr;
+    }
+    // libpng copies them.
+    png_set_text(png, info, chunks.data(), static_cast<int>(chunks.size()));
+}
+
+bool EncodePng(const Frame& frame, std::vector<uint8_t>& out, const std::vector<PngText>& texts) {
     PaletteOf palette;
-    return EncodePng(frame, palette.make(frame) ? &palette : nullptr, out);
+    return EncodePng(frame, palette.make(frame) ? &palette : nullptr, out, texts);
 }
 
 namespace {
@@ -153,13 +175,14 @@ bool ReplaceWhole(const std::string& file, const struct stat& old, const std::ve
 
 }  // namespace
 
-bool WritePng(const std::string& file, const Frame& frame, std::string* error, bool exclusive) {
+bool WritePng(const std::string& file, const Frame& frame, std::string* error, bool exclusive,
+              const std::vector<PngText>& texts) {
     auto fail = [&](int why) {
         if (error) *error = std::strerror(why);
         return false;
     };
     std::vector<uint8_t> bytes;
-    if (frame.width <= 0 || frame.height <= 0 || !EncodePng(frame, bytes)) {
+    if (frame.width <= 0 || frame.height <= 0 || !EncodePng(frame, bytes, texts)) {
         if (error) *error = "the picture cannot be encoded";
         return false;
     }

@@ -90,14 +90,14 @@ std::string PicturesFolder() {
 }
 
 bool SaveNumberedPng(const std::string& folder, const std::string& program, const Frame& frame, std::string& path,
-                     std::string& error) {
+                     std::string& error, const std::vector<PngText>& texts) {
     for (int number = 1; number <= 999999; ++number) {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, "-%03d.png", number);
         const std::string candidate = folder + "/" + program + suffix;
         struct stat info {};
         if (::lstat(candidate.c_str(), &info) == 0) continue;  // taken: looking costs less than encoding
-        if (WritePng(candidate, frame, &error, true)) {
+        if (WritePng(candidate, frame, &error, true, texts)) {
             path = candidate;
             return true;
         }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/devices/host.h"
+#include "platform/hosts/png/png_writer.h"
 
 namespace platform {
 
@@ -14,9 +15,9 @@ namespace platform {
 std::string PicturesFolder();
 
 // Writes `frame` as `folder`/`program`-NNN.png with the first number from
-// 001 up whose file does not exist yet; never replaces a file. True and
-// `path` on success, false and `error` otherwise.
+// 001 up whose file does not exist yet, with `texts` before its dots; never
+// replaces a file. True and `path` on success, false and `error` otherwise.
 bool SaveNumberedPng(const std::string& folder, const std::string& program, const Frame& frame, std::string& path,
-                     std::string& error);
+                     std::string& error, const std::vector<PngText>& texts = {});
 
 }  // namespace platform

@@ -101,7 +101,7 @@ constexpr HostEntry kPageHosts[] = {{"page", HostKind::Web, MakeWebHost}};
 
 }  // namespace
 
-void RunInPage(const std::string& title, uint32_t defaultCps, const std::function<void()>& program,
+void RunInPage(const std::string& title, std::optional<uint32_t> defaultCps, const std::function<void()>& program,
                const PlaceOpener& openPlace) {
     PagePlace place(title, openPlace);
     // A place the page was given before the program started (?pack=) is
@@ -120,6 +120,9 @@ void RunInPage(const std::string& title, uint32_t defaultCps, const std::functio
         }
         config->onStderr = [](const std::string& line) { PageConsoleLine(line.c_str()); };
         config->directory = place.next();
+        // ?lf=1 (the page's VANTO_PAGE_LF): ansiview's --lf.
+        const char* lf = std::getenv("VANTO_PAGE_LF");
+        config->directory.lfEndsLines = lf && std::string(lf) == "1";
         // The session lives on while the page shows how the run ended, so
         // that its last picture can still be taken.
         Session session(std::move(*config));

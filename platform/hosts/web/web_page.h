@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/hosts/start_place.h"
@@ -22,7 +23,7 @@ namespace platform {
 // place the page names before the program starts (?pack=) is the first
 // run's: the page hears how it went (vantoPage.startPlaceOpened).
 using PlaceOpener = std::function<std::optional<StartPlace>(const std::string& name, std::string& error)>;
-[[noreturn]] void RunInPage(const std::string& title, uint32_t defaultCps, const std::function<void()>& program,
+[[noreturn]] void RunInPage(const std::string& title, std::optional<uint32_t> defaultCps, const std::function<void()>& program,
                             const PlaceOpener& openPlace = {});
 
 }  // namespace platform

@@ -27,6 +27,7 @@
 #include "platform/hosts/window/display_watch.h"
 #include "platform/hosts/host_factories.h"
 #include "platform/hosts/pure/key_map.h"
+#include "platform/hosts/picture_text.h"
 #include "platform/hosts/png/screenshot_file.h"
 #include "platform/hosts/session.h"
 #include "platform/hosts/sleep_schedule.h"
@@ -34,6 +35,7 @@
 #include "platform/hosts/window/window_library.h"
 #include "platform/hosts/window/x11_window.h"
 #include "packs/text/ascii_case.h"
+#include "packs/text/escaped.h"
 #include "platform/services/error_line.h"
 
 namespace platform {
@@ -193,6 +195,7 @@ public:
     void sleep(uint64_t micros, DisplaySource& display, InputSink& input) override;
     void poll(const Idleness& idleness, DisplaySource& display, InputSink& input) override;
     bool realTime() const override { return true; }
+    bool screenGoesWithTheProgram() const override { return true; }
     void ended(int status) override { watch_.ended(status); }
 
 private:
@@ -535,7 +538,9 @@ void WindowHost::toggleFullscreen() {
 void WindowHost::saveScreenshot(DisplaySource& display) {
     std::string path, error;
     const std::string folder = PicturesFolder();
-    if (SaveNumberedPng(folder, program_, display.frame(), path, error)) {
+    // Whose art it shows, from the record of the file being read.
+    const std::vector<PngText> texts = PictureTextsOf(display.artRecord(), program_ + " " VANTO_VERSION);
+    if (SaveNumberedPng(folder, program_, display.frame(), path, error, texts)) {
         notice_ = "saved " + path;
     } else {
         notice_ = "cannot save a picture in " + folder + ": " + error;
@@ -549,8 +554,10 @@ void WindowHost::updateTitle(DisplaySource& display) {
     if (!notice_.empty() && now() >= noticeUntil_) notice_.clear();
     const std::string subject = notice_.empty() ? display.subject() : notice_;
     // An em dash between the program and what it shows; a name that is no
-    // UTF-8 (a Latin-1 name on disk) shows replacement characters.
-    const std::string title = subject.empty() ? baseTitle_ : baseTitle_ + " \u2014 " + ValidUtf8(subject);
+    // UTF-8 (a Latin-1 name on disk) shows replacement characters, and its
+    // control bytes escaped as the messages show them (`\x1b`).
+    const std::string title =
+        subject.empty() ? baseTitle_ : baseTitle_ + " \u2014 " + ValidUtf8(PrintableBytes(subject));
     if (title == shownTitle_) return;
     shownTitle_ = title;
     SetWindowTitleUtf8(window_.get(), title);

@@ -4,6 +4,7 @@
 // pictures decoded dot by dot where they are put together.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -126,6 +127,63 @@ TEST(ArtExport, IsTheHeadlessShotAtTheFileEndByteForByte) {
     const std::string shot = ShotAtEnd(dir, kArt + "/SHADES.ANS", 1, "shot.png");
     ASSERT_EQ(RunProgram("ansiview", {"--export", "out.png", kArt + "/SHADES.ANS"}).status, 0);
     EXPECT_TRUE(dir.read("out.png") == shot);
+}
+
+TEST(ArtPictures, WithLfAnLfOnlyFileIsShownAsItsCrLfTwinInEveryForm) {
+    ScratchDirectory dir;
+    std::filesystem::create_directories("lf/art");
+    std::filesystem::create_directories("crlf/art");
+    std::string lf = Lines(40), crlf = lf;
+    for (size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.replace(at, 2, "\n");
+    dir.write("lf/art/A.ANS", lf);
+    dir.write("crlf/art/A.ANS", crlf);
+    // Longer than the reading's buffer, with LF at either side of its edges.
+    std::string longLf = Lines(3000, 41), longCrlf = longLf;
+    for (size_t at; (at = longLf.find("\r\n")) != std::string::npos;) longLf.replace(at, 2, "\n");
+    dir.write("lf/art/B.ANS", longLf);
+    dir.write("crlf/art/B.ANS", longCrlf);
+    const std::string told = "ansiview: lf/art/A.ANS has LF line ends and no CR: LF ends its lines (--lf)\n";
+    struct Case {
+        std::vector<std::string> options;
+        std::string place;  // under lf/ and crlf/
+        std::string lfSays;
+    };
+    const Case cases[] = {
+        {{"--export", "out.png"}, "art/A.ANS", told},
+        {{"--export", "out.png", "--mode", "640x480"}, "art/A.ANS", told},
+        {{"--export", "out.png", "--mode", "320x200"}, "art/A.ANS", told},
+        {{"--export", "out.png", "--tall"}, "art/A.ANS", told},
+        {{"--export", "out.png", "--tall"}, "art/B.ANS",
+         "ansiview: lf/art/B.ANS has LF line ends and no CR: LF ends its lines (--lf)\n"},
+        {{"--sheet", "out.png", "--mode", "80x50"}, "art", ""},
+    };
+    for (const Case& c : cases) {
+        std::string what;
+        for (const std::string& o : c.options) what += o + " ";
+        SCOPED_TRACE(what + c.place);
+        std::vector<std::string> args = c.options;
+        args.push_back("crlf/" + c.place);
+        ASSERT_EQ(RunProgram("ansiview", args).status, 0);
+        const std::string expected = dir.read("out.png");
+        args.back() = "lf/" + c.place;
+        args.insert(args.begin(), "--lf");
+        const ProgramOutcome withLf = RunProgram("ansiview", args);
+        ASSERT_EQ(withLf.status, 0) << withLf.err;
+        EXPECT_EQ(withLf.err, c.lfSays);
+        EXPECT_TRUE(dir.read("out.png") == expected);
+    }
+    // Without it the lines run together, as on DOS, and it is said why.
+    const ProgramOutcome dos = RunProgram("ansiview", {"--export", "out.png", "lf/art/A.ANS"});
+    EXPECT_EQ(dos.err, "ansiview: lf/art/A.ANS has LF line ends and no CR: its lines run together, as on DOS "
+                       "(--lf ends them at LF)\n");
+    // The menu's viewing with --lf, as the export shows it.
+    ASSERT_EQ(RunProgram("ansiview", {"--export", "out.png", "crlf/art/A.ANS"}).status, 0);
+    const std::string expected = dir.read("out.png");
+    dir.write("script.txt", "key Enter\nshot shot.png\n");
+    const ProgramOutcome viewed =
+        RunProgram("ansiview", {"--lf", "lf/art/A.ANS"}, {"VANTO_HOST=headless", "VANTO_SCRIPT=script.txt"});
+    EXPECT_EQ(viewed.status, 124);
+    EXPECT_TRUE(dir.read("shot.png") == expected);
 }
 
 TEST(ArtExport, FindsAPackMemberAmongAllItsFilesByItsRealNameOrItsDosName) {
@@ -282,6 +340,55 @@ TEST(ArtSheet, OfAPackNamesTheMemberThatCannotBeReadAndGoesOn) {
     EXPECT_LT(sheet.height, 3 * 400);
 }
 
+// Past the menu's 2000 names a sheet shows every file and says how many;
+// taller than image viewers take, it is written as pages; a file that cannot
+// be read is named by its path.
+TEST(ArtSheet, ShowsEveryFilePastTheMenusListInPagesAndNamesAFailedFileByItsPath) {
+    ScratchDirectory dir;
+    std::filesystem::create_directory("many");
+    for (int i = 1; i <= 2003; ++i) dir.write("many/M" + std::to_string(i) + ".ANS", "x");
+    ASSERT_EQ(std::system("cd many && zip -q ../many.zip *.ANS"), 0);
+    for (const char* place : {"many", "many.zip"}) {
+        SCOPED_TRACE(place);
+        const ProgramOutcome run = RunProgram("ansiview", {"--sheet", "out.png", place});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.err.find("ansiview: '" + std::string(place) +
+                               "' has 2003 *.ANS files, more than the 2000 the menu lists: the sheet shows them all\n"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_NE(run.err.find("ansiview: the sheet is 8 pictures of at most 16384 dots: out.png to out-8.png\n"),
+                  std::string::npos)
+            << run.err;
+        // 501 bands of four 320x200 cells (231 dots: the frame, the name and
+        // two lines for its record; and a gap of 8), 68 a page, each page
+        // with the title and the bottom margin.
+        int bands = 0;
+        for (int page = 1; page <= 8; ++page) {
+            const std::string file = page == 1 ? "out.png" : "out-" + std::to_string(page) + ".png";
+            const Picture picture = ReadPng(file);
+            SCOPED_TRACE(file);
+            EXPECT_LE(picture.height, 16384);
+            const int pageBands = (picture.height - 24 - 8 + 8) / 239;
+            EXPECT_EQ(24 + pageBands * 239 - 8 + 8, picture.height);
+            bands += pageBands;
+            std::filesystem::remove(file);
+        }
+        EXPECT_EQ(bands, 501);
+        EXPECT_FALSE(std::filesystem::exists("out-9.png"));
+    }
+    // Named by its path (and the alias it is listed under), as nobody, who
+    // may not read it.
+    std::filesystem::create_directory("art");
+    dir.write("art/ONE.ANS", "one");
+    dir.write("art/a long name.ans", "two");
+    std::filesystem::permissions("art/a long name.ans", std::filesystem::perms::none);
+    std::filesystem::permissions(".", std::filesystem::perms::all);
+    const ProgramOutcome run = RunProgram("ansiview", {"--sheet", "/tmp/vanto-sheet-as-nobody.png", "art"}, {}, "", true);
+    std::filesystem::remove("/tmp/vanto-sheet-as-nobody.png");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.substr(0, run.err.find(": Runtime")), "ansiview: cannot read 'art/a long name.ans' (ALONGN~1.ANS)");
+}
+
 // The byte in the middle of `member`'s data in the ZIP `bytes` turned over
 // (its local header's sizes are the ones zip writes for a file).
 void DamageZipMember(std::string& bytes, const std::string& member) {
@@ -387,8 +494,15 @@ TEST(ArtPictures, WrongCommandLinesAndFailedWritesGiveTheirStatusAndLeaveNothing
         std::vector<std::string> args;
         int status;
         std::string line;  // the first line on standard error
+        std::vector<std::string> env = {};
     };
     const Case cases[] = {
+        // The environment's values checked as the menu checks them.
+        {{"--export", "keep.png", "art/ONE.ANS"}, 2,
+         "ansiview: VANTO_CPS must be a number of characters per second (0 for no pacing), not 'abc'", {"VANTO_CPS=abc"}},
+        {{"--sheet", "keep.png", "art"}, 2, "ansiview: VANTO_MOUSE must be present, none, dead or refusing, not 'x'",
+         {"VANTO_MOUSE=x"}},
+        {{"--lf=1", "--export", "keep.png", "art/ONE.ANS"}, 2, "ansiview: option '--lf' takes no value"},
         {{"--export", "keep.png", "--mode", "100x30", "art/ONE.ANS"}, 2,
          "ansiview: --mode must be 80x25, 80x50, 640x480 or 320x200, not '100x30'"},
         {{"--export", "keep.png", "missing.ans"}, 2, "ansiview: cannot open 'missing.ans': No such file or directory"},
@@ -429,7 +543,7 @@ TEST(ArtPictures, WrongCommandLinesAndFailedWritesGiveTheirStatusAndLeaveNothing
         std::string shown;
         for (const std::string& a : c.args) shown += a + " ";
         SCOPED_TRACE(shown);
-        const ProgramOutcome got = RunProgram("ansiview", c.args);
+        const ProgramOutcome got = RunProgram("ansiview", c.args, c.env);
         EXPECT_EQ(got.status, c.status);
         EXPECT_EQ(got.err.substr(0, got.err.find('\n')), c.line);
         EXPECT_EQ(got.out, "");
@@ -442,6 +556,70 @@ TEST(ArtPictures, WrongCommandLinesAndFailedWritesGiveTheirStatusAndLeaveNothing
     // A picture that can be written replaces the old one whole.
     ASSERT_EQ(RunProgram("ansiview", {"--export=keep.png", "--mode=80x50", "art/ONE.ANS"}).status, 0);
     EXPECT_EQ(ReadPng("keep.png").height, 400);
+    // "-" is standard output: the picture a file gets.
+    const ProgramOutcome toOutput = RunProgram("ansiview", {"--export", "-", "--mode=80x50", "art/ONE.ANS"});
+    EXPECT_EQ(toOutput.status, 0);
+    EXPECT_EQ(toOutput.out, dir.read("keep.png"));
+}
+
+// Under a file size limit, and killed at any moment, the picture writer
+// leaves the old picture as it was and no file of its own behind.
+TEST(ArtPictures, AFileSizeLimitIsAWriteErrorAndAKillLeavesNoHalfFile) {
+    ScratchDirectory dir;
+    std::filesystem::create_directory("many");
+    // Dots that deflate poorly: a sheet of them is far more than a block.
+    for (int i = 0; i < 24; ++i) {
+        std::string art;
+        unsigned seed = 1994u + static_cast<unsigned>(i);
+        for (int k = 0; k < 2000; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            art += "\x1b[" + std::to_string(30 + (seed >> 16) % 8) + ";" + std::to_string(40 + (seed >> 20) % 8) +
+                   "m" + static_cast<char>(176 + (seed >> 24) % 4);
+        }
+        dir.write("many/F" + std::to_string(i) + ".ANS", art);
+    }
+    const std::string bin = std::string(VANTO_BIN_DIR) + "/ansiview";
+    auto leftBehind = [] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            if (entry.path().filename().string()[0] == '.') names.push_back(entry.path().filename().string());
+        return names;
+    };
+    struct Limited {
+        const char* args;
+        const char* line;
+    };
+    const Limited limited[] = {
+        {"--sheet keep.png many", "ansiview: cannot write 'keep.png': File too large"},
+        {"--sheet new.png many", "ansiview: cannot write 'new.png': File too large"},
+        {"--export keep.png --mode 640x480 many/F1.ANS", "ansiview: cannot write 'keep.png': File too large"},
+        {"--export keep.png --tall many/F2.ANS", "ansiview: cannot write 'keep.png': File too large"},
+    };
+    for (const Limited& c : limited) {
+        SCOPED_TRACE(c.args);
+        dir.write("keep.png", "kept");
+        const std::string command = "ulimit -f 1; exec " + bin + " " + c.args + " 2>err.txt";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        const std::string err = dir.read("err.txt");
+        EXPECT_EQ(err, std::string(c.line) + "\n");
+        EXPECT_EQ(dir.read("keep.png"), "kept");
+        EXPECT_FALSE(std::filesystem::exists("new.png"));
+        EXPECT_EQ(leftBehind(), std::vector<std::string>{});
+    }
+    // Killed at moments from its start to its end: the old picture or the
+    // whole new one, and nothing else.
+    for (const char* pause : {"0", "0.02", "0.05", "0.1", "0.2"}) {
+        SCOPED_TRACE(pause);
+        dir.write("keep.png", "kept");
+        const std::string command = "cd . && { " + bin + " --sheet keep.png --columns 2 many & sleep " + pause +
+                                    "; kill -9 $! 2>/dev/null; wait; } 2>/dev/null";
+        std::system(command.c_str());
+        const std::string kept = dir.read("keep.png");
+        if (kept != "kept") EXPECT_EQ(ReadPng("keep.png").width, 2 * 322 + 8 + 16);
+        EXPECT_EQ(leftBehind(), std::vector<std::string>{});
+    }
 }
 
 TEST(ArtPictures, HelpDescribesTheThreeFormsWithinEightyColumns) {
@@ -449,8 +627,8 @@ TEST(ArtPictures, HelpDescribesTheThreeFormsWithinEightyColumns) {
     for (const std::vector<std::string>& args : asked) {
         const ProgramOutcome help = RunProgram("ansiview", args);
         EXPECT_EQ(help.status, 0);
-        for (const char* form : {"--export OUT.png [--mode M] [--tall] FILE",
-                                 "--sheet OUT.png [--mode M] [--columns N] [--ext EXT] PLACE", "PACK:NAME"})
+        for (const char* form : {"--export OUT.png [--mode M] [--tall] [--lf] FILE",
+                                 "--sheet OUT.png [--mode M] [--columns N] [--ext EXT] [--lf] PLACE", "PACK:NAME"})
             EXPECT_NE(help.out.find(form), std::string::npos) << form;
         const size_t from = help.out.find("Pictures"), to = help.out.find("Keys in the menu");
         ASSERT_LT(from, to);

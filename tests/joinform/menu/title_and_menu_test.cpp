@@ -316,6 +316,33 @@ TEST(MainMenu, ApplyByClickRunsWithTheClickedTicks) {
     EXPECT_EQ(ItemLook(result.shots.at("after"), 7), Look::Resting);
 }
 
+TEST(MainMenu, APressActsOnTheItemItBeganOnWhereverItIsReleased) {
+    // A fast hand: pressed on ARTIST and moved on before the release.
+    const struct {
+        const char* what;
+        int toX, toY;  // where the button comes up
+        int selected;
+    } cases[] = {
+        {"released over APPLY: no application", 450, 307, 1},
+        {"released over EXIT: the program goes on", 170, 307, 1},
+        {"released over MUSIC: music stays unticked", 300, 228, 1},
+        {"released off every item", 600, 400, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ApplicationRunSpy spy;
+        auto result = RunHeadless(joinform::TitleScreen, "mouse 300 207\npress\nmouse " + std::to_string(c.toX) + " " +
+                                                             std::to_string(c.toY) + "\nrelease\n" + kSettle +
+                                                             "shot after\n");
+        EXPECT_EQ(result.status, 124);
+        EXPECT_TRUE(spy.calls.empty());
+        const Snapshot& after = result.shots.at("after");
+        EXPECT_EQ(ItemLook(after, 1), Look::Inverted);
+        for (int item = 2; item <= 7; ++item) EXPECT_EQ(ItemLook(after, item), Look::Resting) << item;
+        EXPECT_EQ(SelectedItem(after), c.selected);
+    }
+}
+
 TEST(MainMenu, ATapOnMusicDuringTheRevealTicksNothing) {
     // At one of the reveal's pauses (the window waits them out) a tap, or a
     // press still held when the menu is up, on MUSIC.

@@ -161,12 +161,17 @@ TEST(CommandLine, HelpNamesEveryOptionVariableKeyAndStatus) {
           "  S ", "  E ", "A, L", "Esc", "pause", "Alt+Enter", "\n  0 ", "\n  1 ", "\n  N ", "\n  2 ", "\n  3 ",
           "\n  124 ", "128+N"}},
         {"joinform",
-         {"--help", "--version", "VANTO_HOST", "VANTO_SCRIPT", "VANTO_MOUSE", "VANTO_CPS", "Space, Enter", "Home, End",
+         {"--help", "--version", "VANTO_HOST", "VANTO_SCRIPT", "VANTO_MOUSE", "Space, Enter", "Home, End",
           "Backspace, Delete", "APPLY.TXT", "\n  0 ", "\n  1 ", "\n  2 ", "\n  3 ", "\n  124 ", "128+N"}},
     };
     for (const Expect& e : expects) {
         const Outcome got = RunProgram(e.program, {"--help"});
         for (const char* word : e.words) EXPECT_NE(got.out.find(word), std::string::npos) << e.program << ": " << word;
+        // Only what the program reads: joinform shows no art, so takes no
+        // pace for it and no line ends.
+        if (std::string(e.program) == "joinform")
+            for (const char* word : {"VANTO_CPS", "--lf", "--export"})
+                EXPECT_EQ(got.out.find(word), std::string::npos) << "joinform: " << word;
         size_t start = 0;
         for (size_t end; (end = got.out.find('\n', start)) != std::string::npos; start = end + 1)
             EXPECT_LE(end - start, 80u) << e.program << ": a line too long for a terminal";

@@ -20,7 +20,9 @@ struct Environment {
     const char* cps;
 };
 
-std::optional<SessionConfig> Configure(const Environment& e, std::string& error) {
+// As `program` reads it: ansiview paces its art, joinform shows none.
+std::optional<SessionConfig> Configure(const Environment& e, std::string& error,
+                                       std::optional<uint32_t> windowDefaultCps = 20000) {
     auto set = [](const char* name, const char* value) {
         if (value) setenv(name, value, 1);
         else unsetenv(name);
@@ -29,7 +31,7 @@ std::optional<SessionConfig> Configure(const Environment& e, std::string& error)
     set("VANTO_SCRIPT", e.script);
     set("VANTO_MOUSE", e.mouse);
     set("VANTO_CPS", e.cps);
-    auto config = ConfigFromEnvironment("ansiview", 20000, DesktopHosts(), error);
+    auto config = ConfigFromEnvironment("ansiview", windowDefaultCps, DesktopHosts(), error);
     for (const char* name : {"VANTO_HOST", "VANTO_SCRIPT", "VANTO_MOUSE", "VANTO_CPS"}) unsetenv(name);
     return config;
 }
@@ -72,6 +74,10 @@ TEST(Environment, ThePacingDefaultsToTheWindowsRateAndNoneHeadless) {
     EXPECT_EQ(Configure({"headless", "s.txt", nullptr, "300"}, error)->charactersPerSecond, 300u);
     EXPECT_EQ(Configure({nullptr, nullptr, "dead", nullptr}, error)->mouse, DriverState::Dead);
     EXPECT_EQ(Configure({nullptr, nullptr, nullptr, nullptr}, error)->host, HostKind::Window);
+    // A program that shows no art (joinform) reads no VANTO_CPS at all.
+    const auto noArt = Configure({nullptr, nullptr, nullptr, "fast"}, error, std::nullopt);
+    ASSERT_TRUE(noArt.has_value()) << error;
+    EXPECT_EQ(noArt->charactersPerSecond, 0u);
 }
 
 namespace {

@@ -31,7 +31,7 @@ namespace {
 std::optional<SessionConfig> ConfigWithScript(const std::string& script, std::string& error) {
     setenv("VANTO_HOST", "headless", 1);
     setenv("VANTO_SCRIPT", script.c_str(), 1);
-    auto config = ConfigFromEnvironment("joinform", 0, DesktopHosts(), error);
+    auto config = ConfigFromEnvironment("joinform", std::nullopt, DesktopHosts(), error);
     unsetenv("VANTO_HOST");
     unsetenv("VANTO_SCRIPT");
     return config;
@@ -93,7 +93,8 @@ TEST(ScriptFile, ALineTooLongOrWithControlBytesStopsTheRunAndIsShownEscaped) {
         const auto result = RunHeadless([&] { ran = true; }, c.script);
         EXPECT_EQ(result.status, 2);
         EXPECT_FALSE(ran);
-        EXPECT_EQ(result.stderrText, "VANTO_SCRIPT (test) " + c.message + "\n");
+        // Named by the program, as its other messages are.
+        EXPECT_EQ(result.stderrText, "test: VANTO_SCRIPT (test) " + c.message + "\n");
     }
 }
 

@@ -4,11 +4,11 @@
 
 namespace {
 
-using platform::PictureText;
+using platform::PngText;
 
-std::vector<std::pair<std::string, std::string>> pairs(const std::vector<PictureText>& text) {
+std::vector<std::pair<std::string, std::string>> pairs(const std::vector<PngText>& text) {
     std::vector<std::pair<std::string, std::string>> out;
-    for (const PictureText& t : text) out.emplace_back(t.key, t.text);
+    for (const PngText& t : text) out.emplace_back(t.key, t.text);
     return out;
 }
 
@@ -19,7 +19,7 @@ TEST(PictureText, TheRecordAsThePngsKeywordsWithWhatItLeavesEmptyLeftOut) {
     full.group = "group";
     full.date = "19961231";
     full.comments = {"first", "", "third"};
-    EXPECT_EQ(pairs(platform::PictureTextOf(full, "ansiview 1.0.0")),
+    EXPECT_EQ(pairs(platform::PictureTextsOf(full, "ansiview 1.0.0")),
               (std::vector<std::pair<std::string, std::string>>{{"Title", "Café"},
                                                                 {"Author", "artist"},
                                                                 {"Copyright", "© 1996 group"},
@@ -28,11 +28,11 @@ TEST(PictureText, TheRecordAsThePngsKeywordsWithWhatItLeavesEmptyLeftOut) {
                                                                 {"Software", "ansiview 1.0.0"}}));
     platform::SauceRecord groupOnly;
     groupOnly.group = "group";
-    EXPECT_EQ(pairs(platform::PictureTextOf(groupOnly, "ansiview")),
+    EXPECT_EQ(pairs(platform::PictureTextsOf(groupOnly, "ansiview")),
               (std::vector<std::pair<std::string, std::string>>{{"Copyright", "© group"}, {"Software", "ansiview"}}));
     // A record that says nothing, and no record, leave the picture as it is.
-    EXPECT_TRUE(platform::PictureTextOf(platform::SauceRecord{}, "ansiview").empty());
-    EXPECT_TRUE(platform::PictureTextOf(std::nullopt, "ansiview").empty());
+    EXPECT_TRUE(platform::PictureTextsOf(platform::SauceRecord{}, "ansiview").empty());
+    EXPECT_TRUE(platform::PictureTextsOf(std::nullopt, "ansiview").empty());
 }
 
 }  // namespace
