@@ -83,4 +83,18 @@ inline size_t PrintedRunFromPrinted(std::string_view text, size_t readable) {
     return PrintedRunLength(text, 1, readable);
 }
 
+// The index of the first byte outside 0x30..0x3F (a sequence's parameter
+// bytes) among the 16 at `bytes`, 16 when there is none: one step for the
+// parameters of nearly every sequence, whatever their number.
+inline unsigned FirstNotParameter16(const char* bytes) {
+#ifdef __SSE2__
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i parameter = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xF0))), _mm_set1_epi8(0x30));
+    return static_cast<unsigned>(std::countr_zero(~static_cast<unsigned>(_mm_movemask_epi8(parameter)) | 0x10000u));
+#else
+    const unsigned low = FirstMarked(NotParameter(Load(bytes))), high = FirstMarked(NotParameter(Load(bytes + 8)));
+    return low < 8 ? low : 8 + high;
+#endif
+}
+
 }  // namespace ansiview::byte_words

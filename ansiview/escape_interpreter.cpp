@@ -199,9 +199,16 @@ bool readBufferedSequence(TextFile& file) {
     const std::string_view ahead = file.buffered();
     if (ahead.empty() || ahead[0] != '[') return false;
     // No parameter byte (0x30..0x3F) ends a sequence: those are passed over
-    // a word at a time, and the table decides from the first other byte.
+    // 16 at once (then a word at a time), and the table decides from the
+    // first other byte.
     size_t end = 1;
-    for (unsigned skipped = 8; skipped == 8 && end + 8 <= ahead.size(); end += skipped)
+    unsigned skipped = 8;
+    if (ahead.size() >= 17) {
+        skipped = byte_words::FirstNotParameter16(ahead.data() + 1);
+        end += skipped;
+        skipped = skipped == 16 ? 8 : 0;  // on by words only past 16 of them
+    }
+    for (; skipped == 8 && end + 8 <= ahead.size(); end += skipped)
         skipped = byte_words::FirstMarked(byte_words::NotParameter(byte_words::Load(ahead.data() + end)));
     while (end < ahead.size() && !kFinalOrEnd[static_cast<uint8_t>(ahead[end])]) ++end;
     if (end == ahead.size() || ahead[end] == 26) return false;

@@ -8,6 +8,7 @@
 #include "ansiview/viewer_state.h"
 #include "ansiview/pictures/art_info.h"
 #include "ansiview/pictures/art_pictures.h"
+#include "ansiview/site/art_site.h"
 #include "platform/hosts/desktop/command_line.h"
 
 namespace {
@@ -25,7 +26,7 @@ std::string help() {
            "  --lf       a LF that follows no CR ends an art file's line too (files with\n"
            "             Unix line ends); as on DOS, only CR does by default. Also with\n"
            "             --export and --sheet\n"
-           "\n" + platform::ArtPicturesHelp() + "\n" + platform::ArtInfoHelp() +
+           "\n" + platform::ArtPicturesHelp() + "\n" + platform::ArtInfoHelp() + "\n" + platform::ArtSiteHelp() +
            "\n"
            "Keys in the menu:\n"
            "  arrows       move the highlight (the view scrolls by whole columns)\n"
@@ -67,9 +68,10 @@ int main(int argc, char** argv) {
         else ansiview::AnsiviewMainOn(highlight);
     };
     if (platform::NamesArtInfo(argc, argv)) return platform::RunArtInfo(argc, argv, program);
-    if (platform::NamesArtPicture(argc, argv)) {
-        const int status = platform::RunArtPictures(argc, argv, program);
-        // The picture is written and closed and all is said: the process
+    const bool site = platform::NamesArtSite(argc, argv);
+    if (site || platform::NamesArtPicture(argc, argv)) {
+        const int status = site ? platform::RunArtSite(argc, argv, program) : platform::RunArtPictures(argc, argv, program);
+        // The picture (or site) is written and closed and all is said: the process
         // ends at once, leaving what it holds to the system to free, rather
         // than taking itself apart first.
         std::cout.flush();

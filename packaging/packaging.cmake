@@ -13,6 +13,17 @@ foreach(program ansiview joinform)
   install(FILES ${VANTO_PACKAGING}/${program}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 endforeach()
 install(FILES ${VANTO_PACKAGING}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vanto-kit)
+# The page's built files (tools/web.sh build, into build-web/site/), which
+# ansiview --site puts in a site's kit/: taken into the build tree at every
+# build (share/vanto-kit/web beside bin/, where the program looks for them),
+# an empty folder when the page was not built.
+set(VANTO_WEB_FILES ${CMAKE_BINARY_DIR}/share/vanto-kit/web)
+add_custom_target(web_files ALL
+  COMMAND ${CMAKE_COMMAND} -DFROM=${CMAKE_SOURCE_DIR}/build-web/site -DTO=${VANTO_WEB_FILES}
+          -P ${VANTO_PACKAGING}/web_files.cmake
+  COMMENT "The page's built files, when there are"
+  VERBATIM)
+install(DIRECTORY ${VANTO_WEB_FILES}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vanto-kit/web)
 # ANSI art as a file type of its own, which ansiview's desktop entry claims;
 # the archive types it lists are the desktop's own.
 install(FILES ${VANTO_PACKAGING}/vanto-kit.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)

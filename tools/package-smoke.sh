@@ -36,6 +36,21 @@ run_programs() {
     VANTO_HOST=headless VANTO_SCRIPT=joinform.script "$1/usr/bin/joinform" "$work" &&
     test -s ansiview.png && test -s joinform.png)
 }
+# ansiview --site from $1/usr/bin: the sample art's site, with the kit's
+# page in it when the build had the page's files (tools/web.sh build first),
+# without it, said in one line, when not.
+run_site() {
+  local out="$work/site-$RANDOM"
+  "$1/usr/bin/ansiview" --site "$out" "$root/art" 2>"$work/site.err"
+  test -f "$out/index.html" && test -f "$out/index.json" && test -f "$out/art/LOGO.ANS.html"
+  if [ -f "$build/share/vanto-kit/web/index.html" ]; then
+    test -f "$1/usr/share/vanto-kit/web/index.html" || { echo "the package carries no page's files"; exit 1; }
+    test -f "$out/kit/index.html" && test -f "$out/kit/ansiview.wasm" || { echo "the installed --site made no kit/"; exit 1; }
+    test ! -s "$work/site.err" || { cat "$work/site.err"; exit 1; }
+  else
+    test ! -e "$out/kit" && grep -q "no kit/" "$work/site.err"
+  fi
+}
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q 'libsdl2' <<<"$depends" || { echo "the package does not depend on SDL2"; exit 1; }
 grep -q 'libarchive' <<<"$depends" || { echo "the package does not depend on libarchive"; exit 1; }
@@ -44,15 +59,17 @@ if [ $installed_before = 1 ]; then
   echo "vanto-kit $(dpkg-query -W -f='${Version}' vanto-kit) is installed on this machine: it is left as it is, and the package is tried unpacked"
   dpkg-deb -x "$deb" "$work/root"
   run_programs "$work/root"
+  run_site "$work/root"
   test -f "$work/root/usr/share/mime/packages/vanto-kit.xml" && test -f "$work/root/usr/share/man/man1/ansiview.1.gz"
-  echo "package smoke run: $(basename "$deb") unpacked, both programs ran from its usr/bin"
+  echo "package smoke run: $(basename "$deb") unpacked, both programs ran from its usr/bin, ansiview made a site"
   exit 0
 fi
 
 # Its dependencies are on the machine already: the build needed them.
 $sudo dpkg -i "$deb" >/dev/null
 run_programs ""
+run_site ""
 man -w ansiview >/dev/null && man -w joinform >/dev/null
 $sudo dpkg -r vanto-kit >/dev/null
 test ! -e /usr/bin/ansiview && test ! -e /usr/bin/joinform
-echo "package smoke run: $(basename "$deb") installed, both programs ran from /usr/bin, removed again"
+echo "package smoke run: $(basename "$deb") installed, both programs ran from /usr/bin, ansiview made a site, removed again"

@@ -23,4 +23,5 @@ test_packages=(
   xvfb xauth xdotool
   clang libclang-rt-14-dev
   ansilove bc time
+  tidy
 )

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the plain build, the
+# Installs what is missing, builds, and runs every test: the page's build, the plain build, the
 # Debian package installed, run and removed again (or, when a vanto-kit is
 # installed already, unpacked aside and run from there), the same tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer (the tests under Xvfb
@@ -11,6 +11,11 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 
 bash tools/install-deps.sh
+
+# The page first: the build takes its files into the package (and into
+# ansiview --site's kit/).
+echo "== the page's build"
+bash tools/web.sh build
 
 echo "== build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -530,6 +530,44 @@
   document.getElementById('download-previous').addEventListener('click', () => handApplication('APPLY.BAK',
     'There is no previous application (APPLY.BAK): a new application keeps the one before it there.'));
 
+  // "Send by e-mail": a mailto: link to the address the site names, its
+  // body the newest APPLY.TXT, made afresh whenever the link is about to be
+  // followed (pointer down, focus, click), so that it is never an old one.
+  const applyTo = document.querySelector('meta[name="vanto-apply-to"]');
+  const sendByMail = document.getElementById('send-by-mail');
+  if (applyTo && applyTo.content && program === 'joinform') {
+    const address = applyTo.content.split('@').map(encodeURIComponent).join('@');
+    let body = '';
+    const mailto = () => `mailto:${address}?subject=${encodeURIComponent('Application to join (APPLY.TXT)')}` +
+      `&body=${encodeURIComponent(body)}`;
+    const refresh = async () => {
+      let bytes = null;
+      try {
+        bytes = storedFolder ? await storedFolder.newest('APPLY.TXT') : readFile('APPLY.TXT');
+      } catch (error) {
+        bytes = readFile('APPLY.TXT');
+      }
+      body = bytes ? new TextDecoder('latin1').decode(bytes) : '';
+      sendByMail.href = mailto();
+    };
+    sendByMail.href = mailto();
+    sendByMail.hidden = false;
+    sendByMail.addEventListener('pointerdown', refresh);
+    sendByMail.addEventListener('focus', refresh);
+    sendByMail.addEventListener('click', (event) => {
+      // The stored folder answers later than a click follows its link: the
+      // link is followed once the body is the newest.
+      event.preventDefault();
+      refresh().then(() => {
+        if (!body) {
+          notice('There is no APPLY.TXT yet: choose APPLY in joinform\'s menu and fill in the forms first.');
+          return;
+        }
+        location.href = sendByMail.href;
+      });
+    });
+  }
+
   let saved = 0;
   document.getElementById('save-picture').addEventListener('click', async () => {
     if (!Module._vanto_present) return;

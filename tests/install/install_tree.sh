@@ -24,6 +24,10 @@ for size in 16 32 48 64 128 256; do
   done
 done
 expected+=$'\n'"share/man/man1/ansiview.1"$'\n'"share/man/man1/joinform.1"
+# The page's built files, as the build took them (none when the page was not built).
+while IFS= read -r file; do
+  expected+=$'\n'"share/vanto-kit/web/$file"
+done < <(cd "$build/share/vanto-kit/web" && find . -type f | sed 's|^\./||')
 actual=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
 if [ "$actual" != "$(LC_ALL=C sort <<<"$expected")" ]; then
   echo "the install tree differs:"; diff <(LC_ALL=C sort <<<"$expected") <(echo "$actual") || true; exit 1
@@ -93,4 +97,13 @@ VANTO_HOST=headless VANTO_SCRIPT=a.script bin/ansiview "$(dirname "$0")/../../ar
 printf 'shot j.png\nkey Down Down Down Down Enter\n' > j.script
 VANTO_HOST=headless VANTO_SCRIPT=j.script bin/joinform .
 test -s a.png && test -s j.png
+# The installed ansiview makes a site with the kit's page it carries.
+"$prefix/bin/ansiview" --site "$prefix/site" "$(dirname "$0")/../../art" 2>"$prefix/site.err"
+if [ -f "$prefix/share/vanto-kit/web/index.html" ]; then
+  [ -f "$prefix/site/kit/index.html" ] && [ ! -s "$prefix/site.err" ] ||
+    { echo "the installed ansiview --site made no kit/: $(cat "$prefix/site.err")"; exit 1; }
+else
+  grep -q "no kit/" "$prefix/site.err" || { echo "the installed ansiview --site did not say it has no kit/"; exit 1; }
+fi
+
 echo "install tree: $(wc -l <<<"$actual") files as expected; man pages, desktop entries and icons are sound"

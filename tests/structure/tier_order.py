@@ -61,8 +61,12 @@ TIERS = [
     ("ansiview/pictures", ["ansiview", "platform/hosts/desktop", "platform/hosts/window", "platform/hosts",
                            "platform/hosts/png", "platform/hosts/pure", "platform/services", "platform/devices",
                            "packs/desktop", "packs/zlib"] + PACKS),
+    # Its web sites stand on the pictures.
+    ("ansiview/site", ["ansiview/pictures", "ansiview", "platform/hosts/desktop", "platform/hosts/window",
+                       "platform/hosts", "platform/hosts/png", "platform/hosts/pure", "platform/services",
+                       "platform/devices", "packs/desktop", "packs/zlib"] + PACKS),
     # The programs' entries, on the desktop and in the page.
-    ("ansiview/main.cpp", ["ansiview/pictures", "ansiview", "platform/hosts/desktop", "platform/hosts",
+    ("ansiview/main.cpp", ["ansiview/site", "ansiview/pictures", "ansiview", "platform/hosts/desktop", "platform/hosts",
                            "platform/services"] + PACKS),
     ("joinform/main.cpp", ["joinform", "joinform/lib", "platform/hosts/desktop", "platform/hosts",
                            "platform/services"] + PACKS),

@@ -43,7 +43,8 @@ async function serveSite() {
       response.end(added[name]);
       return;
     }
-    const file = path.join(site, name === '/' ? 'index.html' : path.normalize(name));
+    // A folder is its index.html, as every static server has it.
+    const file = path.join(site, path.normalize(name), name.endsWith('/') ? 'index.html' : '');
     if (!file.startsWith(site) || !fs.existsSync(file) || fs.statSync(file).isDirectory() ||
       missing.has(path.basename(file))) {
       notFound.push(name);

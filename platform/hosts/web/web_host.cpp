@@ -292,7 +292,7 @@ void EndWebRun() {
 }
 
 // The page has no PNG encoder of its own: its shots are the canvas's.
-bool WritePng(const std::string&, const Frame&, std::string* error, bool) {
+bool WritePng(const std::string&, const Frame&, std::string* error, bool, const std::vector<PngText>&) {
     if (error) *error = "the page makes its pictures from its canvas";
     return false;
 }
