@@ -620,6 +620,9 @@
     if (params.has('program')) url.searchParams.set('program', program);
     if (packOpen) url.searchParams.set('pack', packLink);
     if (file) url.searchParams.set('file', file);
+    // The mode it is shown in, when it is not the default one.
+    const mode = file && Module._vanto_screen_mode ? Object.keys(screenModes)[Module._vanto_screen_mode() - 1] : '';
+    if (mode && mode !== '80x25') url.searchParams.set('mode', mode);
     const link = url.href;
     const what = file || placeName();
     const said = (copied) => notice(copied ? `The link to ${what} is copied: ${link}` : `The link to ${what}: ${link}`);
