@@ -777,7 +777,10 @@
     const file = params.get('file') || '';
     const mode = params.get('mode');
     if (!takesFiles) {
-      notice(`${program} shows no art files: ?file= is for ansiview (?program=ansiview).`);
+      // The parameters as given: ?mode= alone is named so.
+      const given = ['file', 'mode'].filter((name) => params.has(name)).map((name) => `?${name}=`);
+      notice(`${program} shows no art files: ${given.join(' and ')} ${given.length > 1 ? 'are' : 'is'} for ansiview ` +
+        '(?program=ansiview).');
     } else if (!file) {
       notice('The URL parameter file must name an art file (?file=LOGO.ANS): the menu is shown.');
     } else {
