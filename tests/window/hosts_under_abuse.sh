@@ -201,7 +201,9 @@ end_of "$pid"
 # The file listed, then replaced by a folder before it is chosen: error 5.
 mkdir -p "$work/runtime/art"
 echo art > "$work/runtime/art/GONE.ANS"
-printf 'wait 3000\nkey Enter\nwait 1000\nshot report.png\nkey x\n' > "$work/runtime/script.txt"
+# The Enter waits long enough for the window to be seen and the file to be
+# replaced first, even for a sanitizer build on a loaded machine.
+printf 'wait 8000\nkey Enter\nwait 1000\nshot report.png\nkey x\n' > "$work/runtime/script.txt"
 ( cd "$work/runtime" && exec env VANTO_HOST=window VANTO_SCRIPT=script.txt "$bin/ansiview" art 2>"$work/runtime/err" ) &
 pid=$!
 if window_line "VaNtO ansiview" >/dev/null; then
