@@ -78,7 +78,7 @@ public:
     // (ReadKey with nothing typed).
     void poll(bool blocking = false) {
         ++polls_;
-        if (workListener_) tellRhythm();
+        if (workListener_) [[unlikely]] tellRhythm();
         if (!passQuietly(blocking)) fullPoll(blocking);
     }
     // How many input polls the program has made, those passed over in a
