@@ -48,6 +48,7 @@ void VideoCard::resetTextRows() {
 }
 
 void VideoCard::clearText(uint16_t cell) {
+    if (textTouched_ == Mark::Clean && cell == textClean_) return;
     if (tallRows_ == 0 || textTurned_ || cell != textClean_) {
         std::fill(text_.begin(), text_.end(), cell);
         resetTextRows();
@@ -61,6 +62,7 @@ void VideoCard::clearText(uint16_t cell) {
     }
     std::fill_n(textWritten_.begin(), text_.size() / kTextColumns, Mark::Clean);
     textClean_ = cell;
+    textTouched_ = Mark::Clean;
 }
 
 void VideoCard::clearPlanar(uint8_t attribute) {
@@ -115,6 +117,7 @@ void VideoCard::scrollTextUp(uint8_t fillAttribute) {
     rowStart_[firstRow_ + rows] = rowStart_[firstRow_];
     ++firstRow_;
     textTurned_ = true;
+    textTouched_ = Mark::Written;
     const auto bottom = text_.begin() + rowStart_[firstRow_ + rows - 1];
     std::fill(bottom, bottom + kTextColumns, static_cast<uint16_t>(' ' | (fillAttribute << 8)));
     ++serial_;

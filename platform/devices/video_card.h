@@ -74,6 +74,7 @@ public:
     // a row may be read and written back unchanged (they belong to another
     // row, or to none): a writer may store a short run as a block.
     uint16_t* textRow(int row) {
+        textTouched_ = Mark::Written;
         if (tallRows_ > 0) textWritten_[static_cast<size_t>(row)] = Mark::Written;
         return &text_[rowStart_[firstRow_ + row]];
     }
@@ -81,6 +82,7 @@ public:
     void setTextCell(int column, int row, uint8_t character, uint8_t attribute) {
         if (static_cast<unsigned>(column) >= kTextColumns || static_cast<unsigned>(row) >= unsigned(textRows_)) return;
         text_[rowStart_[firstRow_ + row] + column] = static_cast<uint16_t>(character | (attribute << 8));
+        textTouched_ = Mark::Written;
         if (tallRows_ > 0) textWritten_[static_cast<size_t>(row)] = Mark::Written;
         ++serial_;
     }
@@ -160,10 +162,13 @@ public:
             below = bandWidth_;
             return &band_[static_cast<size_t>(bandTop_ + y) * bandWidth_ + static_cast<unsigned>(x - bandLeft_)];
         }
-        uint8_t* const upper = linearRun(x, y, count);
-        if (upper) below = static_cast<size_t>(linearDot(x, y + 1) - upper);
-        if (upper && !(static_cast<unsigned>(x - bandLeft_) < bandWidth_)) markLinearRun(x, x + count - 1, y + 1);
-        return upper;
+        // The others lie wholly outside it (nearly all while none scrolls),
+        // or straddle its edge.
+        const int last = x + count - 1;
+        if (bandWidth_ != 0 && last >= bandLeft_ && x < bandLeft_ + static_cast<int>(bandWidth_)) return nullptr;
+        markLinearRunRows(x, last, y);
+        below = kLinearWidth;
+        return &linear_[static_cast<size_t>(y) * kLinearWidth + x];
     }
     // Rows `rows`..199 of the columns left..left+width-1 move up by `rows`,
     // and the rows left at the bottom become 0, in constant time: while
@@ -225,6 +230,16 @@ private:
         for (int patch = x / kLinearPatchWidth; patch <= last / kLinearPatchWidth; ++patch)
             linearWritten_[static_cast<size_t>(y / kLinearPatchRows) * kLinearPatchColumns + static_cast<size_t>(patch)] = Mark::Written;
     }
+    // Rows y and y + 1 of the dots x..last: the patches of each, whether
+    // the rows share their patches or not.
+    void markLinearRunRows(int x, int last, int y) const {
+        const size_t upper = static_cast<size_t>(y / kLinearPatchRows) * kLinearPatchColumns,
+                     lower = static_cast<size_t>((y + 1) / kLinearPatchRows) * kLinearPatchColumns;
+        for (int patch = x / kLinearPatchWidth; patch <= last / kLinearPatchWidth; ++patch) {
+            linearWritten_[upper + static_cast<size_t>(patch)] = Mark::Written;
+            linearWritten_[lower + static_cast<size_t>(patch)] = Mark::Written;
+        }
+    }
     void markLinearAll() const;
     void clearText(uint16_t cell);
     void clearPlanar(uint8_t attribute);
@@ -232,6 +247,9 @@ private:
     // In the card itself: a writer stores a mark with no pointer to load.
     std::array<Mark, kMaxTallRows> textWritten_{};
     uint16_t textClean_ = 0x0720;
+    // Whether any cell may differ from textClean_ since the last fill (a
+    // graphics mode's program writes none, and its mode sets fill nothing).
+    Mark textTouched_ = Mark::Clean;
     bool textTurned_ = false;
     std::array<Mark, (kPlanarHeight / kPlanarPatchRows) * kPlanarPatchColumns> planarWritten_{};
     uint8_t planarClean_ = 0;
