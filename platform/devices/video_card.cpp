@@ -66,6 +66,10 @@ void VideoCard::clearText(uint16_t cell) {
 }
 
 void VideoCard::clearPlanar(uint8_t attribute) {
+    // Another mode's program writes no dot here: its mode sets find every
+    // mark clean at once, as a block.
+    static constexpr decltype(planarWritten_) kAllClean{};
+    if (attribute == planarClean_ && std::memcmp(planarWritten_.data(), kAllClean.data(), sizeof kAllClean) == 0) return;
     if (attribute != planarClean_) {
         std::fill(planar_.begin(), planar_.end(), attribute);
     } else {

@@ -235,10 +235,11 @@ private:
     void markLinearRunRows(int x, int last, int y) const {
         const size_t upper = static_cast<size_t>(y / kLinearPatchRows) * kLinearPatchColumns,
                      lower = static_cast<size_t>((y + 1) / kLinearPatchRows) * kLinearPatchColumns;
-        for (int patch = x / kLinearPatchWidth; patch <= last / kLinearPatchWidth; ++patch) {
-            linearWritten_[upper + static_cast<size_t>(patch)] = Mark::Written;
-            linearWritten_[lower + static_cast<size_t>(patch)] = Mark::Written;
-        }
+        const size_t first = static_cast<size_t>(x / kLinearPatchWidth), end = static_cast<size_t>(last / kLinearPatchWidth);
+        // Nearly every run lies in one patch or two: their first and last.
+        linearWritten_[upper + first] = linearWritten_[lower + first] = Mark::Written;
+        linearWritten_[upper + end] = linearWritten_[lower + end] = Mark::Written;
+        for (size_t patch = first + 1; patch < end; ++patch) linearWritten_[upper + patch] = linearWritten_[lower + patch] = Mark::Written;
     }
     void markLinearAll() const;
     void clearText(uint16_t cell);
