@@ -3,6 +3,7 @@
 #
 #   bash tools/web.sh          installs what is missing, builds, and serves the
 #                              site on http://127.0.0.1:8000/ until stopped
+#                              (PORT=8080 for another port)
 #   bash tools/web.sh build    only builds, into build-web/site/
 #   bash tools/web.sh test     builds, and runs the page's tests in Chromium
 #                              and in Firefox at once (against the headless
@@ -47,10 +48,13 @@ case "$command" in
     build
     ;;
   serve)
+    port=${PORT:-8000}
+    [[ "$port" =~ ^[0-9]+$ ]] && [ "$port" -ge 1 ] && [ "$port" -le 65535 ] ||
+      { echo "PORT must be a port number (1-65535), not \"$port\"" >&2; exit 2; }
     install_missing
     build
-    echo "Serving the kit on http://127.0.0.1:8000/"
-    exec python3 -m http.server 8000 --bind 127.0.0.1 --directory build-web/site
+    echo "Serving the kit on http://127.0.0.1:$port/"
+    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/site
     ;;
   test)
     install_missing

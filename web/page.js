@@ -17,9 +17,13 @@
 //   vanto.pictures        how many pictures the page has shown
 //   vanto.scale           device pixels a VGA dot is drawn
 //
+//   vanto.subject         what the PC shows, as the window's title names it
+//
 // Optional: ?cps=N paces art at N characters a second (0: unpaced),
-// ?mouse=present|none|dead|refusing gives the PC another mouse driver, and
-// ?pack=URL (a file of this site) opens that art pack in ansiview.
+// ?mouse=present|none|dead|refusing gives the PC another mouse driver,
+// ?pack=URL (a file of this site) opens that art pack in ansiview, and
+// ?file=NAME (with &mode=80x25|80x50|640x480|320x200) starts ansiview
+// viewing that file of its place, the menu coming back after it.
 'use strict';
 
 (function () {
@@ -47,17 +51,30 @@
 
   // A line on the page for each thing that went wrong or that a person
   // should know: what, why, and what still works.
+  // Each can be dismissed; one said again while it is shown moves to the
+  // end, as the newest.
   function notice(text) {
-    for (const line of noticeBox.children) if (line.textContent === text) return;
+    for (const line of Array.from(noticeBox.children)) if (line.textContent === text) line.remove();
     const line = document.createElement('span');
     line.textContent = text;
+    const dismiss = document.createElement('button');
+    dismiss.type = 'button';
+    dismiss.className = 'dismiss';
+    dismiss.setAttribute('aria-label', 'Dismiss');
+    dismiss.title = 'Dismiss';
+    dismiss.addEventListener('click', () => {
+      line.remove();
+      noticeBox.hidden = noticeBox.children.length === 0;
+      layout();
+    });
+    line.appendChild(dismiss);
     noticeBox.appendChild(line);
     noticeBox.hidden = false;
     layout();
   }
 
   if (known) {
-    document.title = program + ' · VaNtO release kit';
+    document.title = program + ' \u00b7 VaNtO release kit';
     document.getElementById('to-' + program).setAttribute('aria-current', 'page');
   }
   for (const element of document.querySelectorAll('[data-program]'))
@@ -129,8 +146,14 @@
   // a whole number of device pixels, the largest that fits ("fill" takes
   // the whole room instead, drawn sharp-edged); a window too small for one
   // pixel a dot shrinks it smoothly.
+  //
+  // On a touch screen (a phone) whose largest whole multiple would leave
+  // more than a quarter of the room unused, the picture fills it by
+  // default, until the person chooses otherwise.
   const fill = document.getElementById('fill');
-  fill.checked = localStorage.getItem('vanto-fill') === '1';
+  const touchScreen = window.matchMedia('(pointer: coarse)');
+  const sideBySide = window.matchMedia('(pointer: coarse) and (orientation: landscape) and (max-height: 600px)');
+  sideBySide.addEventListener('change', () => layout());
   fill.addEventListener('change', () => {
     localStorage.setItem('vanto-fill', fill.checked ? '1' : '0');
     layout();
@@ -143,7 +166,13 @@
     const full = document.fullscreenElement === stage;
     let width = document.documentElement.clientWidth - 2 * ring;
     let height = window.innerHeight - 2 * ring;
-    if (!full) {
+    if (full) {
+      // The whole screen.
+    } else if (sideBySide.matches) {
+      // A phone turned sideways: the controls and keys in a column beside
+      // the picture (page.css), which has the whole height.
+      width -= document.querySelector('header').offsetWidth;
+    } else {
       height -= document.querySelector('header').offsetHeight + (noticeBox.hidden ? 0 : noticeBox.offsetHeight) +
         (keyBar.hidden ? 0 : keyBar.offsetHeight) + shownLine.offsetHeight;
     }
@@ -151,6 +180,8 @@
     height = Math.max(height, 48);
     const fit = Math.min(width / 640, height / 480);  // CSS pixels a dot
     const whole = Math.floor(fit * ratio) / ratio;
+    const chosen = localStorage.getItem('vanto-fill');
+    fill.checked = chosen !== null ? chosen === '1' : touchScreen.matches && whole < 0.75 * fit;
     const scale = !fill.checked && whole > 0 ? whole : fit;
     const devicePixels = scale * ratio;
     canvas.style.width = 640 * scale + 'px';
@@ -318,6 +349,7 @@
   function showKeyBar() {
     if (touched || !known) return;
     touched = true;
+    if (!window.VantoKeyBar) return;  // said at the start
     VantoKeyBar.show(program, {press: (code) => sendKey(code, 0, characterOf(code)), type: sendText});
     layout();
   }
@@ -347,6 +379,22 @@
   // and the file removed once read: it is never listed as art.
   const packFolder = '/packs';
   let packOpen = false;  // the PC's place is a pack, not the folder
+  let packName = '';     // its file's name
+  let packLink = null;   // its ?pack= value, when it came from this site
+  const addedNames = new Set();  // art files given by the person, which no link reaches
+
+  function placeName() {
+    return packOpen ? packName : 'the sample art';
+  }
+
+  // The place shown above the picture, with the way back from a pack.
+  const placeLine = document.getElementById('place-name');
+  const backButton = document.getElementById('back-to-sample');
+  function showPlace() {
+    placeLine.textContent = packOpen ? `Open: ${packName}` : 'The sample art';
+    backButton.hidden = !packOpen;
+    layout();
+  }
 
   // The program started again in `path` ('' for its folder): 'opened',
   // 'no pack' (the file is no archive), or 'refused' (the page said why).
@@ -355,6 +403,9 @@
     const outcome = ['no pack', 'opened', 'refused'][Module._vanto_open_place()];
     if (outcome !== 'opened') return outcome;
     packOpen = path !== '';
+    packName = packOpen ? safeName(path) : '';
+    packLink = null;
+    showPlace();
     if (restartRun) startAgain();
     else wake();
     return outcome;
@@ -437,6 +488,8 @@
     }
   }
 
+  const maxNameBytes = 255;  // what the PC's file services take of a name
+
   async function addFiles(list) {
     const given = Array.from(list);
     if (!given.length) return;
@@ -448,6 +501,12 @@
     for (const file of given) {
       const name = safeName(file.name);
       if (!name || name === '.' || name === '..') continue;
+      const length = new TextEncoder().encode(name).length;
+      if (length > maxNameBytes) {
+        notice(`${Array.from(name).slice(0, 40).join('')}… is not added: its name is ${length} bytes in UTF-8, ` +
+          `longer than the PC's file names can be (${maxNameBytes}).`);
+        continue;
+      }
       read.push({name, bytes: file instanceof Blob ? new Uint8Array(await file.arrayBuffer()) : new Uint8Array(file.bytes)});
     }
     await isReady;
@@ -463,6 +522,7 @@
       notice(`${plain.map(({name}) => name).join(', ')} went into the art folder: the menu lists it again.`);
     }
     for (const {name, bytes} of plain) {
+      addedNames.add(name);
       const path = folder + '/' + name;
       if (exists(path)) replaced.push(name);
       try {
@@ -529,6 +589,55 @@
     'There is no APPLY.TXT yet: choose APPLY in joinform\'s menu and fill in the forms first.'));
   document.getElementById('download-previous').addEventListener('click', () => handApplication('APPLY.BAK',
     'There is no previous application (APPLY.BAK): a new application keeps the one before it there.'));
+
+  // What the PC shows names the tab, as it names the desktop's window.
+  let subject = '';
+  function showSubject(shown) {
+    subject = shown;
+    document.title = (known ? program : 'VaNtO release kit') + (shown ? ' \u2014 ' + shown : '') +
+      (known ? ' \u00b7 VaNtO release kit' : '');
+  }
+  // The file being read, not the place listed: the subject's name before
+  // its record's credit.
+  function fileShown() {
+    const name = subject.split(' \u2014 ')[0];
+    return name !== '' && name !== packName && name !== folder.slice(1) ? name : '';
+  }
+
+  // "Link to this": the address of this page on the file shown (or the
+  // place listed), copied; what came from this computer no link reaches.
+  function linkToThis() {
+    const file = fileShown();
+    if (packOpen && packLink === null) {
+      notice(`${packName} came from this computer: no link opens it; share the pack itself.`);
+      return;
+    }
+    if (!packOpen && file && addedNames.has(file)) {
+      notice(`${file} came from this computer: no link opens it; share the file itself.`);
+      return;
+    }
+    const url = new URL(location.pathname, location.href);
+    if (params.has('program')) url.searchParams.set('program', program);
+    if (packOpen) url.searchParams.set('pack', packLink);
+    if (file) url.searchParams.set('file', file);
+    const link = url.href;
+    const what = file || placeName();
+    const said = (copied) => notice(copied ? `The link to ${what} is copied: ${link}` : `The link to ${what}: ${link}`);
+    if (navigator.clipboard && navigator.clipboard.writeText)
+      navigator.clipboard.writeText(link).then(() => said(true), () => said(false));
+    else said(false);
+    return link;
+  }
+  document.getElementById('link').addEventListener('click', linkToThis);
+
+  backButton.addEventListener('click', () => {
+    openPlace('');
+    // A reload stays among the sample art.
+    const address = new URL(location.href);
+    for (const name of ['pack', 'file', 'mode']) address.searchParams.delete(name);
+    history.replaceState(null, '', address.href);
+    canvas.focus();
+  });
 
   // "Send by e-mail": a mailto: link to the address the site names, its
   // body the newest APPLY.TXT, made afresh whenever the link is about to be
@@ -618,6 +727,8 @@
     stored: () => (storedFolder ? storedFolder.save() : Promise.resolve()),
     get pictures() { return pictures; },
     get scale() { return devicePixelsADot; },  // device pixels a VGA dot
+    get subject() { return subject; },
+    linkToThis,
   };
   window.vanto = vanto;
 
@@ -654,20 +765,56 @@
     else notice(`The URL parameter mouse must be present, none, dead or refusing, not "${mouse}": the PC has its usual mouse.`);
   }
 
+  // ?file=NAME&mode=M: the first run views NAME in mode M, as the menu's
+  // Enter would (web/ansiview_page.cpp).
+  const screenModes = {'80x25': 1, '80x50': 2, '640x480': 3, '320x200': 4};
+  let startFile = '';
+  let startMode = 1;
+  if (params.has('file') || params.has('mode')) {
+    const file = params.get('file') || '';
+    const mode = params.get('mode');
+    if (!takesFiles) {
+      notice(`${program} shows no art files: ?file= is for ansiview (?program=ansiview).`);
+    } else if (!file) {
+      notice('The URL parameter file must name an art file (?file=LOGO.ANS): the menu is shown.');
+    } else {
+      startFile = file;
+      if (mode !== null && !screenModes[mode]) {
+        notice(`The URL parameter mode must be ${Object.keys(screenModes).join(', ')}, not "${mode}": ` +
+          `${file} is shown in 80x25.`);
+      } else if (mode !== null) {
+        startMode = screenModes[mode];
+      }
+    }
+  }
+
   // ?pack=URL: an art pack of this very site (a group's release), fetched
   // while the program loads; {name, bytes} once there.
   let startPack = null;
   if (params.has('pack')) {
     const given = params.get('pack');
+    // A path of this site as it is named, each of its parts encoded for the
+    // fetch (a name may hold #, ? or %); an address with a scheme or a
+    // host of its own is taken as it is, and refused unless it is this site.
     let url = null;
-    try { url = new URL(given, location.href); } catch (error) { /* said below */ }
+    const address = /^[a-z][a-z0-9+.-]*:|^[\\/]{2}/i.test(given);
+    try {
+      url = new URL(address ? given : given.split('/').map(encodeURIComponent).join('/'), location.href);
+    } catch (error) { /* said below */ }
     if (!takesFiles) {
       notice(`${program} opens no art packs: ?pack= is for ansiview (?program=ansiview).`);
+    } else if (!given) {
+      notice('The URL parameter pack is empty: it names an art pack of this site (?pack=VANTO-01.ZIP); ' +
+        'the sample art is shown.');
     } else if (!url || url.origin !== location.origin) {
       notice(`The URL parameter pack must name a file of this site, not "${given}": ` +
         'the page opens no packs from other sites; "Open art files…" opens one from this computer.');
     } else {
-      const name = safeName(decodeURIComponent(url.pathname)) || 'PACK';
+      let name = given;
+      if (address) {
+        try { name = decodeURIComponent(url.pathname); } catch (error) { name = url.pathname; }
+      }
+      name = safeName(name) || 'PACK';
       startPack = fetch(url).then((response) => {
         if (!response.ok) throw new Error(`${response.status} ${response.statusText}`.trim());
         return response.arrayBuffer();
@@ -698,7 +845,12 @@
     const path = Module.vantoPage.placeToOpen;
     Module.vantoPage.placeToOpen = '';
     Module.FS.unlink(path);
-    if (outcome === 1) packOpen = true;
+    if (outcome === 1) {
+      packOpen = true;
+      packName = path.slice(packFolder.length + 1);
+      packLink = params.get('pack');
+      showPlace();
+    }
     else if (outcome === 0) noStartPack(path.slice(packFolder.length + 1));
   }
 
@@ -719,6 +871,7 @@
       FS.chdir(folder);
       if (program === 'ansiview') startInPack();
       if (program === 'joinform') {
+        if (!window.VantoStoredFolder) return;  // said at the start
         Module.addRunDependency('storage');
         VantoStoredFolder.open(FS, folder, storageWait).then((opened) => {
           storedFolder = opened;
@@ -735,6 +888,7 @@
       running = true;
       canvas.focus({preventScroll: true});
       ready();
+      keepOffline();
     },
     onAbort(what) {
       running = false;
@@ -756,10 +910,16 @@
       // (a record's title is the artist's, never the page's markup).
       showSubject(subject) {
         shownLine.textContent = subject;
+        showSubject(subject);
       },
       notice,
       placeToOpen: '',
       startPlaceOpened,
+      startFile,
+      startMode,
+      startFileMissing(name) {
+        notice(`${name} (?file=) is not among the files of ${placeName()}: the menu is shown.`);
+      },
       readPack,
       consoleLine(line) {
         consoleBox.hidden = false;
@@ -777,6 +937,16 @@
       },
     },
   };
+
+  // Once the program runs, the service worker keeps the page's files for
+  // the next visit offline (its fetches wait until the page has its own).
+  function keepOffline() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    navigator.serviceWorker.register('sw.js').catch((error) => {
+      notice(`The page's file sw.js could not be used (${error.message}): the page will not open offline; ` +
+        'online it works as usual.');
+    });
+  }
 
   let iconSet = false;
   const iconWatch = setInterval(() => {
@@ -807,6 +977,16 @@
     document.body.appendChild(script);
   }
 
+  // The page's own files that did not come (page.js itself is said by
+  // index.html).
+  if (known && !window.VantoStoredFolder && program === 'joinform') {
+    notice('The page\'s file stored_folder.js could not be loaded: joinform runs, but its application will not ' +
+      'be kept after this page; "Download APPLY.TXT" still hands it over.');
+  }
+  if (known && !window.VantoKeyBar) {
+    notice('The page\'s file key_bar.js could not be loaded: a touch screen has no key bar; taps on the ' +
+      'picture still work.');
+  }
   layout();
   if (window.matchMedia('(any-pointer: coarse)').matches) showKeyBar();
   if (!known) {

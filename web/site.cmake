@@ -101,7 +101,7 @@ target_link_options(joinform PRIVATE ${WEB_LINK_OPTIONS})
 
 # The page itself: its scripts copied as they are, its style put into the
 # HTML.
-set(PAGE_FILES page.js stored_folder.js key_bar.js)
+set(PAGE_FILES page.js stored_folder.js key_bar.js manifest.webmanifest icon.svg)
 set(PAGE_OUTPUTS ${SITE_DIR}/index.html)
 add_custom_command(OUTPUT ${SITE_DIR}/index.html
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}/web -DOUTPUT=${SITE_DIR}/index.html
@@ -116,6 +116,16 @@ foreach(file ${PAGE_FILES})
 endforeach()
 add_custom_target(page ALL DEPENDS ${PAGE_OUTPUTS})
 
+# The service worker that keeps this build's files for offline use, named
+# by their contents (web/service_worker.cmake).
+set(OFFLINE_FILES index.html ${PAGE_FILES} ansiview.js ansiview.wasm ansiview.data joinform.js joinform.wasm
+  packs.js packs.wasm)
+add_custom_target(service_worker ALL
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/web/service_worker.js -DSITE_DIR=${SITE_DIR}
+    "-DFILES=${OFFLINE_FILES}" -P ${CMAKE_SOURCE_DIR}/web/service_worker.cmake
+  VERBATIM)
+add_dependencies(service_worker ansiview joinform packs page)
+
 # Precompressed copies beside the site's files (.gz, and .br when Debian's
 # brotli is there), for servers that send them as they are; made again
 # only for a file newer than its copy.
@@ -123,4 +133,4 @@ find_program(BROTLI brotli)
 add_custom_target(compressed ALL
   COMMAND ${CMAKE_COMMAND} -DSITE_DIR=${SITE_DIR} -DBROTLI=${BROTLI} -P ${CMAKE_SOURCE_DIR}/web/compress.cmake
   VERBATIM)
-add_dependencies(compressed ansiview joinform packs page)
+add_dependencies(compressed ansiview joinform packs page service_worker)

@@ -240,10 +240,16 @@ window.VantoStoredFolder = (function () {
 
     // An application's first section starts it, its last ends it; the
     // tab's program writes only its own until then.
+    // A section that does not go on from the file before starts a new
+    // application (the program may have left one unfinished for its menu).
+    let lastWritten = null;
     function applicationWritten() {
       const bytes = ownFile(application);
       if (!bytes) return;
-      if (!midApplication) applicationId = `${Date.now()}-${Math.random().toString(36).slice(2)}`;
+      const goesOn = midApplication && lastWritten && bytes.length > lastWritten.length &&
+        sameBytes(bytes.subarray(0, lastWritten.length), lastWritten);
+      if (!goesOn) applicationId = `${Date.now()}-${Math.random().toString(36).slice(2)}`;
+      lastWritten = bytes;
       midApplication = !holds(bytes, lastSection);
     }
 
@@ -309,6 +315,7 @@ window.VantoStoredFolder = (function () {
       },
       runEnded() {
         midApplication = false;
+        lastWritten = null;
         return refresh();
       },
     });

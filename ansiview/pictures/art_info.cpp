@@ -101,7 +101,14 @@ std::optional<std::vector<ArtFileInfo>> filesOf(const ProgramDescription& progra
             std::cerr << program.name << ": " << PrintableBytes(packPath.empty() ? operand : packPath) << ": left out "
                       << missing.name << ": " << missing.reason << std::endl;
 
-    const std::string one = !member.empty() ? member : place->highlight;
+    // A member is looked for among all the pack's files, by its real name
+    // or its DOS name, as --export finds it.
+    std::string one = place->highlight;
+    if (!member.empty()) {
+        const std::optional<std::string> listed = ListedDosName(place->directory, member);
+        if (!listed) return cannot("the pack lists no such file");
+        one = *listed;
+    }
     std::shared_ptr<const DosNames> listing;
     std::vector<std::string> names = listedFiles(place->directory, one.empty() ? ext : extensionOf(one), listing);
     if (!one.empty()) {
@@ -109,8 +116,7 @@ std::optional<std::vector<ArtFileInfo>> filesOf(const ProgramDescription& progra
         for (const std::string& name : names)
             if (SameIgnoringAsciiCase(name, one)) named = {name};
         // A file beyond the list's first names is told all the same.
-        if (named.empty() && member.empty()) named = {one};
-        if (named.empty()) return cannot("the pack lists no such file");
+        if (named.empty()) named = {one};
         names = std::move(named);
     }
 

@@ -364,6 +364,8 @@ int RunArtPictures(int argc, char** argv, const ProgramDescription& program) {
             (name == "--tall" ? request.tall : request.lf) = true;
             continue;
         }
+        if (name == "--info" || name == "--json" || name == "--site")
+            return usageError(program, "one of --export, --sheet, --info and --site, not '" + name + "' as well");
         if (!isPictureOption(name)) return usageError(program, "unknown option '" + PrintableBytes(arg) + "'");
         std::string value;
         if (name != arg) {
@@ -406,11 +408,13 @@ int RunArtPictures(int argc, char** argv, const ProgramDescription& program) {
         }
     }
     const bool sheet = request.form == PictureRequest::Form::Sheet;
+    const bool extAlone = request.ext && !request.mode && !request.tall && !request.columns;
     if (request.form == PictureRequest::Form::None)
-        return usageError(program, "--mode, --tall, --columns and --ext go with --export or --sheet");
+        return usageError(program, extAlone ? "--ext goes with --sheet, --info or --site"
+                                            : "--mode, --tall, --columns and --ext go with --export or --sheet");
     if (sheet && request.tall) return usageError(program, "--tall goes with --export only");
-    if (!sheet && (request.columns || request.ext))
-        return usageError(program, std::string(request.columns ? "--columns" : "--ext") + " goes with --sheet only");
+    if (!sheet && request.columns) return usageError(program, "--columns goes with --sheet only");
+    if (!sheet && request.ext) return usageError(program, "--ext goes with --sheet, --info or --site");
     if (request.tall && request.mode && !isTextMode(*request.mode))
         return usageError(program, "--tall needs a text mode (80x25 or 80x50), not '" + request.modeName + "'");
     if (!request.operand) return usageError(program, sheet ? "--sheet needs a PLACE" : "--export needs a FILE");

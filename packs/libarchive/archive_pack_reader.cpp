@@ -70,6 +70,11 @@ public:
                             archive_read_support_filter_xz, archive_read_support_filter_lzma,
                             archive_read_support_filter_zstd, archive_read_support_filter_compress})
             filter(a_.get());
+        // An LHA header names no character set unless it carries a code
+        // page of its own; libarchive would read it in the locale's and stop
+        // at the first DOS name that is not UTF-8 (CAF\x82.ANS). Packs made
+        // on DOS wrote code page 437, which reads every byte.
+        archive_read_set_format_option(a_.get(), "lha", "hdrcharset", "CP437");
 #endif
         return archive_read_open_fd(a_.get(), fd_, 64 * 1024);
     }

@@ -94,6 +94,15 @@ with tempfile.TemporaryDirectory() as scratch:
     check("a file and members", json_lines(out),
           [expected("LOGO.ANS", "logo.ans"), expected("LOGO.ANS", "logo.ans"),
            expected("CAF_LO~1.ANS", "Caf\u00e9 long name.ans")])
+    # A member by its own name, and one past the menu's first 2000 names.
+    status, out, _ = run("--info", "--json", pack + ":caf\u00e9 LONG name.ans")
+    check("a member by its real name", json_lines(out), [expected("CAF_LO~1.ANS", "Caf\u00e9 long name.ans")])
+    many = os.path.join(scratch, "MANY.ZIP")
+    with zipfile.ZipFile(many, "w", zipfile.ZIP_STORED) as z:
+        for n in range(1, 2003):
+            z.writestr(f"F{n:05}.ANS", b"x")
+    status, out, _ = run("--info", "--json", many + ":F02002.ANS")
+    check("past 2000 names", (status, [o["dos_name"] for o in json_lines(out)]), (0, ["F02002.ANS"]))
     status, out, _ = run("--info", "--json", "--ext", "LIT", pack)
     check("--ext LIT", [o["title"] for o in json_lines(out)], ["Not listed"])
 

@@ -41,6 +41,10 @@ for program in ansiview joinform; do
   for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS ENVIRONMENT FILES "EXIT STATUS"; do
     grep -q "^$section\$" <<<"$text" || { echo "$program.1 has no $section"; exit 1; }
   done
+  # The synopsis is the README's command line, form for form.
+  synopsis=$(MANWIDTH=200 man -l "$page" 2>/dev/null | sed -n '/^SYNOPSIS$/,/^DESCRIPTION$/p' | sed -n 's/^ *\('"$program"' .*\)$/\1/p')
+  usage=$(sed -n '/^## Command line$/,/^The DOS programs/p' "$(dirname "$0")/../../README.md" | sed -n 's/^    \('"$program"' .*\)$/\1/p')
+  [ "$synopsis" = "$usage" ] || { echo "$program.1's synopsis is not the README's:"; diff <(echo "$usage") <(echo "$synopsis") || true; exit 1; }
   version=$("$prefix/bin/$program" --version)
   grep -q "vanto-kit ${version#* }" <<<"$text" || { echo "$program.1 does not carry version ${version#* }"; exit 1; }
   desktop-file-validate "$prefix/share/applications/$program.desktop"

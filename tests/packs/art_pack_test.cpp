@@ -349,6 +349,21 @@ TEST(ArtPack, MemberNamesAreUtf8WhateverTheArchiveWroteThemIn) {
     ASSERT_EQ(tar.outcome, ArtPack::Outcome::Opened) << tar.error;
     // Latin-1 is no UTF-8; read as code page 437 its É (0xC9) is ╔.
     EXPECT_EQ(Names(*tar.pack), std::vector<std::string>{"╔T╔.ANS"});
+    // An LHA member named on DOS in code page 437 (0x82 is é), in a level-0
+    // header, beside a name in ASCII.
+    MakeWithPython("import struct\n"
+                   "def member(name, data):\n"
+                   "    crc = 0\n"
+                   "    for b in data:\n"
+                   "        crc ^= b\n"
+                   "        for _ in range(8): crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1\n"
+                   "    h = b'-lh0-' + struct.pack('<IIIBBB', len(data), len(data), 0x5A210000, 0x20, 0, len(name))"
+                   " + name + struct.pack('<H', crc)\n"
+                   "    return bytes([len(h), sum(h) & 255]) + h + data\n"
+                   "open('pack.lzh', 'wb').write(member(b'OK.ANS', b'e') + member(b'CAF\\x82.ANS', b'f') + b'\\0')");
+    const ArtPack::Result lha = ArtPack::Open("pack.lzh");
+    ASSERT_EQ(lha.outcome, ArtPack::Outcome::Opened) << lha.error;
+    EXPECT_EQ(Names(*lha.pack), (std::vector<std::string>{"OK.ANS", "CAFé.ANS"}));
     // 7z keeps its names in Unicode.
     ASSERT_EQ(std::system("mkdir in7z && echo e > 'in7z/Déjà vu.ANS' && cd in7z && 7z a -bd -bso0 ../pack.7z ."), 0);
     const ArtPack::Result sevenZip = ArtPack::Open("pack.7z");

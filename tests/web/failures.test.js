@@ -73,6 +73,49 @@ describe('failures said on the page', () => {
     });
   }
 
+  // The page's own files: each missing is said in a line, and no
+  // "Loading…" stays; what can still run does.
+  for (const {file, program, said, runs} of [
+    {file: 'page.js', program: 'ansiview', said: /^The page cannot run: its file page\.js could not be loaded\./, runs: false},
+    {file: 'stored_folder.js', program: 'joinform',
+      said: /^The page's file stored_folder\.js could not be loaded: joinform runs, but its application will not be kept/,
+      runs: true},
+    {file: 'key_bar.js', program: 'ansiview', said: /^The page's file key_bar\.js could not be loaded: a touch screen has no key bar/,
+      runs: true},
+  ]) {
+    test(`${file} missing is said`, async () => {
+      run.server.missing.add(file);
+      try {
+        const page = await openPage(program);
+        if (runs) await t.settled(page);
+        await waitForNotice(page, said);
+        assert.equal(await page.$eval('#notice', (box) => box.children.length), 1, 'one line');
+        await page.waitForFunction(() => document.getElementById('loading').hidden, {timeout: 10000, polling: 50})
+          .catch(() => {});
+        assert.equal(await page.$eval('#loading', (e) => e.hidden), true, 'no endless "Loading…"');
+        assert.deepEqual(page.errors, []);
+        await page.context.close();
+      } finally {
+        run.server.missing.delete(file);
+      }
+    });
+  }
+
+  test('a notice is dismissed, and said again when it happens again', async () => {
+    const page = await openPage('ansiview');
+    await t.settled(page);
+    const long = 'é'.repeat(128) + '.ANS';  // 260 bytes in UTF-8
+    await drop(page, {[long]: 'art', 'SHORT.ANS': 'art'});
+    await waitForNotice(page, /^é{40}… is not added: its name is 260 bytes in UTF-8, longer than the PC's file names can be \(255\)\.$/);
+    assert.equal((await t.pageFile(page, 'SHORT.ANS')).toString(), 'art', 'the others are added');
+    await page.click('#notice .dismiss');
+    assert.equal(await page.$eval('#notice', (box) => box.hidden), true, 'dismissed');
+    await drop(page, {[long]: 'art'});
+    await waitForNotice(page, /is not added: its name is 260 bytes/);
+    assert.deepEqual(page.errors, []);
+    await page.context.close();
+  });
+
   test('files dropped while the program loads are added once it is ready', async () => {
     run.server.delays['ansiview.wasm'] = 1500;
     try {

@@ -55,7 +55,7 @@ const browserKeys = ['F5', 'Control+KeyR', 'Control+Equal', 'Control+Minus', 'Co
 
 describe('the page by keyboard alone', () => {
   for (const [program, controls] of [
-    ['ansiview', ['to-ansiview', 'to-joinform', 'open-art', 'save-picture', 'fill', 'fullscreen', 'screen']],
+    ['ansiview', ['to-ansiview', 'to-joinform', 'open-art', 'link', 'save-picture', 'fill', 'fullscreen', 'screen']],
     ['joinform', ['to-ansiview', 'to-joinform', 'download', 'download-previous', 'save-picture', 'fill', 'fullscreen', 'screen']],
   ]) {
     test(`${program}: Tab reaches every control in order and leaves the canvas; the canvas shows its focus`, async () => {

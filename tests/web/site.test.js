@@ -109,11 +109,7 @@ describe('a site made by ansiview --site', () => {
     await page.close();
   });
 
-  test('"View in the kit" opens the kit on the file: its screen that of --export', async (context) => {
-    if (!fs.readFileSync(path.join(pageFiles, 'page.js'), 'utf8').includes("'file'")) {
-      context.skip('the page has no deep links (?file=) yet');
-      return;
-    }
+  test('"View in the kit" opens the kit on the file: its screen that of --export', async () => {
     const page = await open(logo.page);
     await Promise.all([page.waitForNavigation(), page.click('a[href*="kit/"]')]);
     await t.settled(page, 60000);

@@ -21,6 +21,7 @@ const art = process.env.VANTO_ART || path.join(root, 'art');
 const types = {
   '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
   '.wasm': 'application/wasm', '.data': 'application/octet-stream',
+  '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml',
 };
 
 // A static server of the site on 127.0.0.1, on a free port. Tests may add
@@ -39,7 +40,8 @@ async function serveSite() {
     asked.push(name);
     if (delays[path.basename(name)]) await new Promise((r) => setTimeout(r, delays[path.basename(name)]));
     if (added[name]) {
-      response.writeHead(200, {'Content-Type': 'application/octet-stream', 'Content-Length': added[name].length});
+      response.writeHead(200, {'Content-Type': types[path.extname(name)] || 'application/octet-stream',
+        'Content-Length': added[name].length});
       response.end(added[name]);
       return;
     }

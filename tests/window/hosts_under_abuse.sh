@@ -31,8 +31,8 @@ wait_title() {
 # Waits up to 10 s for process $1 to end; its status in $status, or
 # "running" (it is then killed). Not in a subshell: only this shell can wait.
 end_of() {
-  local pid=$1 waited=0
-  while kill -0 "$pid" 2>/dev/null && [ $waited -lt 100 ]; do sleep 0.1; waited=$((waited + 1)); done
+  local pid=$1 waited=0 limit=${2:-100}  # tenths of a second
+  while kill -0 "$pid" 2>/dev/null && [ $waited -lt "$limit" ]; do sleep 0.1; waited=$((waited + 1)); done
   if kill -0 "$pid" 2>/dev/null; then kill -9 "$pid"; wait "$pid" 2>/dev/null; status=running; return; fi
   wait "$pid"; status=$?
 }
@@ -207,7 +207,9 @@ pid=$!
 if window_line "VaNtO ansiview" >/dev/null; then
   rm "$work/runtime/art/GONE.ANS" && mkdir "$work/runtime/art/GONE.ANS"
 fi
-end_of "$pid"
+# The script's own waits, the menu's fade and the report's are more than
+# half of the usual 10 s in a sanitizer build on a loaded machine.
+end_of "$pid" 300
 # The screen DOS left: the report at the top of the 80x25 text screen, and
 # the hint under it.
 printf '\033[1;1HRuntime error 5 at 0001:0F3A\r\033[2;1HPress any key to end.' > "$work/runtime/expected.ans"

@@ -528,6 +528,13 @@ TEST(ArtPictures, WrongCommandLinesAndFailedWritesGiveTheirStatusAndLeaveNothing
         {{"--export", "keep.png", "--sheet", "keep.png", "art"}, 2, "ansiview: one of --export and --sheet, once"},
         {{"--mode", "80x50", "art/ONE.ANS"}, 2,
          "ansiview: --mode, --tall, --columns and --ext go with --export or --sheet"},
+        {{"--ext", "LIT", "art"}, 2, "ansiview: --ext goes with --sheet, --info or --site"},
+        {{"--export", "keep.png", "--ext", "LIT", "art/ONE.ANS"}, 2,
+         "ansiview: --ext goes with --sheet, --info or --site"},
+        {{"--export", "keep.png", "--info", "art/ONE.ANS"}, 2,
+         "ansiview: one of --export, --sheet, --info and --site, not '--info' as well"},
+        {{"--sheet", "keep.png", "--site", "out", "art"}, 2,
+         "ansiview: one of --export, --sheet, --info and --site, not '--site' as well"},
         {{"--sheet", "keep.png", "art/ONE.ANS"}, 2, "ansiview: cannot open 'art/ONE.ANS': not a folder or an art pack"},
         {{"--sheet", "keep.png", "nowhere"}, 2, "ansiview: cannot open 'nowhere': No such file or directory"},
         {{"--tall=yes", "--export", "keep.png", "art/ONE.ANS"}, 2, "ansiview: option '--tall' takes no value"},
@@ -617,7 +624,9 @@ TEST(ArtPictures, AFileSizeLimitIsAWriteErrorAndAKillLeavesNoHalfFile) {
                                     "; kill -9 $! 2>/dev/null; wait; } 2>/dev/null";
         std::system(command.c_str());
         const std::string kept = dir.read("keep.png");
-        if (kept != "kept") EXPECT_EQ(ReadPng("keep.png").width, 2 * 322 + 8 + 16);
+        if (kept != "kept") {
+            EXPECT_EQ(ReadPng("keep.png").width, 2 * 322 + 8 + 16);
+        }
         EXPECT_EQ(leftBehind(), std::vector<std::string>{});
     }
 }
