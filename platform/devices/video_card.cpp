@@ -48,7 +48,8 @@ void VideoCard::resetTextRows() {
 }
 
 void VideoCard::clearText(uint16_t cell) {
-    if (textTouched_ == Mark::Clean && cell == textClean_) return;
+    const bool graphics = mode_ != VideoMode::Text80x25 && mode_ != VideoMode::Text80x50;
+    if (graphics && textUnseenClean_ && cell == textClean_) return;
     if (tallRows_ == 0 || textTurned_ || cell != textClean_) {
         std::fill(text_.begin(), text_.end(), cell);
         resetTextRows();
@@ -62,7 +63,7 @@ void VideoCard::clearText(uint16_t cell) {
     }
     std::fill_n(textWritten_.begin(), text_.size() / kTextColumns, Mark::Clean);
     textClean_ = cell;
-    textTouched_ = Mark::Clean;
+    textUnseenClean_ = graphics;
 }
 
 void VideoCard::clearPlanar(uint8_t attribute) {
@@ -121,7 +122,6 @@ void VideoCard::scrollTextUp(uint8_t fillAttribute) {
     rowStart_[firstRow_ + rows] = rowStart_[firstRow_];
     ++firstRow_;
     textTurned_ = true;
-    textTouched_ = Mark::Written;
     const auto bottom = text_.begin() + rowStart_[firstRow_ + rows - 1];
     std::fill(bottom, bottom + kTextColumns, static_cast<uint16_t>(' ' | (fillAttribute << 8)));
     ++serial_;

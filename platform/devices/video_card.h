@@ -74,7 +74,6 @@ public:
     // a row may be read and written back unchanged (they belong to another
     // row, or to none): a writer may store a short run as a block.
     uint16_t* textRow(int row) {
-        textTouched_ = Mark::Written;
         if (tallRows_ > 0) textWritten_[static_cast<size_t>(row)] = Mark::Written;
         return &text_[rowStart_[firstRow_ + row]];
     }
@@ -82,7 +81,6 @@ public:
     void setTextCell(int column, int row, uint8_t character, uint8_t attribute) {
         if (static_cast<unsigned>(column) >= kTextColumns || static_cast<unsigned>(row) >= unsigned(textRows_)) return;
         text_[rowStart_[firstRow_ + row] + column] = static_cast<uint16_t>(character | (attribute << 8));
-        textTouched_ = Mark::Written;
         if (tallRows_ > 0) textWritten_[static_cast<size_t>(row)] = Mark::Written;
         ++serial_;
     }
@@ -248,9 +246,12 @@ private:
     // In the card itself: a writer stores a mark with no pointer to load.
     std::array<Mark, kMaxTallRows> textWritten_{};
     uint16_t textClean_ = 0x0720;
-    // Whether any cell may differ from textClean_ since the last fill (a
-    // graphics mode's program writes none, and its mode sets fill nothing).
-    Mark textTouched_ = Mark::Clean;
+    // Whether the cells were last filled by a mode set into a graphics mode
+    // (their picture unseen), with textClean_: then a mode set into another
+    // graphics mode, which shows no cell either, fills nothing, and a mode set
+    // into a text mode fills them all. A mark a write would cost the text
+    // modes' writers more than the fill.
+    bool textUnseenClean_ = false;
     bool textTurned_ = false;
     std::array<Mark, (kPlanarHeight / kPlanarPatchRows) * kPlanarPatchColumns> planarWritten_{};
     uint8_t planarClean_ = 0;
