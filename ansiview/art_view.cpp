@@ -138,7 +138,6 @@ void paintDots(const ViewerStateRecord& viewer, int cursorX, int cursorY, int wi
 // need none of the per-character tests (each goes where the one before left
 // the cursor, in the same colours), so as many as their polls may be passed
 // over are drawn in one go.
-template <bool kPaced>
 void writeTextRun(TextFile& file, LoopCursor& c, KeyPollBatch& polls) {
     // Only after a character placed in the window with room after it.
     if (c.x < 1 || c.x > 78 || c.y < 1 || c.y > ScreenRows()) return;
@@ -146,7 +145,7 @@ void writeTextRun(TextFile& file, LoopCursor& c, KeyPollBatch& polls) {
     const std::string_view ahead = buffered.substr(0, std::min<uint32_t>(polls.left(), 79 - c.x));
     const size_t written = WritePrintedRun(ahead, buffered.size());
     if (written == 0) return;
-    file.consume<kPaced>(written);
+    file.consume(written);
     polls.pass(static_cast<uint32_t>(written));
     c.setX(c.x + static_cast<int>(written));
     c.setLast(static_cast<uint8_t>(ahead[written - 1]));
@@ -155,7 +154,6 @@ void writeTextRun(TextFile& file, LoopCursor& c, KeyPollBatch& polls) {
 // A plain character placed in the window with the characters that follow
 // it on its line, in one run: false (nothing written) where it goes to
 // column 80 or to a row off the screen, which putTextChar handles.
-template <bool kPaced>
 bool writeTextRunFromHere(TextFile& file, LoopCursor& c, KeyPollBatch& polls) {
     if (c.x < 1 || c.x > 79 || c.y < 1 || c.y > ScreenRows()) return false;
     TextColor(c.record.Foreground);
@@ -164,14 +162,13 @@ bool writeTextRunFromHere(TextFile& file, LoopCursor& c, KeyPollBatch& polls) {
     const std::string_view buffered = file.lastAndBuffered();
     const std::string_view here = buffered.substr(0, 1 + std::min<uint32_t>(polls.left(), 79 - c.x));
     const size_t written = WritePrintedRun(here, buffered.size());  // at least the plain character itself
-    file.consume<kPaced>(written - 1);
+    file.consume(written - 1);
     polls.pass(static_cast<uint32_t>(written - 1));
     c.setX(c.x + static_cast<int>(written) - 1);
     c.setLast(static_cast<uint8_t>(here[written - 1]));
     return true;
 }
 
-template <bool kPaced>
 void paintRun(TextFile& file, LoopCursor& c, KeyPollBatch& polls) {
     // Not where the next character opens a strip or a line.
     if (c.x >= 80 || c.record.CellHeight * c.y > GetMaxY() - c.record.CellHeight) return;
@@ -192,7 +189,7 @@ void paintRun(TextFile& file, LoopCursor& c, KeyPollBatch& polls) {
     } else {
         for (size_t i = 0; i < length; ++i) paintCell(c.record, ++x, c.y, static_cast<uint8_t>(ahead[i]));
     }
-    file.consume<kPaced>(length);
+    file.consume(length);
     polls.pass(static_cast<uint32_t>(length));
     c.setX(x);
     c.setLast(static_cast<uint8_t>(ahead[length - 1]));
@@ -202,7 +199,6 @@ void paintRun(TextFile& file, LoopCursor& c, KeyPollBatch& polls) {
 // (right of the fourth strip, where most of a long file goes, or below it),
 // with the plain characters after it on its line: none draws anything, so
 // they are passed over in one go. False (nothing passed) for any other.
-template <bool kPaced>
 bool passUnseenRun(TextFile& file, LoopCursor& c, KeyPollBatch& polls) {
     const int px = 2 * c.x + c.record.StripOffset, py = 3 * c.y;
     if (c.record.CellWidth != 2 || c.record.CellHeight != 3 || (px + 1 <= 639 && py <= 479 && py + 2 >= 0))
@@ -211,7 +207,7 @@ bool passUnseenRun(TextFile& file, LoopCursor& c, KeyPollBatch& polls) {
     const std::string_view buffered = file.lastAndBuffered();
     const std::string_view here = buffered.substr(0, 1 + more);
     const size_t length = byte_words::PrintedRunFromPrinted(here, buffered.size());
-    file.consume<kPaced>(length - 1);
+    file.consume(length - 1);
     polls.pass(static_cast<uint32_t>(length - 1));
     c.setX(c.x + static_cast<int>(length) - 1);
     c.setLast(static_cast<uint8_t>(here[length - 1]));
@@ -221,22 +217,20 @@ bool passUnseenRun(TextFile& file, LoopCursor& c, KeyPollBatch& polls) {
 // Every character of the file until it ends or ESC stops the viewing. The
 // loop polls the keys after every character, but a poll that would find no
 // key and leave the script nothing to do is passed over (unpaced only: a
-// paced reading keeps its rhythm character by character). Made twice: for a
-// paced clock, and with no call to a rhythm (platform::Clock::countWork).
-template <bool kPaced>
+// paced reading keeps its rhythm character by character, at its polls).
 void showCharacters(TextFile& file) {
     const bool graphics = ViewerState().GraphicsView;
     LoopCursor c;
     c.load();
     KeyPollBatch polls = QuietKeyPolls();
-    uint8_t next = file.read<kPaced>();
+    uint8_t next = file.read();
     // The next character, unless the file has ended or ESC stopped the
     // viewing: read in the same step as the test for the end.
     const ViewerStateRecord& viewer = ViewerState();
-    const auto readOn = [&] { return viewer.SecondKey != kEsc && file.readUnlessEnded<kPaced>(next); };
+    const auto readOn = [&] { return viewer.SecondKey != kEsc && file.readUnlessEnded(next); };
     for (bool more = true; more;) {
         // The characters whose polls are passed over run in a loop of their
-        // own, which holds no call that could wait when unpaced: in the page
+        // own, which holds no call that could wait: in the page
         // only the real poll after them is one that can be suspended.
         do {
             // The CR of the Enter or double click that opened the file is still
@@ -247,7 +241,7 @@ void showCharacters(TextFile& file) {
             }
             c.setLast(next);
             if (c.last == kEsc) {
-                ReadEscape<kPaced>();
+                ReadEscape();
                 c.load();
             } else {
                 const bool printable = c.last > 31;
@@ -259,13 +253,13 @@ void showCharacters(TextFile& file) {
                         c.setX(0);
                         c.setY(1);
                     }
-                    if (printable && !passUnseenRun<kPaced>(file, c, polls)) {
+                    if (printable && !passUnseenRun(file, c, polls)) {
                         paintCell(c.record, c.x, c.y, c.last);
-                        paintRun<kPaced>(file, c, polls);
+                        paintRun(file, c, polls);
                     }
-                } else if (!printable || !writeTextRunFromHere<kPaced>(file, c, polls)) {
+                } else if (!printable || !writeTextRunFromHere(file, c, polls)) {
                     putTextChar(c);
-                    if (printable) writeTextRun<kPaced>(file, c, polls);
+                    if (printable) writeTextRun(file, c, polls);
                 }
             }
         } while (polls.passOver() && (more = readOn()));
@@ -301,8 +295,7 @@ void PrepareView(const std::string& name) {
 
 void ViewArt() {
     TextFile& file = ViewerState().ArtFile;
-    if (file.paced()) showCharacters<true>(file);
-    else showCharacters<false>(file);
+    showCharacters(file);
     if (file.eof()) ReadKey();
     fadeOut();
     file.close();

@@ -194,7 +194,6 @@ constexpr auto kFinalOrEnd = [] {
 
 // A sequence that lies whole in the file's buffer (nearly every one) is
 // found there in one scan and read at once.
-template <bool kPaced>
 bool readBufferedSequence(TextFile& file) {
     const std::string_view ahead = file.buffered();
     if (ahead.empty() || ahead[0] != '[') return false;
@@ -220,7 +219,7 @@ bool readBufferedSequence(TextFile& file) {
     else std::memcpy(ViewerState().SequenceText.buffer(), ahead.data(), length);
     ViewerState().SequenceText.setLength(length);
     ViewerState().LastChar = final;
-    file.consume<kPaced>(end + 1);
+    file.consume(end + 1);
     // A short colour sequence (nearly every sequence of drawn art) has its
     // effect looked up, by the text in the file's buffer: a load of the
     // bytes just copied would wait for the copy.
@@ -234,11 +233,10 @@ bool readBufferedSequence(TextFile& file) {
 
 }  // namespace
 
-template <bool kPaced>
 void ReadEscape() {
     TextFile& file = ViewerState().ArtFile;
-    if (readBufferedSequence<kPaced>(file)) return;
-    uint8_t c = file.read<kPaced>();
+    if (readBufferedSequence(file)) return;
+    uint8_t c = file.read();
     ViewerState().LastChar = c;
     if (c != '[') return;
     // Collected straight into the record, the length kept here: the loop
@@ -246,7 +244,7 @@ void ReadEscape() {
     char* text = ViewerState().SequenceText.buffer();
     size_t length = 0;
     text[length++] = static_cast<char>(c);
-    const bool ended = !file.readWhile<kPaced>([&](uint8_t next) {
+    const bool ended = !file.readWhile([&](uint8_t next) {
         c = next;
         if (kFinal[c]) return false;
         if (length < kSequenceLimit) text[length++] = static_cast<char>(c);
@@ -259,9 +257,6 @@ void ReadEscape() {
     if (ended) return;
     executeRecordedSequence(c);
 }
-
-template void ReadEscape<true>();
-template void ReadEscape<false>();
 
 void ExecuteSequence(std::string_view text, uint8_t final) { executeSequence(text, final); }
 

@@ -161,7 +161,6 @@ void storeShortRun(const char* characters, size_t length, uint8_t* upper, uint8_
 // it on its line, each one column further in the same colours: as many as
 // their polls may be passed over are drawn in one go, with one test that
 // the run lies on the screen and one touch.
-template <bool kPaced>
 void drawRun(TextFile& file, LoopCursor& c, KeyPollBatch& polls, RunColours& colours) {
     // Not beyond column 80, where the next character opens a line.
     const uint32_t more = c.x < 80 ? std::min<uint32_t>(polls.left(), static_cast<uint32_t>(80 - c.x)) : 0;
@@ -189,7 +188,7 @@ void drawRun(TextFile& file, LoopCursor& c, KeyPollBatch& polls, RunColours& col
     } else {
         for (size_t i = 0; i < length; ++i) drawCell(c.x + static_cast<int>(i), c.y, static_cast<uint8_t>(here[i]));
     }
-    file.consume<kPaced>(length - 1);
+    file.consume(length - 1);
     polls.pass(static_cast<uint32_t>(length - 1));
     c.setX(c.x + count - 1);
     c.setLast(static_cast<uint8_t>(here[length - 1]));
@@ -202,23 +201,21 @@ void fadeOut() {
 
 // Every character of the file until it ends or ESC stops the viewing. The
 // keys are polled after every character, but a poll that would find no key
-// and leave the script nothing to do is passed over (unpaced only). Made
-// twice, as the other modes' loop (art_view.cpp).
-template <bool kPaced>
+// and leave the script nothing to do is passed over (unpaced only).
 void showCharacters() {
     TextFile& file = ViewerState().ArtFile;
     LoopCursor c;
     c.load();
     KeyPollBatch polls = QuietKeyPolls();
     RunColours colours;
-    uint8_t next = file.read<kPaced>();
+    uint8_t next = file.read();
     // The next character, unless the file has ended or ESC stopped the
     // viewing: read in the same step as the test for the end.
     const ViewerStateRecord& viewer = ViewerState();
-    const auto readOn = [&] { return viewer.SecondKey != 27 && file.readUnlessEnded<kPaced>(next); };
+    const auto readOn = [&] { return viewer.SecondKey != 27 && file.readUnlessEnded(next); };
     for (bool more = true; more;) {
         // The characters whose polls are passed over run in a loop of their
-        // own, which holds no call that could wait when unpaced: in the page
+        // own, which holds no call that could wait: in the page
         // only the real poll after them is one that can be suspended.
         do {
             if (c.last == 13 || c.x >= 80) {
@@ -231,11 +228,11 @@ void showCharacters() {
             }
             c.setLast(next);
             if (c.last == 27) {
-                ReadEscape<kPaced>();
+                ReadEscape();
                 c.load();
             } else if (c.last > 31) {
                 c.setX(c.x + 1);
-                drawRun<kPaced>(file, c, polls, colours);
+                drawRun(file, c, polls, colours);
             }
         } while (polls.passOver() && (more = readOn()));
         if (more) {
@@ -260,8 +257,7 @@ void ViewOverview(const std::string& name) {
     loadOverviewPalette(0);
     ViewerState().Foreground = 7;
     ViewerState().Background = 0;
-    if (TextFile::paced()) showCharacters<true>();
-    else showCharacters<false>();
+    showCharacters();
     if (ViewerState().ArtFile.eof()) ReadKey();
     fadeOut();
     ViewerState().ArtFile.close();

@@ -33,9 +33,7 @@ void RebuildList();
 void MoveSelection(uint8_t code);
 void GridClick(int16_t x, int16_t y);
 
-// Escape interpreter (escape_interpreter.cpp). ReadEscape<false> is for a
-// viewing whose clock is not paced() (platform::Clock::countWork).
-template <bool kPaced = true>
+// Escape interpreter (escape_interpreter.cpp).
 void ReadEscape();
 void ExecuteSequence(std::string_view text, uint8_t final);
 void ApplyAttributes(std::string_view text);

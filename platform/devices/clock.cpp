@@ -25,6 +25,12 @@ bool Clock::runOnTo(uint64_t moment) {
     return true;
 }
 
+void Clock::tellRhythm() {
+    const uint64_t units = workDone_ - workHeard_;
+    workHeard_ = workDone_;
+    if (units != 0) workListener_->worked(static_cast<uint32_t>(units));
+}
+
 void Clock::listen(PollListener* listener) {
     listener_ = listener;
     listenerDueAt_ = listener ? 0 : ~uint64_t{0};

@@ -45,8 +45,8 @@ public:
 };
 
 // What keeps a rhythm in the program's work (a paced reading): told of
-// every unit counted, before the next poll. While one listens, the clock
-// passes over no poll, so the rhythm holds unit by unit.
+// the units counted since the poll before, at each poll. While one listens,
+// the clock passes over no poll, so the rhythm holds poll by poll.
 class WorkListener {
 public:
     virtual ~WorkListener() = default;
@@ -78,6 +78,7 @@ public:
     // (ReadKey with nothing typed).
     void poll(bool blocking = false) {
         ++polls_;
+        if (workListener_) [[unlikely]] tellRhythm();
         if (!passQuietly(blocking)) fullPoll(blocking);
     }
     // How many input polls the program has made, those passed over in a
@@ -96,20 +97,18 @@ public:
     // character read from a file) is counted here; a run done with no poll
     // between them is counted at once.
     //
-    // countWork<false> is for a reader that has seen paced() false: the same
-    // count, with no call to a rhythm. In the page, a call that may wait makes
+    // Only counted: the rhythm hears of the work at the next poll, which is
+    // where a paced program waits. In the page, a call that may wait makes
     // every function on its way one that can be suspended and resumed, which
-    // costs a busy reading loop much of its speed; a loop made for unpaced
-    // reading holds no such call.
-    template <bool kPaced = true>
-    void countWork(uint32_t units) {
-        workDone_ += units;
-        if constexpr (kPaced) {
-            if (workListener_) workListener_->worked(units);
-        }
+    // costs a busy reading loop much of its speed; the loop's only such call
+    // is its poll.
+    void countWork(uint32_t units) { workDone_ += units; }
+    // What keeps the work's rhythm (null for none): told of the work done
+    // from now on.
+    void keepRhythm(WorkListener* listener) {
+        workListener_ = listener;
+        workHeard_ = workDone_;
     }
-    // What keeps the work's rhythm (null for none).
-    void keepRhythm(WorkListener* listener) { workListener_ = listener; }
     // Whether something keeps the work's rhythm (set for a whole run).
     bool paced() const { return workListener_ != nullptr; }
 
@@ -125,6 +124,8 @@ private:
 
     // The hot path of a busy program on a virtual clock: nothing for the
     // script to do, so only the clock moves.
+    // Tells the rhythm of the work done since it was told last.
+    void tellRhythm();
     bool passQuietly(bool blocking) {
         if (!virtual_ || blocking || PendingStopSignal() != 0) return false;
         const uint64_t done = activity();
@@ -175,6 +176,7 @@ private:
     uint32_t fullPolls_ = 0;
     bool brokeSinceTimeRead_ = false;  // a poll that did not stand since the time was read
     uint64_t workDone_ = 0;
+    uint64_t workHeard_ = 0;  // workDone_ when the rhythm was told last
     WorkListener* workListener_ = nullptr;
 };
 

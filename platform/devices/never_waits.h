@@ -6,7 +6,7 @@
 // left as they are, which run at full speed. The pattern is the function's
 // name as the linker's demangled names give it, with "*" for any text.
 //
-// Marked, so that the unpaced viewing (Clock::countWork) is not slowed:
+// Marked, so that the viewing loops are not slowed:
 // what it calls that ends the program by an exception rather than a wait,
 // a file's refill, the escape sequences' effects and the video card's own
 // work. A wrong mark breaks the page's run where the marked code does wait.

@@ -56,6 +56,8 @@ void VideoCard::resetTextRows() {
 }
 
 void VideoCard::clearText(uint16_t cell) {
+    const bool graphics = mode_ != VideoMode::Text80x25 && mode_ != VideoMode::Text80x50;
+    if (graphics && textUnseenClean_ && cell == textClean_) return;
     if (tallRows_ == 0 || textTurned_ || cell != textClean_) {
         std::fill(text_.begin(), text_.end(), cell);
         resetTextRows();
@@ -69,9 +71,14 @@ void VideoCard::clearText(uint16_t cell) {
     }
     std::fill_n(textWritten_.begin(), text_.size() / kTextColumns, Mark::Clean);
     textClean_ = cell;
+    textUnseenClean_ = graphics;
 }
 
 void VideoCard::clearPlanar(uint8_t attribute) {
+    // Another mode's program writes no dot here: its mode sets find every
+    // mark clean at once, as a block.
+    static constexpr decltype(planarWritten_) kAllClean{};
+    if (attribute == planarClean_ && std::memcmp(planarWritten_.data(), kAllClean.data(), sizeof kAllClean) == 0) return;
     if (attribute != planarClean_) {
         std::fill(planar_.begin(), planar_.end(), attribute);
     } else {

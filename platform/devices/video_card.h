@@ -163,10 +163,13 @@ public:
             below = bandWidth_;
             return &band_[static_cast<size_t>(bandTop_ + y) * bandWidth_ + static_cast<unsigned>(x - bandLeft_)];
         }
-        uint8_t* const upper = linearRun(x, y, count);
-        if (upper) below = static_cast<size_t>(linearDot(x, y + 1) - upper);
-        if (upper && !(static_cast<unsigned>(x - bandLeft_) < bandWidth_)) markLinearRun(x, x + count - 1, y + 1);
-        return upper;
+        // The others lie wholly outside it (nearly all while none scrolls),
+        // or straddle its edge.
+        const int last = x + count - 1;
+        if (bandWidth_ != 0 && last >= bandLeft_ && x < bandLeft_ + static_cast<int>(bandWidth_)) return nullptr;
+        markLinearRunRows(x, last, y);
+        below = kLinearWidth;
+        return &linear_[static_cast<size_t>(y) * kLinearWidth + x];
     }
     // Rows `rows`..199 of the columns left..left+width-1 move up by `rows`,
     // and the rows left at the bottom become 0, in constant time: while
@@ -228,6 +231,17 @@ private:
         for (int patch = x / kLinearPatchWidth; patch <= last / kLinearPatchWidth; ++patch)
             linearWritten_[static_cast<size_t>(y / kLinearPatchRows) * kLinearPatchColumns + static_cast<size_t>(patch)] = Mark::Written;
     }
+    // Rows y and y + 1 of the dots x..last: the patches of each, whether
+    // the rows share their patches or not.
+    void markLinearRunRows(int x, int last, int y) const {
+        const size_t upper = static_cast<size_t>(y / kLinearPatchRows) * kLinearPatchColumns,
+                     lower = static_cast<size_t>((y + 1) / kLinearPatchRows) * kLinearPatchColumns;
+        const size_t first = static_cast<size_t>(x / kLinearPatchWidth), end = static_cast<size_t>(last / kLinearPatchWidth);
+        // Nearly every run lies in one patch or two: their first and last.
+        linearWritten_[upper + first] = linearWritten_[lower + first] = Mark::Written;
+        linearWritten_[upper + end] = linearWritten_[lower + end] = Mark::Written;
+        for (size_t patch = first + 1; patch < end; ++patch) linearWritten_[upper + patch] = linearWritten_[lower + patch] = Mark::Written;
+    }
     void markLinearAll() const;
     void clearText(uint16_t cell);
     void clearPlanar(uint8_t attribute);
@@ -235,6 +249,12 @@ private:
     // In the card itself: a writer stores a mark with no pointer to load.
     std::array<Mark, kMaxTallRows> textWritten_{};
     uint16_t textClean_ = 0x0720;
+    // Whether the cells were last filled by a mode set into a graphics mode
+    // (their picture unseen), with textClean_: then a mode set into another
+    // graphics mode, which shows no cell either, fills nothing, and a mode set
+    // into a text mode fills them all. A mark a write would cost the text
+    // modes' writers more than the fill.
+    bool textUnseenClean_ = false;
     bool textTurned_ = false;
     std::array<Mark, (kPlanarHeight / kPlanarPatchRows) * kPlanarPatchColumns> planarWritten_{};
     uint8_t planarClean_ = 0;

@@ -87,12 +87,8 @@ public:
     // Opens the current directory's file of that name (a DOS name, or a real
     // one); the title then names it by its real name.
     void reset(const std::string& name, size_t bufferSize);
-    // Whether the reading keeps a rhythm: the readers take kPaced false only
-    // where it does not (Clock::countWork).
-    static bool paced() { return Pc().clock.paced(); }
-    template <bool kPaced = true>
     uint8_t read() {
-        Pc().clock.countWork<kPaced>(1);
+        Pc().clock.countWork(1);
         if (pos_ == count_ && !fill()) return 26;
         return buffer_[pos_++];
     }
@@ -102,12 +98,11 @@ public:
     }
     // eof() and, when it is false, read() in one step: a reading loop asks
     // both for every character.
-    template <bool kPaced = true>
     bool readUnlessEnded(uint8_t& character) {
         if (pos_ == count_ && !fill()) return false;
         const uint8_t next = buffer_[pos_];
         if (next == 26) return false;
-        Pc().clock.countWork<kPaced>(1);
+        Pc().clock.countWork(1);
         ++pos_;
         character = next;
         return true;
@@ -117,7 +112,7 @@ public:
     // run, and the run is counted once at its end (`take` must not poll), so
     // each character is known as soon as it is loaded. True when `take`
     // stopped the run, false when the file ended first.
-    template <bool kPaced = true, typename Take>
+    template <typename Take>
     bool readWhile(Take take) {
         for (;;) {
             if (pos_ == count_ && !fill()) return false;
@@ -137,7 +132,7 @@ public:
                     break;
                 }
             }
-            Pc().clock.countWork<kPaced>(static_cast<uint32_t>(at - pos_));
+            Pc().clock.countWork(static_cast<uint32_t>(at - pos_));
             pos_ = at;
             if (stopped) return true;
             if (ended) return false;
@@ -155,9 +150,8 @@ public:
     std::string_view lastAndBuffered() const {
         return {reinterpret_cast<const char*>(buffer_.data() + pos_ - 1), count_ - pos_ + 1};
     }
-    template <bool kPaced = true>
     void consume(size_t count) {
-        Pc().clock.countWork<kPaced>(static_cast<uint32_t>(count));
+        Pc().clock.countWork(static_cast<uint32_t>(count));
         pos_ += count;
     }
     void close();

@@ -366,6 +366,13 @@ TEST(Clears, EveryWayOfWritingIsClearedByEveryClear) {
              v.scrollColumnsUp(120, 80, 2);
              static_cast<const VideoCard&>(v).window();  // the band written back
          }},
+        {"a run of two rows across three patches", VideoMode::Linear320x200, 0,
+         [](VideoCard& v) {
+             size_t below = 0;
+             uint8_t* run = v.linearRunRows(60, 15, 80, below);  // dots 60..139, rows 15 and 16
+             std::fill_n(run, 80, uint8_t{9});
+             std::fill_n(run + below, 80, uint8_t{9});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
