@@ -97,10 +97,12 @@ int writeDoubleTall(const Machine& pc, int rows, PictureOutput& output) {
     constexpr int kBandRows = 32;
     static thread_local Deflater deflater;
     PngPieces png(output, kWidth, rows * kCellHeight * 2, palette);
-    std::vector<uint8_t> dots(static_cast<size_t>(kTallWidth) * kCellHeight);
+    // Kept by the thread, as new ones each file would be mapped and
+    // cleared afresh (a band's piece is most of a megabyte).
+    thread_local std::vector<uint8_t> dots(static_cast<size_t>(kTallWidth) * kCellHeight);
     // A text row's lines as the PNG has them: filter byte, then the dots.
-    std::vector<uint8_t> lines(kFiltered * kCellHeight * 2, 0);
-    std::vector<uint8_t> deflated;
+    thread_local std::vector<uint8_t> lines(kFiltered * kCellHeight * 2, 0);
+    thread_local std::vector<uint8_t> deflated;
     for (int first = 0; first < rows && png.error() == 0; first += kBandRows) {
         const int last = std::min(rows, first + kBandRows);
         const int count = (last - first) * kCellHeight * 2;
@@ -192,7 +194,8 @@ SitePictures drawJob(const CurrentDirectory& directory, const SitePictureJob& jo
             const std::vector<PngText> texts = PictureTextsOf(pc.artRecord(), software);
             PictureOutput output;
             writeError = output.open(job.tall);
-            if (writeError == 0) writeError = WriteTallPicture(pc, output, texts);
+            // One thread: the site's files are drawn side by side already.
+            if (writeError == 0) writeError = WriteTallPicture(pc, output, texts, 1);
             if (writeError == 0) writeError = output.commit();
             if (writeError == 0 && !job.tall2x.empty() && rows * kCellHeight * 2 <= kMax2xHeight) {
                 PictureOutput doubled;
