@@ -67,6 +67,10 @@ void ViewFirst(const std::string& given, uint8_t mode) {
 
 }  // namespace
 
+// The screen mode (1..4) a file is viewed in now, for the page's "Link to
+// this".
+extern "C" EMSCRIPTEN_KEEPALIVE int vanto_screen_mode() { return ViewerState().ScreenMode; }
+
 int main() {
     platform::RunInPage(
         "ansiview", 20000,

@@ -620,6 +620,9 @@
     if (params.has('program')) url.searchParams.set('program', program);
     if (packOpen) url.searchParams.set('pack', packLink);
     if (file) url.searchParams.set('file', file);
+    // The mode it is shown in, when it is not the default one.
+    const mode = file && Module._vanto_screen_mode ? Object.keys(screenModes)[Module._vanto_screen_mode() - 1] : '';
+    if (mode && mode !== '80x25') url.searchParams.set('mode', mode);
     const link = url.href;
     const what = file || placeName();
     const said = (copied) => notice(copied ? `The link to ${what} is copied: ${link}` : `The link to ${what}: ${link}`);
@@ -774,7 +777,10 @@
     const file = params.get('file') || '';
     const mode = params.get('mode');
     if (!takesFiles) {
-      notice(`${program} shows no art files: ?file= is for ansiview (?program=ansiview).`);
+      // The parameters as given: ?mode= alone is named so.
+      const given = ['file', 'mode'].filter((name) => params.has(name)).map((name) => `?${name}=`);
+      notice(`${program} shows no art files: ${given.join(' and ')} ${given.length > 1 ? 'are' : 'is'} for ansiview ` +
+        '(?program=ansiview).');
     } else if (!file) {
       notice('The URL parameter file must name an art file (?file=LOGO.ANS): the menu is shown.');
     } else {

@@ -268,12 +268,13 @@ int makeSheet(const ProgramDescription& program, const PictureRequest& request) 
 }  // namespace
 
 ArtShowing ShowArtToEnd(const CurrentDirectory& directory, const std::string& name,
-                        uint8_t mode, bool tall, const std::function<void(Machine& pc)>& atEnd) {
+                        uint8_t mode, bool tall, const std::function<void(Machine& pc)>& atEnd, KeptPc* kept) {
     // The run has an empty script: it ends at the program's first wait for
     // input, which for a viewing is the one at the end of the file.
     constexpr int kScriptEnded = 124;
     ArtShowing showing;
     HeadlessRun run;
+    run.kept = kept;
     run.directory = directory;
     run.onStderr = [&](const std::string& line) {
         if (!showing.report.empty()) showing.report += "; ";
@@ -303,7 +304,7 @@ ArtShowing ShowArtToEnd(const CurrentDirectory& directory, const std::string& na
 }
 
 ArtShowing MakeArtPng(const CurrentDirectory& directory, const std::string& name, uint8_t mode, bool tall,
-                      const std::vector<PngText>& texts, std::vector<uint8_t>& png) {
+                      const std::vector<PngText>& texts, std::vector<uint8_t>& png, KeptPc* kept) {
     png.clear();
     bool made = false;
     ArtShowing showing = ShowArtToEnd(directory, name, mode, tall, [&](Machine& pc) {
@@ -314,7 +315,7 @@ ArtShowing MakeArtPng(const CurrentDirectory& directory, const std::string& name
         } else {
             made = EncodePng(pc.frame(), png, texts);
         }
-    });
+    }, kept);
     const bool ended = showing.status == ArtShowing::kAtEnd || showing.status == VideoCard::kTallScreenFullStatus;
     if (!ended || !made) png.clear();
     if (ended && !made) {

@@ -5,7 +5,7 @@
 //   --sheet OUT.png [--mode M] [--columns N] [--ext EXT] PLACE
 //                                               a contact sheet of PLACE
 //
-// The viewer runs on a fresh headless PC for every file, as the menu's Enter
+// The viewer runs on a headless PC started as new for every file, as the menu's Enter
 // shows it; the picture is taken where it waits at the end.
 #pragma once
 
@@ -16,6 +16,7 @@
 
 #include "platform/hosts/desktop/command_line.h"
 #include "platform/hosts/png/png_writer.h"
+#include "platform/hosts/session.h"
 #include "platform/services/current_directory.h"
 
 namespace platform {
@@ -43,17 +44,21 @@ struct ArtShowing {
 // unpaced, in mode 1..4 (80x25, 80x50, 640x480, 320x200; on a tall text
 // screen when `tall`), as the menu's Enter shows it; at the end of the file
 // (or of a tall screen) `atEnd` gets the machine, before anything of it is
-// gone. Threads may show files at once, each on its own PC.
+// gone. Threads may show files at once, each on its own PC. With `kept`,
+// the PC is that one (of this thread), started as new, rather than a fresh
+// one: a thread showing file after file keeps one.
 ArtShowing ShowArtToEnd(const CurrentDirectory& directory, const std::string& name,
-                        uint8_t mode, bool tall, const std::function<void(Machine& pc)>& atEnd);
+                        uint8_t mode, bool tall, const std::function<void(Machine& pc)>& atEnd,
+                        KeptPc* kept = nullptr);
 
 // The PNG of one art file, for other programs' pages: `name` of `directory`
 // shown as ShowArtToEnd() shows it, the screen at the file's end (or, when
 // `tall`, the whole file's tall text screen, as --tall writes it), with
 // `texts` before the dots. `png` gets the bytes when the showing ended at
 // the file's end (or a tall screen's, VideoCard::kTallScreenFullStatus),
-// else nothing. Threads may make pictures at once.
+// else nothing. Threads may make pictures at once; `kept` as for
+// ShowArtToEnd().
 ArtShowing MakeArtPng(const CurrentDirectory& directory, const std::string& name, uint8_t mode, bool tall,
-                      const std::vector<PngText>& texts, std::vector<uint8_t>& png);
+                      const std::vector<PngText>& texts, std::vector<uint8_t>& png, KeptPc* kept = nullptr);
 
 }  // namespace platform

@@ -385,11 +385,11 @@ struct Piece {
     uint64_t length = 0;
 };
 
-// A worker's job: every file of the band shown on a PC of its own, one
-// after another (or, unless `show`, none of them: empty frames), and the
-// band's lines put together and deflated.
+// A worker's job: every file of the band shown on its PC (`kept`, or a
+// fresh one a file), one after another (or, unless `show`, none of them:
+// empty frames), and the band's lines put together and deflated.
 void makeBand(const SheetRequest& request, const std::vector<std::string>& names, const SheetLayout& layout,
-              int band, bool show, uint8_t* slot) {
+              int band, bool show, uint8_t* slot, KeptPc* kept = nullptr) {
     BandHeader header{};
     header.band = band;
     // The band's own members decoded, into a pack of its own for its files.
@@ -422,7 +422,7 @@ void makeBand(const SheetRequest& request, const std::vector<std::string>& names
                     readable = true;
                     record = pc.artRecord();
                     pc.video.composeIndices(pc.dac, lines.line(1) + left + 1, lines.stride(), lines.colours(column));
-                });
+                }, kept);
             outcome.status = showing.status;
             std::string why = showing.report;
             if (why.empty() && !readable) why = "the viewer ended with status " + std::to_string(showing.status);
@@ -819,18 +819,20 @@ int makeSheet(const SheetRequest& request, const SheetPalette& palette) {
         const StopSignalScope stopSignals;
         keepFreedMemory();
         // Threads of this process, each showing its files on a PC of its
-        // own, take the bands themselves, in `order`, from a counter they
-        // share; this thread writes the sheet as the bands come.
+        // own (kept from file to file, started as new for each), take the
+        // bands themselves, in `order`, from a counter they share; this
+        // thread writes the sheet as the bands come.
         std::atomic<size_t> nextJob{0};
         std::atomic<bool> stopping{false};
         MadeBands made;
         auto work = [&] {
+            KeptPc pc;
             for (size_t index; !stopping.load(std::memory_order_relaxed) && StopSignalStatus() == 0 &&
                                (index = nextJob.fetch_add(1)) < order.size();) {
                 const int band = order[index];
                 std::vector<uint8_t> slot(slotBytes);
                 try {
-                    makeBand(listed, names, layout, band, true, slot.data());
+                    makeBand(listed, names, layout, band, true, slot.data(), &pc);
                 } catch (const std::exception&) {
                     // Made again by the writer, with empty frames.
                     slot.clear();

@@ -1,5 +1,7 @@
 #include "platform/devices/machine.h"
 
+#include <memory>
+
 #include "platform/devices/pointer_arrow.h"
 
 namespace platform {
@@ -7,8 +9,25 @@ namespace platform {
 Machine::Machine(Host& host, DriverState mouseState)
     : mouse(mouseState),
       clock(host, *this, Clock::Watched{video, dac, keyboard, mouse}),
-      screenGoesWithTheProgram(host.screenGoesWithTheProgram()) {
+      screenGoesWithTheProgram(host.screenGoesWithTheProgram()),
+      host_(host) {
     // The PC starts in the 80x25 colour text mode.
+    setBiosMode(VideoMode::Text80x25);
+}
+
+void Machine::reset(DriverState mouseState) {
+    dac = Dac();
+    video.reset();
+    keyboard = Keyboard();
+    mouse = MouseDriver(mouseState);
+    // The clock's references stay those of this machine and its host.
+    std::destroy_at(&clock);
+    std::construct_at(&clock, host_, *this, Clock::Watched{video, dac, keyboard, mouse});
+    closeStatus = 0;
+    titleSubject = nullptr;
+    shownArtRecord = nullptr;
+    frameSerial_ = shownSerial_ = ~0ull;
+    shownX_ = shownY_ = -1;
     setBiosMode(VideoMode::Text80x25);
 }
 

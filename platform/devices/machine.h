@@ -32,6 +32,9 @@ class Machine final : public DisplaySource, public InputSink {
 public:
     Machine(Host& host, DriverState mouseState);
     ~Machine() override;
+    // The PC as it is made on the same host, for another run: every device
+    // as new, the video card's memories kept rather than made again.
+    void reset(DriverState mouseState);
 
     Dac dac;
     VideoCard video;
@@ -91,6 +94,7 @@ public:
     void closeRequested() override;
 
 private:
+    Host& host_;
     Frame frame_;
     uint64_t frameSerial_ = ~0ull;
     Frame shown_;  // frame_ with the pointer

@@ -39,6 +39,14 @@ void VideoCard::setMode(VideoMode mode) {
     ++serial_;
 }
 
+void VideoCard::reset() {
+    if (tallRows_ > 0) setTallText(0);
+    for (int i = 0; i < 16; ++i) palette[i] = static_cast<uint8_t>(i);
+    setMode(VideoMode::Text80x25);
+    bandLeft_ = bandTop_ = 0;
+    serial_ = 0;
+}
+
 void VideoCard::resetTextRows() {
     const size_t rows = text_.size() / kTextColumns;
     rowStart_.assign(rows + kRowSlide, 0);

@@ -45,6 +45,9 @@ public:
     // reaches most of the screen.
     void setMode(VideoMode mode);
     VideoMode mode() const { return mode_; }
+    // The card as it is made, its memories kept: what was written since the
+    // last clear is cleared, as a mode set clears it.
+    void reset();
     int textRows() const { return textRows_; }
 
     // A text screen as tall as a whole file, for a picture of it rather than

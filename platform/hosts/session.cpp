@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
 
 #include "platform/devices/machine.h"
 #include "platform/devices/stop_signals.h"
@@ -38,7 +39,8 @@ int RunOnHeadlessPc(const std::function<void()>& program, HeadlessRun run) {
     config.onShot = std::move(run.onShot);
     config.onStderr = std::move(run.onStderr);
     config.observer = run.observer;
-    Session session(std::move(config), run.host ? std::move(run.host) : MakeHeadlessHost());
+    Session session = run.kept ? Session(std::move(config), std::move(run.kept->host_), std::move(run.kept->machine_))
+                               : Session(std::move(config), run.host ? std::move(run.host) : MakeHeadlessHost());
     const int status = session.run(program);
     if (run.after) {
         // As the program saw it: its PC running, its lines to its sink.
@@ -46,6 +48,7 @@ int RunOnHeadlessPc(const std::function<void()>& program, HeadlessRun run) {
         const RunningPcScope running(session.machine(), session.services());
         run.after(session.machine());
     }
+    if (run.kept) std::tie(run.kept->host_, run.kept->machine_) = session.release();
     return status;
 }
 
@@ -126,7 +129,19 @@ Session::Session(SessionConfig config) : config_(std::move(config)) {}
 Session::Session(SessionConfig config, std::unique_ptr<Host> host)
     : config_(std::move(config)), host_(std::move(host)) {}
 
+Session::Session(SessionConfig config, std::unique_ptr<Host> host, std::unique_ptr<Machine> machine)
+    : config_(std::move(config)), host_(std::move(host)), machine_(std::move(machine)) {}
+
 Session::~Session() = default;
+
+std::pair<std::unique_ptr<Host>, std::unique_ptr<Machine>> Session::release() {
+    services_.reset();
+    return {std::move(host_), std::move(machine_)};
+}
+
+KeptPc::KeptPc() : host_(MakeHeadlessHost()), machine_(std::make_unique<Machine>(*host_, DriverState::Present)) {}
+
+KeptPc::~KeptPc() = default;
 
 Machine& Session::machine() { return *machine_; }
 ServiceState& Session::services() { return *services_; }
@@ -162,7 +177,8 @@ int Session::run(const std::function<void()>& program) {
         ErrorLine(config_.title + ": cannot show the window: " + e.what());
         return 1;
     }
-    machine_ = std::make_unique<Machine>(*host_, config_.mouse);
+    if (machine_) machine_->reset(config_.mouse);
+    else machine_ = std::make_unique<Machine>(*host_, config_.mouse);
     services_ = std::make_unique<ServiceState>();
     services_->dos.directory = config_.directory;
     if (config_.directory.listing) services_->dos.names = *config_.directory.listing;

@@ -15,6 +15,7 @@
 
 namespace platform {
 
+class KeptPc;
 class Machine;
 struct ServiceState;
 
@@ -54,6 +55,11 @@ bool EnvironmentValuesSound(std::span<const HostEntry> hosts, std::string& error
 class Session {
 public:
     explicit Session(SessionConfig config);
+    // A session on `host` and a machine made on it before, which each run
+    // starts as new (Machine::reset) rather than making one.
+    Session(SessionConfig config, std::unique_ptr<Host> host, std::unique_ptr<Machine> machine);
+    // Hands the host and the machine back, for another session.
+    std::pair<std::unique_ptr<Host>, std::unique_ptr<Machine>> release();
     // A session on a host of the caller's making instead of the one the
     // configuration names (a test's host that watches the delays).
     Session(SessionConfig config, std::unique_ptr<Host> host);
@@ -96,9 +102,28 @@ struct HeadlessRun {
     std::unique_ptr<Host> host;
     // An onlooker of the run, or null.
     RunObserver* observer = nullptr;
+    // The PC to run on, kept from run to run by a caller that runs many
+    // (a thread making pictures of file after file), or null for a fresh
+    // one. Each run starts it as new; its memories are not made again.
+    KeptPc* kept = nullptr;
 };
 // Runs `program` as `run` says; returns its exit status.
 int RunOnHeadlessPc(const std::function<void()>& program, HeadlessRun run);
+
+// A headless PC that outlives its runs: see HeadlessRun::kept. For one
+// thread at a time.
+class KeptPc {
+public:
+    KeptPc();
+    ~KeptPc();
+    KeptPc(const KeptPc&) = delete;
+    KeptPc& operator=(const KeptPc&) = delete;
+
+private:
+    friend int RunOnHeadlessPc(const std::function<void()>& program, HeadlessRun run);
+    std::unique_ptr<Host> host_;
+    std::unique_ptr<Machine> machine_;
+};
 
 // A desktop program's main() (in platform_desktop, with the window host):
 // configuration from the environment, then run in `directory` (by default

@@ -56,6 +56,8 @@ describe('links into the page', () => {
       assert.equal(await page.$eval('#place-name', (e) => e.textContent), place);
       const link = await page.evaluate(() => vanto.linkToThis());
       assert.equal(new URL(link).searchParams.get('file'), shown);
+      // The mode it is shown in goes with it.
+      assert.equal(new URL(link).searchParams.get('mode'), mode);
       const shots = await t.play(page, 'key Space\nshot menu\n');
       const headlessArgs = file.includes(':') ? ['PACK.ZIP'] : [file];
       const files = file.includes(':') ? {'PACK.ZIP': pack} : t.sampleArt();
@@ -67,8 +69,8 @@ describe('links into the page', () => {
       assert.deepEqual(await notices(page), [`The link to ${shown} is copied: ${link}`]);
       // The link opens the same screen again.
       const again = await t.openProgram(run.browser, run.server.url, 'ansiview', '&' + new URL(link).search.slice(1));
-      assert.equal(await t.comparePngs(page, await again.evaluate(() => vanto.shot()), exported(file, '80x25')), null,
-        'the link opens the file');
+      assert.equal(await t.comparePngs(page, await again.evaluate(() => vanto.shot()), exported(file, mode)), null,
+        'the link opens the file in its mode');
       assert.deepEqual(page.errors, []);
       await again.close();
       await page.close();

@@ -53,17 +53,26 @@ describe('the picture', () => {
     });
   }
 
-  test('no sideways scroll and the canvas within the window from 320 px wide', async () => {
-    const page = await t.openProgram(run.browser, run.server.url, 'joinform');
-    for (const [width, height] of [[320, 568], [360, 640], [600, 800], [1024, 400], [2560, 1440]]) {
-      await page.setViewport({width, height});
-      await new Promise((r) => setTimeout(r, 100));
-      const at = await geometry(page);
-      assert.equal(at.sideways, false, `${width}x${height} scrolls sideways`);
-      assert.equal(at.within, true, `${width}x${height}: the canvas runs out of the window`);
-    }
-    await page.close();
-  });
+  // Also with a notice holding a word longer than the window is wide (a
+  // link, a wrong value), whose dismiss button must stay in reach.
+  for (const {name, query} of [{name: '', query: ''},
+    {name: ', a notice of a long word too', query: '&mouse=' + 'w'.repeat(120)}]) {
+    test(`no sideways scroll and the canvas within the window from 320 px wide${name}`, async () => {
+      const page = await t.openProgram(run.browser, run.server.url, 'joinform', query);
+      for (const [width, height] of [[320, 568], [360, 640], [600, 800], [1024, 400], [2560, 1440]]) {
+        await page.setViewport({width, height});
+        await new Promise((r) => setTimeout(r, 100));
+        const at = await geometry(page);
+        assert.equal(at.sideways, false, `${width}x${height} scrolls sideways`);
+        assert.equal(at.within, true, `${width}x${height}: the canvas runs out of the window`);
+        if (query) {
+          const dismiss = await page.$eval('#notice .dismiss', (button) => button.getBoundingClientRect().right);
+          assert.ok(dismiss <= width, `${width}x${height}: the notice's dismiss button out of the window`);
+        }
+      }
+      await page.close();
+    });
+  }
 
   test('"Fill" takes the whole room with sharp edges, and the page remembers it', async () => {
     const page = await t.openProgram(run.browser, run.server.url, 'ansiview');

@@ -118,3 +118,55 @@ TEST(ArtPng, IsTheExportsPictureWithItsTextsOnThreadsAtOnce) {
     EXPECT_NE(MakeArtPng(folder, "NOSUCH.ANS", 1, false, {}, none).status, ArtShowing::kAtEnd);
     EXPECT_TRUE(none.empty());
 }
+
+// A thread's kept PC, file after file: nothing of a file before shows in the
+// next one's picture (its mode, colours, blink, cursor, scrolled rows, tall
+// screen, a run that ended early), whatever the order.
+TEST(ArtPng, OnAKeptPcIsEachFilesPictureAlone) {
+    ScratchDirectory dir;
+    std::string scrolls = "\x1b[=50h\x1b[5;31;44m\x1b[?25l";
+    for (int i = 0; i < 120; ++i) scrolls += "\x1b[" + std::to_string(30 + i % 8) + "mline " + std::to_string(i) + "\r\n";
+    dir.write("SCROLLS.ANS", scrolls);
+    std::string overview;
+    for (int i = 0; i < 300; ++i) overview += "\x1b[1;" + std::to_string(31 + i % 7) + ";4" + std::to_string(i % 8) + "m\xdb\xb2 row\r\n";
+    dir.write("OVERVIEW.ANS", overview);
+    dir.write("BLINK.ANS", "\x1b[5;1;33;41mblink\x1b[0m \x1b[10;20Hhere\x1b[s\x1b[u\x1b[2J\x1b[7mafter the clear");
+    dir.write("PLAIN.ANS", "plain");
+    const CurrentDirectory folder = FolderDirectory(dir.path());
+    const std::string art = std::string(VANTO_SOURCE_DIR) + "/art";
+    const CurrentDirectory sample = FolderDirectory(art);
+    struct Case {
+        const CurrentDirectory* place;
+        const char* file;
+        uint8_t mode;
+        bool tall;
+    };
+    const Case cases[] = {
+        {&folder, "SCROLLS.ANS", 1, false}, {&folder, "OVERVIEW.ANS", 4, false}, {&folder, "SCROLLS.ANS", 1, true},
+        {&folder, "BLINK.ANS", 3, false},   {&folder, "NOSUCH.ANS", 2, false},   {&sample, "WIDE.ANS", 3, false},
+        {&sample, "SHADES.ANS", 4, false},  {&folder, "BLINK.ANS", 1, false},   {&folder, "PLAIN.ANS", 1, false},
+        {&sample, "LONG.ANS", 2, true},     {&folder, "PLAIN.ANS", 4, false},   {&folder, "PLAIN.ANS", 2, false},
+        {&folder, "OVERVIEW.ANS", 2, false}, {&folder, "PLAIN.ANS", 3, false},
+    };
+    const std::vector<PngText> texts = {{"Title", "kept"}};
+    std::vector<std::vector<uint8_t>> alone(std::size(cases));
+    std::vector<ArtShowing> aloneShowings(std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        aloneShowings[i] = MakeArtPng(*cases[i].place, cases[i].file, cases[i].mode, cases[i].tall, texts, alone[i]);
+    EXPECT_EQ(aloneShowings[4].status, 2);
+    for (const bool backwards : {false, true}) {
+        KeptPc pc;
+        for (size_t k = 0; k < std::size(cases); ++k) {
+            const size_t i = backwards ? std::size(cases) - 1 - k : k;
+            const Case& c = cases[i];
+            SCOPED_TRACE(std::string(c.file) + " mode " + std::to_string(c.mode) + (c.tall ? " tall" : "") +
+                         (backwards ? " backwards" : ""));
+            std::vector<uint8_t> png;
+            const ArtShowing showing = MakeArtPng(*c.place, c.file, c.mode, c.tall, texts, png, &pc);
+            EXPECT_EQ(showing.status, aloneShowings[i].status);
+            EXPECT_EQ(showing.report, aloneShowings[i].report);
+            EXPECT_TRUE(png == alone[i]);
+            if (showing.status == ArtShowing::kAtEnd) EXPECT_FALSE(png.empty());
+        }
+    }
+}
