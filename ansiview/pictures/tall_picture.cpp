@@ -35,8 +35,11 @@ struct Band {
 // Text rows [first, last) as PNG rows of colour numbers, deflated.
 void makeBand(const VideoCard& video, int cellHeight, int first, int last, Band& band) {
     const int lines = (last - first) * cellHeight;
-    std::vector<uint8_t> rows(kRowBytes * static_cast<size_t>(lines));
-    std::vector<uint8_t> dots(static_cast<size_t>(kWidth) * cellHeight);
+    // Kept by the thread: a band's rows are a few hundred kilobytes, which
+    // new each time would be mapped, cleared and given back for every band.
+    thread_local std::vector<uint8_t> rows, dots;
+    rows.resize(kRowBytes * static_cast<size_t>(lines));
+    dots.resize(static_cast<size_t>(kWidth) * cellHeight);
     for (int row = first; row < last; ++row) {
         video.textRowDots(row, cellHeight, dots.data());
         uint8_t* packed = &rows[kRowBytes * static_cast<size_t>((row - first) * cellHeight)];
@@ -49,7 +52,7 @@ void makeBand(const VideoCard& video, int cellHeight, int first, int last, Band&
 
 }  // namespace
 
-int WriteTallPicture(const Machine& pc, PictureOutput& output, const std::vector<PngText>& texts) {
+int WriteTallPicture(const Machine& pc, PictureOutput& output, const std::vector<PngText>& texts, int threadCap) {
     const VideoCard& video = pc.video;
     const int cellHeight = video.mode() == VideoMode::Text80x50 ? 8 : 16;
     int rows = video.textRows();
@@ -68,7 +71,16 @@ int WriteTallPicture(const Machine& pc, PictureOutput& output, const std::vector
     PngPieces png(output, kWidth, rows * cellHeight, palette, texts);
     // Only the composing and deflating run on threads: the machine is
     // read, never touched, while they do.
-    const int threads = std::min(AvailableCores(), 8);
+    const int threads = threadCap == 1 ? 1 : std::min(threadCap > 0 ? threadCap : AvailableCores(), 8);
+    if (threads == 1) {
+        thread_local Band band;
+        for (int first = 0; first < rows && png.error() == 0; first += kBandRows) {
+            makeBand(video, cellHeight, first, std::min(rows, first + kBandRows), band);
+            png.add(band.deflated.data(), band.deflated.size(), band.adler, band.length);
+        }
+        png.finish();
+        return png.error();
+    }
     std::vector<Band> bands(static_cast<size_t>(threads));
     for (int first = 0; first < rows && png.error() == 0; first += threads * kBandRows) {
         std::vector<std::thread> running;

@@ -16,7 +16,10 @@ class Machine;
 // 16 colours of the text screen's palette, with `texts` before the dots. The rows are made and deflated
 // in bands on every core this process may use, a few bands at a time, so
 // that the picture is never held whole. Returns 0 or the errno of the
-// failure.
-int WriteTallPicture(const Machine& pc, PictureOutput& output, const std::vector<PngText>& texts = {});
+// failure. `threads` caps the threads (0: as many as the cores): a caller
+// that already runs one picture on each core passes 1, and the bands are
+// made on its own thread.
+int WriteTallPicture(const Machine& pc, PictureOutput& output, const std::vector<PngText>& texts = {},
+                     int threads = 0);
 
 }  // namespace platform

@@ -62,11 +62,15 @@ int shownRows(const VideoCard& video) {
     return rows;
 }
 
-// A thread's deflate stream for the double pictures, begun once: fastest
-// deflate, in zlib's wrapper so that it sums the rows for the check.
+// A thread's deflate stream for the double pictures, begun once, in zlib's
+// wrapper so that it sums the rows for the check. Level 3, the last of
+// deflate's fast ways, looks further back than level 1: on a site of 2000
+// files it made the double copies a quarter smaller in the same time
+// (level 4's lazy matching took half as long again; runs alone, twice the
+// size and slower, as writing out more costs more than it saves).
 class Deflater {
 public:
-    Deflater() { ready_ = deflateInit2(&z_, 1, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
+    Deflater() { ready_ = deflateInit2(&z_, 3, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
     ~Deflater() {
         if (ready_) deflateEnd(&z_);
     }
@@ -97,10 +101,12 @@ int writeDoubleTall(const Machine& pc, int rows, PictureOutput& output) {
     constexpr int kBandRows = 32;
     static thread_local Deflater deflater;
     PngPieces png(output, kWidth, rows * kCellHeight * 2, palette);
-    std::vector<uint8_t> dots(static_cast<size_t>(kTallWidth) * kCellHeight);
+    // Kept by the thread, as new ones each file would be mapped and
+    // cleared afresh (a band's piece is most of a megabyte).
+    thread_local std::vector<uint8_t> dots(static_cast<size_t>(kTallWidth) * kCellHeight);
     // A text row's lines as the PNG has them: filter byte, then the dots.
-    std::vector<uint8_t> lines(kFiltered * kCellHeight * 2, 0);
-    std::vector<uint8_t> deflated;
+    thread_local std::vector<uint8_t> lines(kFiltered * kCellHeight * 2, 0);
+    thread_local std::vector<uint8_t> deflated;
     for (int first = 0; first < rows && png.error() == 0; first += kBandRows) {
         const int last = std::min(rows, first + kBandRows);
         const int count = (last - first) * kCellHeight * 2;
@@ -192,7 +198,8 @@ SitePictures drawJob(const CurrentDirectory& directory, const SitePictureJob& jo
             const std::vector<PngText> texts = PictureTextsOf(pc.artRecord(), software);
             PictureOutput output;
             writeError = output.open(job.tall);
-            if (writeError == 0) writeError = WriteTallPicture(pc, output, texts);
+            // One thread: the site's files are drawn side by side already.
+            if (writeError == 0) writeError = WriteTallPicture(pc, output, texts, 1);
             if (writeError == 0) writeError = output.commit();
             if (writeError == 0 && !job.tall2x.empty() && rows * kCellHeight * 2 <= kMax2xHeight) {
                 PictureOutput doubled;
