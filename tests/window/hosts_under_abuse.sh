@@ -201,12 +201,14 @@ end_of "$pid"
 # The file listed, then replaced by a folder before it is chosen: error 5.
 mkdir -p "$work/runtime/art"
 echo art > "$work/runtime/art/GONE.ANS"
-# The Enter waits long enough for the window to be seen and the file to be
-# replaced first, even for a sanitizer build on a loaded machine.
+# The Enter waits long enough (from the moment the menu stands) for the file
+# to be replaced first, even for a sanitizer build on a loaded machine.
 printf 'wait 8000\nkey Enter\nwait 1000\nshot report.png\nkey x\n' > "$work/runtime/script.txt"
 ( cd "$work/runtime" && exec env VANTO_HOST=window VANTO_SCRIPT=script.txt "$bin/ansiview" art 2>"$work/runtime/err" ) &
 pid=$!
-if window_line "VaNtO ansiview" >/dev/null; then
+# Replaced once the menu stands (the folder listed), not at the window's first
+# sight: a loaded machine may open the window before it lists the folder.
+if window_line "VaNtO ansiview" >/dev/null && wait_still "VaNtO ansiview" "$work/runtime/menu.ppm"; then
   rm "$work/runtime/art/GONE.ANS" && mkdir "$work/runtime/art/GONE.ANS"
 fi
 # The script's own waits, the menu's fade and the report's are more than
