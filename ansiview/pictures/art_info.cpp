@@ -3,7 +3,6 @@
 // a pack member's from the bytes the pack decoded.
 #include "ansiview/pictures/art_info.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "ansiview/pictures/pack_operand.h"
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
 #include "packs/sauce_record.h"
@@ -80,14 +80,7 @@ std::optional<std::vector<ArtFileInfo>> filesOf(const ProgramDescription& progra
         std::cerr << program.name << ": cannot open '" << PrintableBytes(operand) << "': " << why << std::endl;
         return std::nullopt;
     };
-    // PACK:NAME, when no file of that whole name is there.
-    struct stat info {};
-    std::string packPath, member;
-    const size_t colon = operand.rfind(':');
-    if (stat(operand.c_str(), &info) != 0 && colon != std::string::npos && colon > 0) {
-        packPath = operand.substr(0, colon);
-        member = operand.substr(colon + 1);
-    }
+    const auto [packPath, member] = SplitPackOperand(operand);
     std::string error;
     auto place = ResolveStartPlace(packPath.empty() ? operand : packPath, PlaceKinds::ArtPlaces, error);
     if (!place) {

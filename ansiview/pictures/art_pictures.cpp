@@ -1,6 +1,5 @@
 #include "ansiview/pictures/art_pictures.h"
 
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <csignal>
@@ -8,6 +7,7 @@
 #include <iostream>
 #include <optional>
 
+#include "ansiview/pictures/pack_operand.h"
 #include "ansiview/viewer.h"
 #include "ansiview/viewer_state.h"
 #include "platform/devices/machine.h"
@@ -120,13 +120,7 @@ std::optional<ArtFile> resolveArtFile(const ProgramDescription& program, const s
         std::cerr << program.name << ": cannot open '" << PrintableBytes(operand) << "': " << why << std::endl;
         return std::nullopt;
     };
-    struct stat info {};
-    std::string packPath, member;
-    const size_t colon = operand.rfind(':');
-    if (stat(operand.c_str(), &info) != 0 && colon != std::string::npos && colon > 0) {
-        packPath = operand.substr(0, colon);
-        member = operand.substr(colon + 1);
-    }
+    const auto [packPath, member] = SplitPackOperand(operand);
     std::string error;
     auto place = ResolveStartPlace(packPath.empty() ? operand : packPath, PlaceKinds::ArtPlaces, error, &failureStatus);
     if (!place) {
