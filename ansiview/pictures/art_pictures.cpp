@@ -261,8 +261,11 @@ int makeSheet(const ProgramDescription& program, const PictureRequest& request) 
 
 }  // namespace
 
-ArtShowing ShowArtToEnd(const CurrentDirectory& directory, const std::string& name,
-                        uint8_t mode, bool tall, const std::function<void(Machine& pc)>& atEnd, KeptPc* kept) {
+namespace {
+
+// A showing in `mode`, on a tall text screen of `tallRows` rows when not 0.
+ArtShowing showToEnd(const CurrentDirectory& directory, const std::string& name, uint8_t mode, int tallRows,
+                     const std::function<void(Machine& pc)>& atEnd, KeptPc* kept) {
     // The run has an empty script: it ends at the program's first wait for
     // input, which for a viewing is the one at the end of the file.
     constexpr int kScriptEnded = 124;
@@ -283,7 +286,7 @@ ArtShowing ShowArtToEnd(const CurrentDirectory& directory, const std::string& na
     status = RunOnHeadlessPc(
         [&] {
             try {
-                if (tall) Pc().video.setTallText(VideoCard::kMaxTallRows);
+                if (tallRows) Pc().video.setTallText(tallRows);
                 ansiview::ViewToEnd(name, mode);
             } catch (const ProgramExit& exit) {
                 status = exit.status;
@@ -295,6 +298,19 @@ ArtShowing ShowArtToEnd(const CurrentDirectory& directory, const std::string& na
     if (showing.status == ArtShowing::kAtEnd || showing.status == VideoCard::kTallScreenFullStatus)
         showing.report.clear();
     return showing;
+}
+
+}  // namespace
+
+ArtShowing ShowArtToEnd(const CurrentDirectory& directory, const std::string& name,
+                        uint8_t mode, bool tall, const std::function<void(Machine& pc)>& atEnd, KeptPc* kept) {
+    return showToEnd(directory, name, mode, tall ? VideoCard::kMaxTallRows : 0, atEnd, kept);
+}
+
+ArtShowing ShowArtOnTallScreen(const CurrentDirectory& directory, const std::string& name, int tallRows,
+                               const std::function<void(Machine& pc)>& atEnd, KeptPc* kept) {
+    constexpr uint8_t kTextMode = 1;
+    return showToEnd(directory, name, kTextMode, tallRows, atEnd, kept);
 }
 
 ArtShowing MakeArtPng(const CurrentDirectory& directory, const std::string& name, uint8_t mode, bool tall,

@@ -50,6 +50,10 @@ struct ArtShowing {
 ArtShowing ShowArtToEnd(const CurrentDirectory& directory, const std::string& name,
                         uint8_t mode, bool tall, const std::function<void(Machine& pc)>& atEnd,
                         KeptPc* kept = nullptr);
+// The same in 80x25 on a tall text screen of `tallRows` rows (at most
+// VideoCard::kMaxTallRows), for a caller that knows how tall a file may be.
+ArtShowing ShowArtOnTallScreen(const CurrentDirectory& directory, const std::string& name, int tallRows,
+                               const std::function<void(Machine& pc)>& atEnd, KeptPc* kept = nullptr);
 
 // The PNG of one art file, for other programs' pages: `name` of `directory`
 // shown as ShowArtToEnd() shows it, the screen at the file's end (or, when

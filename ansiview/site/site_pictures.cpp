@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "ansiview/pictures/available_cores.h"
-#include "ansiview/viewer.h"
 #include "ansiview/pictures/picture_output.h"
 #include "ansiview/pictures/png_pieces.h"
 #include "ansiview/pictures/tall_picture.h"
@@ -20,8 +19,6 @@
 #include "platform/devices/stop_signals.h"
 #include "platform/hosts/picture_text.h"
 #include "platform/hosts/png/png_writer.h"
-#include "platform/hosts/session.h"
-#include "platform/services/running_pc.h"
 
 namespace platform {
 
@@ -139,39 +136,6 @@ int writeDoubleTall(const Machine& pc, int rows, PictureOutput& output) {
     return png.error();
 }
 
-// `name` of `directory` shown on this thread's own PC as the menu's Enter
-// shows it, in 80x25 on a tall text screen of `tallRows` rows; `atEnd` as
-// ShowArtToEnd has it.
-ArtShowing showOnTallScreen(const CurrentDirectory& directory, const std::string& name, int tallRows,
-                            const std::function<void(Machine& pc)>& atEnd) {
-    // The run has an empty script: it ends at the program's first wait for
-    // input, which for a viewing is the one at the end of the file.
-    constexpr int kScriptEnded = 124;
-    ArtShowing showing;
-    HeadlessRun run;
-    run.directory = directory;
-    run.onStderr = [&](const std::string& line) { showing.report += (showing.report.empty() ? "" : "; ") + line; };
-    int status = 0;
-    run.after = [&](Machine& pc) {
-        if (status == kScriptEnded || status == VideoCard::kTallScreenFullStatus) atEnd(pc);
-    };
-    status = RunOnHeadlessPc(
-        [&] {
-            try {
-                Pc().video.setTallText(tallRows);
-                ansiview::ViewToEnd(name, kTextMode);
-            } catch (const ProgramExit& exit) {
-                status = exit.status;
-                throw;
-            }
-        },
-        std::move(run));
-    showing.status = status == kScriptEnded ? ArtShowing::kAtEnd : status;
-    if (showing.status == ArtShowing::kAtEnd || showing.status == VideoCard::kTallScreenFullStatus)
-        showing.report.clear();
-    return showing;
-}
-
 // A tall screen of as many rows as the file may well reach: clearing and
 // looking over ten thousand rows costs more than showing most files. A
 // file that comes near its end is shown again on the tallest.
@@ -188,7 +152,7 @@ SitePictures drawJob(const CurrentDirectory& directory, const SitePictureJob& jo
     ArtShowing tall;
     for (int tallRows = likelyRows(size.value_or(UINT64_MAX));;) {
         bool again = false;
-        tall = showOnTallScreen(directory, job.name, tallRows, [&](Machine& pc) {
+        tall = ShowArtOnTallScreen(directory, job.name, tallRows, [&](Machine& pc) {
             rows = shownRows(pc.video);
             if (tallRows < VideoCard::kMaxTallRows && rows + kNearTheEnd >= tallRows) {
                 again = true;

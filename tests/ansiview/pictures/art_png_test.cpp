@@ -166,7 +166,9 @@ TEST(ArtPng, OnAKeptPcIsEachFilesPictureAlone) {
             EXPECT_EQ(showing.status, aloneShowings[i].status);
             EXPECT_EQ(showing.report, aloneShowings[i].report);
             EXPECT_TRUE(png == alone[i]);
-            if (showing.status == ArtShowing::kAtEnd) EXPECT_FALSE(png.empty());
+            if (showing.status == ArtShowing::kAtEnd) {
+                EXPECT_FALSE(png.empty());
+            }
         }
     }
 }
